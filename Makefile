@@ -1,0 +1,37 @@
+# The two commands a new user types: `make run` and `make test`.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+RELEASE_DIR := build/release
+TEST_DIR := build/test
+FUZZ_DIR := build/fuzz
+FUZZ_SECONDS ?= 20
+
+.PHONY: run test build bench fuzz clean
+
+build:
+	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DZEPHON_TESTS=OFF
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target zephon
+
+run: build
+	./$(RELEASE_DIR)/zephon $(FILE)
+
+test:
+	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DZEPHON_SANITIZE=ON
+	cmake --build $(TEST_DIR) -j $(JOBS)
+	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) fuzz
+
+fuzz:
+	@if [ -f tests/fuzz/CMakeLists.txt ]; then \
+	  CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DZEPHON_TESTS=OFF -DZEPHON_FUZZ=ON && \
+	  cmake --build $(FUZZ_DIR) -j $(JOBS) && \
+	  cd $(FUZZ_DIR) && ctest --output-on-failure; \
+	fi
+
+bench:
+	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DZEPHON_TESTS=OFF -DZEPHON_BENCH=ON
+	cmake --build build/bench -j $(JOBS)
+	@for b in build/bench/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+clean:
+	rm -rf build
