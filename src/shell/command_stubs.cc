@@ -1,0 +1,24 @@
+// Commands not built yet return to the menu at once. Each definition moves
+// to its own folder when the command is built, and leaves this file.
+#include "shell/commands.h"
+
+namespace zephon {
+
+void ReadStartupData(App&, const std::string&) {}
+void ReadDataFileCommand(App&) {}
+void ComputeTransferFunctions(App& app) { app.state.transferFunctionsCurrent = true; }
+void RecomputeCircuitFunctions(App&) {}
+void OptimiseSpl(App&) {}
+void OptimiseImpedance(App&) {}
+void PlotSystemResponses(App&) {}
+void ListResponseTables(App&) {}
+void ListComponentValues(App&) {}
+bool FrequencyMenu(App&) { return false; }
+void PlottingMenu(App&) {}
+void ChangeTargetPosition(App&) {}
+void ChangeTargetSensitivity(App&) {}
+void DirectoryListing(App&) {}
+void ChangeActiveDirectory(App&) {}
+void LaunchEditor(App&) {}
+
+}  // namespace zephon
