@@ -70,6 +70,11 @@ class ConsoleBackend {
   virtual uint64_t AvailableMemoryBytes() = 0;
   // Waits a short moment (a few milliseconds) while a menu polls for a key.
   virtual void Idle() = 0;
+  // Hands the terminal to someone else (a child program, the graphics
+  // picture) and takes it back, redrawing the whole screen on the next
+  // Present. The scripted backend does nothing.
+  virtual void BeginExternalOutput() {}
+  virtual void EndExternalOutput() {}
 };
 
 // The PC console operations on the virtual screen. Writing goes through the
@@ -127,6 +132,7 @@ class Console {
   std::tm LocalTime() { return backend_.LocalTime(); }
   uint64_t AvailableMemoryBytes() { return backend_.AvailableMemoryBytes(); }
   void Idle() { backend_.Idle(); }
+  ConsoleBackend& Backend() { return backend_; }
 
   // The screen as UTF-8 text, one line per row (rows 1 to 25), trailing
   // blanks kept; used by tests and failure dumps.
