@@ -93,6 +93,7 @@ class GraphicsDevice {
   int PaletteEntry(int index) const { return palette_[index & 15]; }
 
   void SetLineStyle(LineStyle style) { lineStyle_ = style; }
+  LineStyle CurrentLineStyle() const { return lineStyle_; }
   void SetFillStyle(FillStyle style, int colour);
   void SetTextJustify(HorizontalJustify h, VerticalJustify v);
 
