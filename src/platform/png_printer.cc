@@ -181,6 +181,36 @@ bool PngPrinter::Finish(std::string& error) {
   return true;
 }
 
+namespace {
+
+class PngPrinterTarget : public PrinterTarget {
+ public:
+  explicit PngPrinterTarget(const std::string& target) : printer_(target) {}
+  bool Write(std::string_view bytes) override {
+    if (!error_.empty()) return false;
+    if (ended_) return Fail("the print job has ended");
+    printer_.Write(bytes);
+    return true;
+  }
+  bool EndJob() override {
+    if (ended_) return error_.empty();
+    ended_ = true;
+    std::string reason;
+    if (error_.empty() && !printer_.Finish(reason)) Fail(reason);
+    return error_.empty();
+  }
+
+ private:
+  PngPrinter printer_;
+  bool ended_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<PrinterTarget> OpenPngPrinter(const std::string& target) {
+  return std::make_unique<PngPrinterTarget>(target);
+}
+
 bool WriteBlackWhitePng(const std::string& path, int width, int height,
                         const std::vector<bool>& dots, std::string& error) {
   FILE* file = std::fopen(path.c_str(), "wb");

@@ -21,9 +21,12 @@
 #define ZEPHON_PLATFORM_PNG_PRINTER_H_
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/printer.h"
 
 namespace zephon {
 
@@ -70,6 +73,9 @@ class PngPrinter {
   int imageColumnsLeft_ = 0;
   double imageColumnWidth_ = 0.0;
 };
+
+// A print job on the picture printer: the page is written when the job ends.
+std::unique_ptr<PrinterTarget> OpenPngPrinter(const std::string& target);
 
 // Writes a black-and-white PNG: dots[y * width + x] true for black.
 bool WriteBlackWhitePng(const std::string& path, int width, int height,
