@@ -8,8 +8,6 @@ void ReadStartupData(App&, const std::string&) {}
 void ReadDataFileCommand(App&) {}
 void ComputeTransferFunctions(App& app) { app.state.transferFunctionsCurrent = true; }
 void RecomputeCircuitFunctions(App&) {}
-void OptimiseSpl(App&) {}
-void OptimiseImpedance(App&) {}
 void PlotSystemResponses(App&) {}
 void ListResponseTables(App&) {}
 void ListComponentValues(App&) {}
