@@ -1,0 +1,226 @@
+#include "circuit/network_solver.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "circuit/complex_arithmetic.h"
+
+namespace zephon {
+namespace {
+
+bool Finite(Complex z) { return std::isfinite(z.re) && std::isfinite(z.im); }
+bool IsZero(const NodalMatrix& m, int r, int c) { return m.re[r][c] == 0.0f && m.im[r][c] == 0.0f; }
+
+// a - b * c, rounded once.
+Complex MinusProduct(Complex a, Complex b, Complex c) {
+  const double re = static_cast<double>(b.re) * c.re - static_cast<double>(b.im) * c.im;
+  const double im = static_cast<double>(b.re) * c.im + static_cast<double>(b.im) * c.re;
+  return {static_cast<float>(a.re - re), static_cast<float>(a.im - im)};
+}
+
+// z / pivot computed as z * conj(pivot) * scale, scale = 1 / |pivot|^2.
+Complex DivideByPivot(Complex z, Complex pivot, float scale) {
+  const double s = scale;
+  return {static_cast<float>(pivot.re * s * z.re + pivot.im * s * z.im),
+          static_cast<float>(pivot.re * s * z.im - pivot.im * s * z.re)};
+}
+
+// Puts admittance y between nodes low < high into the lower triangle; the
+// source at node 1 drives the current y into node high. The diagonal, row 0
+// and the upper triangle follow in CompleteMatrix.
+void StampAdmittance(CircuitSolver& solver, int low, int high, Complex y) {
+  NodalMatrix& m = solver.matrix;
+  m.re[high][low] -= y.re;
+  m.im[high][low] -= y.im;
+  if (low == 1) {
+    solver.rhs[high] = ComplexOp(solver.rhs[high], '+', y);
+  } else if (high == 1) {
+    solver.rhs[low] = ComplexOp(solver.rhs[low], '+', y);
+  }
+}
+
+// Diagonal = sum of the admittances at the node (those to ground included),
+// upper triangle = mirror of the lower one; row 0 keeps minus each node's
+// admittance to ground.
+void CompleteMatrix(NodalMatrix& m, int n) {
+  for (int i = 1; i <= n; ++i) {
+    for (int j = 0; j < i; ++j) {
+      m.re[i][i] -= m.re[i][j];
+      m.im[i][i] -= m.im[i][j];
+      m.re[j][i] = m.re[i][j];
+      m.im[j][i] = m.im[i][j];
+    }
+    m.re[0][0] -= m.re[0][i];
+    m.im[0][0] -= m.im[0][i];
+    for (int j = i + 1; j <= n; ++j) {
+      m.re[i][i] -= m.re[j][i];
+      m.im[i][i] -= m.im[j][i];
+    }
+  }
+}
+
+Complex ComponentAdmittance(const Component& c, float omega) {
+  switch (c.kind) {
+    case ComponentKind::Res:
+      return {static_cast<float>(1.0 / c.value), 0.0f};
+    case ComponentKind::Cap:
+      return {0.0f, static_cast<float>(static_cast<double>(omega) * c.value)};
+    case ComponentKind::Ind: {
+      const Complex z{c.resistance, static_cast<float>(static_cast<double>(omega) * c.value)};
+      return ComplexOp({1.0f, 0.0f}, '/', z);
+    }
+  }
+  return {};
+}
+
+void ZeroSolution(CircuitSolver& solver) {
+  for (int i = 0; i <= solver.nodeCount; ++i) solver.rhs[i] = {};
+}
+
+}  // namespace
+
+int HighestNode(const SystemDescription& description) {
+  int n = 0;
+  for (const Component& c : description.components) n = std::max({n, int{c.node1}, int{c.node2}});
+  for (const SpkBranch& b : description.branches) n = std::max({n, int{b.node1}, int{b.node2}});
+  return n;
+}
+
+bool NetworkShapeValid(const SystemDescription& description) {
+  auto nodesValid = [](int a, int b) { return a >= 0 && b <= kMaxNode && a < b; };
+  for (const Component& c : description.components) {
+    if (!nodesValid(c.node1, c.node2)) return false;
+  }
+  for (const SpkBranch& b : description.branches) {
+    if (!nodesValid(b.node1, b.node2) || b.driver < 1 || b.driver > kMaxDrivers) return false;
+  }
+  return true;
+}
+
+void AssembleMatrix(CircuitSolver& solver, const SystemDescription& description,
+                    const ResponseStore& store, float omega, int k) {
+  assert(NetworkShapeValid(description));
+  assert(k >= 1 && k < kPointSlots);
+  const int n = HighestNode(description);
+  solver.nodeCount = n;
+  solver.singular = false;
+  NodalMatrix& m = solver.matrix;
+  for (int r = 0; r <= n; ++r) {
+    std::fill_n(m.re[r].begin(), n + 1, 0.0f);
+    std::fill_n(m.im[r].begin(), n + 1, 0.0f);
+    solver.rhs[r] = {};
+  }
+  for (const Component& c : description.components) {
+    StampAdmittance(solver, c.node1, c.node2, ComponentAdmittance(c, omega));
+  }
+  for (const SpkBranch& b : description.branches) {
+    StampAdmittance(solver, std::min(b.node1, b.node2), std::max(b.node1, b.node2),
+                    store.driverAdmittance[k][b.driver]);
+  }
+  CompleteMatrix(m, n);
+}
+
+SolveStatus FactorMatrix(CircuitSolver& solver) {
+  NodalMatrix& m = solver.matrix;
+  const int n = solver.nodeCount;
+  solver.singular = false;
+  for (int i = kFirstUnknownNode; i <= n; ++i) {
+    float largest = 0.0f;
+    solver.pivotRow[i] = static_cast<int16_t>(i);
+    for (int j = i; j <= n; ++j) {
+      const float size = static_cast<float>(static_cast<double>(m.re[j][i]) * m.re[j][i] +
+                                            static_cast<double>(m.im[j][i]) * m.im[j][i]);
+      if (size > largest) {
+        largest = size;
+        solver.pivotRow[i] = static_cast<int16_t>(j);
+      }
+    }
+    const float scale = largest > 0.0f ? static_cast<float>(1.0 / largest) : 0.0f;
+    solver.pivotScale[i] = scale;
+    if (!(largest > 0.0f) || !std::isfinite(scale)) {
+      solver.singular = true;
+      return SolveStatus::Singular;
+    }
+    const int p = solver.pivotRow[i];
+    if (p != i) {
+      // Columns left of i keep their multipliers: SolveFactored replays the
+      // eliminations in the order they were made.
+      for (int c = i; c <= n; ++c) {
+        std::swap(m.re[i][c], m.re[p][c]);
+        std::swap(m.im[i][c], m.im[p][c]);
+      }
+    }
+    const Complex pivot = m.At(i, i);
+    for (int j = i + 1; j <= n; ++j) {
+      if (IsZero(m, j, i)) continue;
+      const Complex multiplier = DivideByPivot(m.At(j, i), pivot, scale);
+      m.Set(j, i, multiplier);
+      for (int c = i + 1; c <= n; ++c) {
+        if (IsZero(m, i, c)) continue;
+        m.Set(j, c, MinusProduct(m.At(j, c), multiplier, m.At(i, c)));
+      }
+    }
+  }
+  return SolveStatus::Solved;
+}
+
+void SolveFactored(CircuitSolver& solver) {
+  const NodalMatrix& m = solver.matrix;
+  const int n = solver.nodeCount;
+  auto& rhs = solver.rhs;
+  if (n < kFirstUnknownNode) return;
+  if (solver.singular) {
+    for (int i = kFirstUnknownNode; i <= n; ++i) rhs[i] = {};
+    return;
+  }
+  for (int i = kFirstUnknownNode; i < n; ++i) {
+    std::swap(rhs[i], rhs[solver.pivotRow[i]]);
+    for (int j = i + 1; j <= n; ++j) {
+      if (IsZero(m, j, i)) continue;
+      rhs[j] = MinusProduct(rhs[j], m.At(j, i), rhs[i]);
+    }
+  }
+  rhs[n] = DivideByPivot(rhs[n], m.At(n, n), solver.pivotScale[n]);
+  for (int i = n - 1; i >= kFirstUnknownNode; --i) {
+    for (int j = i + 1; j <= n; ++j) rhs[i] = MinusProduct(rhs[i], m.At(i, j), rhs[j]);
+    rhs[i] = DivideByPivot(rhs[i], m.At(i, i), solver.pivotScale[i]);
+  }
+}
+
+SolveStatus SolveNetwork(CircuitSolver& solver, const SystemDescription& description,
+                         const ResponseStore& store, float omega, int k) {
+  AssembleMatrix(solver, description, store, omega, k);
+  const int n = solver.nodeCount;
+  SolveStatus status = SolveStatus::Solved;
+  if (n > 1) {
+    status = FactorMatrix(solver);
+    SolveFactored(solver);
+  }
+  solver.rhs[0] = {0.0f, 0.0f};
+  solver.rhs[1] = {1.0f, 0.0f};
+  if (status == SolveStatus::Solved) {
+    for (int i = 0; i <= n; ++i) {
+      if (!Finite(solver.rhs[i])) status = SolveStatus::Singular;
+    }
+  }
+  if (status == SolveStatus::Singular) {
+    solver.singular = true;
+    ZeroSolution(solver);
+  }
+  std::copy_n(solver.rhs.begin(), n + 1, solver.nodeVoltage.begin());
+  return status;
+}
+
+Complex InputCurrent(const CircuitSolver& solver) {
+  const NodalMatrix& m = solver.matrix;
+  const auto& v = solver.nodeVoltage;
+  Complex current{};
+  for (int j = 1; j <= solver.nodeCount; ++j) {
+    if (IsZero(m, 0, j)) continue;
+    const Complex y{-m.re[0][j], -m.im[0][j]};
+    current = ComplexOp(current, '+', ComplexOp(ComplexOp(v[j], '-', v[0]), '*', y));
+  }
+  return current;
+}
+
+}  // namespace zephon

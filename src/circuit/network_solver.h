@@ -1,0 +1,105 @@
+// The nodal solver of the passive crossover network.
+//
+// Units: admittances in siemens, omega in rad/s, node voltages in volts per
+// volt of input (the source holds node 1 at 1 V), currents in amperes.
+//
+// Node 0 is ground, node 1 the input, nodes 2..N the unknowns, N the highest
+// node number any component or SPK branch uses (at most 60).
+//
+// Recipe:
+//   1. AssembleMatrix builds the symmetric nodal admittance matrix of nodes
+//      0..N and the right-hand side that the 1 V source injects;
+//   2. FactorMatrix eliminates rows and columns 2..N in place, with partial
+//      pivoting (the first row wins a tie) and skipping exact zeros;
+//   3. SolveFactored turns rhs[2..N] into the solution; it may be called again
+//      with other right-hand sides (the optimiser's adjoint systems) as long as
+//      the matrix is not assembled anew.
+// SolveNetwork does all three for one frequency point and keeps a copy of the
+// node voltages in nodeVoltage; InputCurrent then gives the source current.
+//
+// A column with no non-zero candidate from the diagonal down (a group of
+// nodes tied to neither ground nor the source) or a solution that is not
+// finite makes the point singular: every node voltage 0..N, node 1 included,
+// is set to 0, so the point's levels read -999.0 dB and its source current
+// is 0. The caller counts such points.
+//
+// The record is about 31 KB and allocates nothing; keep one per computation.
+#ifndef ZEPHON_CIRCUIT_NETWORK_SOLVER_H_
+#define ZEPHON_CIRCUIT_NETWORK_SOLVER_H_
+
+#include <array>
+#include <cstdint>
+
+#include "description/complex.h"
+#include "description/response_store.h"
+#include "description/system_description.h"
+
+namespace zephon {
+
+inline constexpr int kMatrixSize = 62;  // nodes 0..61
+inline constexpr int kFirstUnknownNode = 2;
+
+// Two planes of singles; element (r, c) is row r, column c.
+struct NodalMatrix {
+  std::array<std::array<float, kMatrixSize>, kMatrixSize> re{};
+  std::array<std::array<float, kMatrixSize>, kMatrixSize> im{};
+
+  Complex At(int row, int column) const { return {re[row][column], im[row][column]}; }
+  void Set(int row, int column, Complex value) {
+    re[row][column] = value.re;
+    im[row][column] = value.im;
+  }
+};
+
+enum class SolveStatus : uint8_t { Solved, Singular };
+
+struct CircuitSolver {
+  NodalMatrix matrix;
+  // Right-hand side before SolveFactored, solution after it.
+  std::array<Complex, kMatrixSize> rhs{};
+  // The node voltages of the last SolveNetwork.
+  std::array<Complex, kMatrixSize> nodeVoltage{};
+  std::array<int16_t, kMatrixSize> pivotRow{};
+  // 1 / |pivot|^2 of each column.
+  std::array<float, kMatrixSize> pivotScale{};
+  // N of the last assembly.
+  int nodeCount = 0;
+  // Set by FactorMatrix when a column had no pivot; SolveFactored then
+  // yields zeros.
+  bool singular = false;
+};
+
+// The highest node number that a component or an SPK branch uses.
+int HighestNode(const SystemDescription& description);
+
+// True when every component and SPK branch joins two nodes within 0..60
+// with node1 < node2, and every branch names a driver 1..4: the shape the
+// solver needs. The data validity check guarantees it for valid data.
+bool NetworkShapeValid(const SystemDescription& description);
+
+// Matrix and right-hand side for omega (rad/s) at frequency point k (1..101),
+// whose driverAdmittance values the SPK branches take.
+void AssembleMatrix(CircuitSolver& solver, const SystemDescription& description,
+                    const ResponseStore& store, float omega, int k);
+
+// Factors rows and columns 2..N in place.
+SolveStatus FactorMatrix(CircuitSolver& solver);
+
+// Replaces rhs[2..N] by the solution of the factored system; rhs[0] and
+// rhs[1] are neither read nor written. After a singular factorisation
+// rhs[2..N] become 0.
+void SolveFactored(CircuitSolver& solver);
+
+// The complete solve of one frequency point; afterwards rhs and nodeVoltage
+// hold the node voltages 0..N (all 0 when Singular).
+SolveStatus SolveNetwork(CircuitSolver& solver, const SystemDescription& description,
+                         const ResponseStore& store, float omega, int k);
+
+// The current the 1 V source delivers (the total current into ground), from
+// the node voltages of the last SolveNetwork and row 0 of the matrix. With a
+// 1 V source it is the input admittance.
+Complex InputCurrent(const CircuitSolver& solver);
+
+}  // namespace zephon
+
+#endif  // ZEPHON_CIRCUIT_NETWORK_SOLVER_H_
