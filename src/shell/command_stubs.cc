@@ -11,12 +11,8 @@ void RecomputeCircuitFunctions(App&) {}
 void OptimiseSpl(App&) {}
 void OptimiseImpedance(App&) {}
 void PlotSystemResponses(App&) {}
-bool FrequencyMenu(App&) { return false; }
-void PlottingMenu(App&) {}
 void ChangeTargetPosition(App&) {}
 void ChangeTargetSensitivity(App&) {}
-void DirectoryListing(App&) {}
-void ChangeActiveDirectory(App&) {}
 void LaunchEditor(App&) {}
 
 }  // namespace zephon
