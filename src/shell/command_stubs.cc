@@ -9,8 +9,6 @@ void ReadDataFileCommand(App&) {}
 void ComputeTransferFunctions(App& app) { app.state.transferFunctionsCurrent = true; }
 void RecomputeCircuitFunctions(App&) {}
 void PlotSystemResponses(App&) {}
-void ListResponseTables(App&) {}
-void ListComponentValues(App&) {}
 void ChangeTargetPosition(App&) {}
 void ChangeTargetSensitivity(App&) {}
 void LaunchEditor(App&) {}
