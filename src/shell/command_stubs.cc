@@ -19,6 +19,5 @@ void ChangeTargetPosition(App&) {}
 void ChangeTargetSensitivity(App&) {}
 void DirectoryListing(App&) {}
 void ChangeActiveDirectory(App&) {}
-void LaunchEditor(App&) {}
 
 }  // namespace zephon
