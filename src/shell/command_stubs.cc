@@ -11,8 +11,6 @@ void RecomputeCircuitFunctions(App&) {}
 void OptimiseSpl(App&) {}
 void OptimiseImpedance(App&) {}
 void PlotSystemResponses(App&) {}
-void ListResponseTables(App&) {}
-void ListComponentValues(App&) {}
 void ChangeTargetPosition(App&) {}
 void ChangeTargetSensitivity(App&) {}
 
