@@ -1,5 +1,8 @@
 #include "models/model_factor.h"
 
+#include <cfloat>
+#include <complex>
+
 #include "circuit/complex_arithmetic.h"
 
 namespace zephon {
@@ -27,10 +30,16 @@ Factor Checked(Complex value, const DivisionGuard& guard) {
 
 Factor Quotient(Complex n, Complex d, const DivisionGuard& guard) {
   if (guard.Failed()) return std::nullopt;
-  const float size = static_cast<float>(static_cast<double>(d.re) * d.re + static_cast<double>(d.im) * d.im);
-  if (!(size > 0.0f) || !std::isfinite(size)) return std::nullopt;
-  if (!std::isfinite(n.re) || !std::isfinite(n.im)) return std::nullopt;
-  return Checked(ComplexOp(n, '/', d));
+  if (!std::isfinite(n.re) || !std::isfinite(n.im) || !std::isfinite(d.re) || !std::isfinite(d.im)) {
+    return std::nullopt;
+  }
+  if (d.re == 0.0f && d.im == 0.0f) return std::nullopt;
+  const double size = static_cast<double>(d.re) * d.re + static_cast<double>(d.im) * d.im;
+  if (size <= FLT_MAX && static_cast<float>(size) > 0.0f) return Checked(ComplexOp(n, '/', d));
+  // |d|^2 leaves the range of single precision (steep filters far from
+  // their corner): the quotient itself is still representable.
+  const std::complex<double> q = std::complex<double>(n.re, n.im) / std::complex<double>(d.re, d.im);
+  return Checked({static_cast<float>(q.real()), static_cast<float>(q.imag())});
 }
 
 }  // namespace zephon
