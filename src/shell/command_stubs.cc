@@ -11,12 +11,8 @@ void OptimiseImpedance(App&) {}
 void PlotSystemResponses(App&) {}
 void ListResponseTables(App&) {}
 void ListComponentValues(App&) {}
-bool FrequencyMenu(App&) { return false; }
-void PlottingMenu(App&) {}
 void ChangeTargetPosition(App&) {}
 void ChangeTargetSensitivity(App&) {}
-void DirectoryListing(App&) {}
-void ChangeActiveDirectory(App&) {}
 void LaunchEditor(App&) {}
 
 }  // namespace zephon

@@ -27,6 +27,8 @@ struct ProgramState {
   std::string activeDirectory;     // ends in '/'
   std::string configDirectory;     // where ZEPHON.CFG lives, ends in '/'
   std::string lastDataFileName;    // the data file last read from disk, full path
+  std::string directoryMask = "*.*";  // the mask the directory listing used last
+  uint16_t startupCursorShape = 0x0607;  // the cursor shape found at start-up
 };
 
 struct AnalysisSettings {

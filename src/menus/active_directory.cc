@@ -1,0 +1,60 @@
+// Command L: changes the process's working directory and makes it the
+// program's active directory. A directory the system refuses is asked for
+// again with the old one proposed; Esc or an empty entry keeps everything.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "shell/commands.h"
+#include "shell/console_frame.h"
+#include "shell/line_editor.h"
+#include "shell/path_helpers.h"
+
+namespace zephon {
+
+namespace {
+
+constexpr int kMaxDirectoryLength = 67;
+
+// A leading "~/" (or a lone "~") stands for the home directory, as in every
+// other path the program asks for.
+std::string ExpandHome(const std::string& path) {
+  if (path != "~" && path.rfind("~/", 0) != 0) return path;
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || *home == '\0') return path;
+  return std::string(home) + path.substr(1);
+}
+
+bool ChangeDirectory(const std::string& path) { return chdir(ExpandHome(path).c_str()) == 0; }
+
+}  // namespace
+
+void ChangeActiveDirectory(App& app) {
+  Console& console = app.console;
+  SetContentWindow(app, 0, 0);
+  console.ClearWindow();
+  const std::string oldDirectory = app.state.currentDirectory;
+  for (;;) {
+    console.GotoXY(2, 2);
+    console.Write("New drive/directory: ");
+    const EditResult edit = EditLine(app, 2, 4, kMaxDirectoryLength,
+                                     DirectoryForChange(oldDirectory), false, PathCharacters());
+    const std::string wanted = DirectoryForChange(edit.text);
+    if (edit.escaped || wanted.empty()) {
+      // Should the old directory have gone meanwhile, the process stays where it is.
+      ChangeDirectory(DirectoryForChange(oldDirectory));
+      app.state.currentDirectory = oldDirectory;
+      return;
+    }
+    if (ChangeDirectory(wanted)) {
+      const std::string now = CurrentDirectory();
+      app.state.currentDirectory = DirectoryWithSlash(now.empty() ? ExpandHome(wanted) : now);
+      break;
+    }
+  }
+  app.state.lastKnownDirectory = app.state.currentDirectory;
+  app.state.activeDirectory = app.state.currentDirectory;
+}
+
+}  // namespace zephon

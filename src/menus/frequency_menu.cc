@@ -1,0 +1,243 @@
+#include "menus/frequency_menu.h"
+
+#include <string>
+
+#include "description/system_description.h"
+#include "shell/commands.h"
+#include "shell/console_frame.h"
+#include "shell/frequency_grid.h"
+#include "shell/keyboard.h"
+#include "shell/line_editor.h"
+#include "shell/number_format.h"
+
+namespace zephon {
+
+namespace {
+
+constexpr float kLowestFrequency = 0.0001f;
+constexpr float kHighestFrequency = 1.0e6f;
+
+std::string Trimmed(std::string text) {
+  text.erase(0, text.find_first_not_of(' '));
+  return text;
+}
+
+std::string Decimals4(float value) { return Trimmed(FormatFixed(value, 1, 4)); }
+
+// Option 2 with a grid: both limits again from the old pair until Fmax lies
+// above Fmin.
+void AskFrequencyLimits(App& app) {
+  Console& console = app.console;
+  AnalysisSettings& analysis = app.settings.analysis;
+  console.WriteLine("Minimum allowable frequency = 0.0001 Hz");
+  console.WriteLine("Maximum allowable frequency = 1.0E+6 Hz");
+  console.WriteLine();
+  console.WriteLine("Current Fmin = " + FormatScientific(analysis.fMin) + " Hz");
+  console.WriteLine("Current Fmax = " + FormatScientific(analysis.fMax) + " Hz");
+  const float oldMin = analysis.fMin, oldMax = analysis.fMax;
+  do {
+    analysis.fMin = oldMin;
+    analysis.fMax = oldMax;
+    for (int row = 7; row <= 8; ++row) {
+      console.GotoXY(1, row);
+      console.ClearToLineEnd();
+    }
+    analysis.fMin = ReadRealField(app, analysis.fMin, kLowestFrequency, kHighestFrequency, 1,
+                                  7, "Input new Fmin = ", 2);
+    analysis.fMax = ReadRealField(app, analysis.fMax, kLowestFrequency, kHighestFrequency, 1,
+                                  8, "Input new Fmax = ", 2);
+  } while (!(analysis.fMax > analysis.fMin));
+}
+
+void AskSubintervals(App& app) {
+  Console& console = app.console;
+  AnalysisSettings& analysis = app.settings.analysis;
+  console.WriteLine("Valid number of subintervals : 0 --> " + FormatInteger(kMaxFrequencyPoints - 1));
+  console.WriteLine();
+  console.WriteLine("Current number of subintervals   = " + FormatInteger(analysis.subintervals));
+  analysis.subintervals = ReadIntField(app, analysis.subintervals, 0, kMaxFrequencyPoints - 1,
+                                       1, 5, "Input new number of subintervals = ");
+  if (analysis.subintervals == 0) AskSingleFrequency(app);
+}
+
+void AskMaxIterations(App& app) {
+  Console& console = app.console;
+  AnalysisSettings& analysis = app.settings.analysis;
+  console.WriteLine("Valid max number of iterations : 1 --> 32767");
+  console.GotoXY(1, 4);
+  console.WriteLine("Current max number of iterations   = " + FormatInteger(analysis.maxIterations));
+  analysis.maxIterations = ReadIntField(app, analysis.maxIterations, 1, 32767, 1, 6,
+                                        "Input new max number of iterations = ");
+}
+
+void AskSplError(App& app) {
+  Console& console = app.console;
+  AnalysisSettings& analysis = app.settings.analysis;
+  console.WriteLine("Valid allowable SPL error : 0.0001 dB --> 100.0 dB");
+  console.GotoXY(1, 4);
+  console.WriteLine("Current allowable SPL error   = " + Decimals4(analysis.allowableSplError) +
+                    " dB");
+  analysis.allowableSplError = ReadRealField(app, analysis.allowableSplError, 0.0001f, 100.0f, 1,
+                                             6, "Input new allowable SPL error = ", 4);
+}
+
+void AskImpedanceError(App& app) {
+  Console& console = app.console;
+  AnalysisSettings& analysis = app.settings.analysis;
+  console.WriteLine("Valid allowable impedance error : 0.0001 % --> 1000.0 %");
+  console.GotoXY(1, 4);
+  console.WriteLine("Current allowable impedance error   = " +
+                    Decimals4(analysis.allowableImpedanceError) + " %");
+  analysis.allowableImpedanceError =
+      ReadRealField(app, analysis.allowableImpedanceError, 0.0001f, 1000.0f, 1, 6,
+                    "Input new allowable impedance error = ", 4);
+}
+
+// Leaving the menu: pointCount follows subintervals, and a marked grid is
+// rebuilt.
+void BringGridUpToDate(App& app, bool gridChanged) {
+  Console& console = app.console;
+  AnalysisSettings& analysis = app.settings.analysis;
+  console.ClearWindow();
+  analysis.pointCount = static_cast<int16_t>(analysis.subintervals + 1);
+  if (!gridChanged) return;
+  if (analysis.pointCount >= 2) {
+    console.Write("Please wait....");
+    RebuildFrequencyGrid(analysis, app.store.frequency, app.store.weighting);
+    console.ClearWindow();
+  } else {
+    app.store.frequency[1] = analysis.singleFrequency;
+    app.store.weighting[1] = 1.0f;
+  }
+}
+
+}  // namespace
+
+char ShowFrequencyMenu(App& app) {
+  Console& console = app.console;
+  console.ClearWindow();
+  SetContentWindow(app, 16, 1);
+  console.WriteLine("FREQUENCY RANGE AND ITERATION PARAMETERS MENU");
+  console.WriteLine(std::string(45, '~'));
+  console.WriteLine("   1  Display current settings");
+  console.WriteLine("   2  Change frequency limits");
+  console.WriteLine("   3  Change number of subintervals");
+  console.WriteLine("   4  Change max number of iterations");
+  console.WriteLine("   5  Change allowable SPL error");
+  console.WriteLine("   6  Change allowable impedance error");
+  console.WriteLine("   7  Change to logarithmic scale");
+  console.WriteLine("   8  Change to linear scale");
+  console.WriteLine();
+  console.WriteLine(" ESC  Return to main menu");
+  console.WriteLine();
+  console.Write("Input option number : ");
+  for (;;) {
+    const char k = ReadMenuKey(app, true);
+    if (k == key::kEsc) return k;
+    if (k >= '1' && k <= '8') {
+      console.Write(std::string(1, k));
+      return k;
+    }
+  }
+}
+
+void ShowFrequencySettings(App& app) {
+  Console& console = app.console;
+  const AnalysisSettings& analysis = app.settings.analysis;
+  console.ClearWindow();
+  SetContentWindow(app, 20, 1);
+  if (analysis.subintervals > 0) {
+    console.WriteLine(analysis.scale == "LOG" ? "Currently set to LOGARITHMIC scale."
+                                              : "Currently set to LINEAR scale.");
+    console.WriteLine();
+    console.WriteLine("Number of subintervals    = " + FormatInteger(analysis.subintervals));
+    console.WriteLine();
+    console.WriteLine("Fmin                      =" + FormatScientific(analysis.fMin) + " Hz");
+    console.WriteLine("Fmax                      =" + FormatScientific(analysis.fMax) + " Hz");
+  } else {
+    console.WriteLine("Number of subintervals    = 0");
+    console.WriteLine();
+    console.WriteLine("Single frequency point    =" + FormatScientific(analysis.singleFrequency) +
+                      " Hz");
+  }
+  console.WriteLine();
+  console.WriteLine("Max number of iterations  = " + FormatInteger(analysis.maxIterations));
+  console.WriteLine("Allowable SPL error       = " + Decimals4(analysis.allowableSplError) + " dB");
+  console.WriteLine("Allowable impedance error = " + Decimals4(analysis.allowableImpedanceError) +
+                    " %");
+  console.WriteLine();
+  console.WriteLine("Max number of components  = " + FormatInteger(kMaxComponents));
+  console.WriteLine("Max number of variables   = " + FormatInteger(kMaxVariables));
+  console.WriteLine("Max number of SPK's       = " + FormatInteger(kMaxBranches));
+  console.WriteLine("Max number of DRIVER's    = " + FormatInteger(kMaxDrivers));
+  console.WriteLine();
+  console.Write("Press any key to continue....");
+  WaitMenuKey(app, true);
+}
+
+void AskSingleFrequency(App& app) {
+  Console& console = app.console;
+  AnalysisSettings& analysis = app.settings.analysis;
+  console.ClearWindow();
+  console.WriteLine("Valid single frequency in range 0.0001 Hz to 1.0E+06 Hz");
+  console.WriteLine();
+  console.WriteLine("Current single frequency = " + FormatScientific(analysis.singleFrequency) +
+                    " Hz");
+  analysis.singleFrequency = ReadRealField(app, analysis.singleFrequency, kLowestFrequency,
+                                           kHighestFrequency, 1, 5,
+                                           "Input new single frequency = ", 2);
+}
+
+bool FrequencyMenu(App& app) {
+  AnalysisSettings& analysis = app.settings.analysis;
+  bool gridChanged = false;
+  for (;;) {
+    const char option = ShowFrequencyMenu(app);
+    if (option == key::kEsc) break;
+    if (option == '2' || option == '3' || option == '7' || option == '8') gridChanged = true;
+    if (option >= '2') app.state.saveSettingsOnExit = true;
+    app.console.ClearWindow();
+    switch (option) {
+      case '1':
+        ShowFrequencySettings(app);
+        break;
+      case '2':
+        if (analysis.subintervals == 0) {
+          AskSingleFrequency(app);
+        } else {
+          AskFrequencyLimits(app);
+          ShowFrequencySettings(app);
+        }
+        break;
+      case '3':
+        AskSubintervals(app);
+        ShowFrequencySettings(app);
+        break;
+      case '4':
+        AskMaxIterations(app);
+        ShowFrequencySettings(app);
+        break;
+      case '5':
+        AskSplError(app);
+        ShowFrequencySettings(app);
+        break;
+      case '6':
+        AskImpedanceError(app);
+        ShowFrequencySettings(app);
+        break;
+      case '7':
+        analysis.scale = "LOG";
+        ShowFrequencySettings(app);
+        break;
+      case '8':
+        analysis.scale = "LIN";
+        ShowFrequencySettings(app);
+        break;
+    }
+  }
+  BringGridUpToDate(app, gridChanged);
+  SetContentWindow(app, 0, 0);
+  return gridChanged;
+}
+
+}  // namespace zephon

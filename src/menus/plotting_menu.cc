@@ -1,0 +1,276 @@
+#include "menus/plotting_menu.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "shell/commands.h"
+#include "shell/console_frame.h"
+#include "shell/keyboard.h"
+#include "shell/line_editor.h"
+#include "shell/number_format.h"
+
+namespace zephon {
+
+namespace {
+
+std::string OnOff(bool on) { return on ? "on)" : "off)"; }
+
+std::string Level(float value) { return FormatFixed(value, 9, 2); }
+
+char ShowPlottingMenu(App& app) {
+  Console& console = app.console;
+  const PlotSettings& plot = app.settings.plot;
+  console.ClearWindow();
+  SetContentWindow(app, 8, 1);
+  console.WriteLine("================= PLOTTING PARAMETERS MENU ================");
+  console.WriteLine();
+  console.WriteLine("   1  Display current settings");
+  console.WriteLine("   2  Change freq scale and tick marks");
+  console.WriteLine("   3  Change  dB  scale and tick marks");
+  console.WriteLine("   4  Change  dB  phase and tick marks");
+  console.WriteLine("   5  Change ohms scale and tick marks");
+  console.WriteLine("   6  Change ohms phase and tick marks");
+  console.WriteLine("   7  Toggle frequency axis grid lines      (currently " +
+                    OnOff(plot.freqGridLines));
+  console.WriteLine("   8  Toggle minor vertical axis grid lines (currently " +
+                    OnOff(plot.minorVerticalGridLines));
+  console.WriteLine("   9  Toggle major vertical axis grid lines (currently " +
+                    OnOff(plot.majorVerticalGridLines));
+  console.WriteLine("   0  Toggle display of plotting labels     (currently " +
+                    OnOff(plot.plotLabels));
+  console.WriteLine("   A  Set graphics mode for screen");
+  console.WriteLine();
+  console.WriteLine(" ESC  Return to main menu ");
+  console.WriteLine();
+  console.Write(" Select option : ");
+  for (;;) {
+    const char k = ReadMenuKey(app, true);
+    if (k == key::kEsc) return k;
+    if ((k >= '0' && k <= '9') || k == 'A') {
+      console.Write(std::string(1, k));
+      return k;
+    }
+  }
+}
+
+void ShowFrequencyRanges(App& app) {
+  Console& console = app.console;
+  const PlotSettings& plot = app.settings.plot;
+  console.ClearWindow();
+  SetContentWindow(app, 5, 1);
+  console.WriteLine("LOGARITHMIC AND LINEAR FREQUENCY RANGES FOR PLOTTING");
+  console.WriteLine(std::string(52, '~'));
+  console.WriteLine("Log Fmin = " + FormatShortScientific(plot.logFMin));
+  console.WriteLine("Log Fmax = " + FormatShortScientific(plot.logFMax));
+  console.WriteLine();
+  console.WriteLine("Lin Fmin = " + FormatShortScientific(plot.linFMin) +
+                    "    No. major tics = " + FormatInteger(plot.linFreqMajorTicks));
+  console.WriteLine("Lin Fmax = " + FormatShortScientific(plot.linFMax) +
+                    "    No. minor tics = " + FormatInteger(plot.linFreqMinorTicks));
+  console.WriteLine();
+  console.WriteLine(app.settings.analysis.scale == "LOG" ? "Currently using LOGARITHMIC scale"
+                                                         : "Currently using LINEAR scale");
+  console.WriteLine();
+  console.Write("Press any key to continue....");
+  WaitMenuKey(app, true);
+}
+
+void ShowResponseRanges(App& app) {
+  Console& console = app.console;
+  const PlotSettings& p = app.settings.plot;
+  console.ClearWindow();
+  SetContentWindow(app, 5, 1);
+  console.WriteLine("SPL RESPONSE RANGE FOR PLOTTING");
+  console.WriteLine(std::string(31, '~'));
+  console.WriteLine("Min dB    =" + Level(p.dbMin) + "    No. minor tics dB    = " +
+                    FormatInteger(p.dbMinorTicks));
+  console.WriteLine("Max dB    =" + Level(p.dbMax) + "    No. major tics dB    = " +
+                    FormatInteger(p.dbMajorTicks));
+  console.WriteLine("Min phase =" + Level(p.dbPhaseMin) + "    No. minor tics phase = " +
+                    FormatInteger(p.dbPhaseMinorTicks));
+  console.WriteLine("Max phase =" + Level(p.dbPhaseMax) + "    No. major tics phase = " +
+                    FormatInteger(p.dbPhaseMajorTicks));
+  console.WriteLine();
+  console.WriteLine("IMPEDANCE RESPONSE RANGE FOR PLOTTING");
+  console.WriteLine(std::string(37, '~'));
+  console.WriteLine("Min ohms  =" + Level(p.ohmsMin) + "    No. minor tics ohms  = " +
+                    FormatInteger(p.ohmsMinorTicks));
+  console.WriteLine("Max ohms  =" + Level(p.ohmsMax) + "    No. major tics ohms  = " +
+                    FormatInteger(p.ohmsMajorTicks));
+  console.WriteLine("Min phase =" + Level(p.ohmsPhaseMin) + "    No. minor tics phase = " +
+                    FormatInteger(p.ohmsPhaseMinorTicks));
+  console.WriteLine("Max phase =" + Level(p.ohmsPhaseMax) + "    No. major tics phase = " +
+                    FormatInteger(p.ohmsPhaseMajorTicks));
+  console.WriteLine();
+  console.Write("Press any key to continue....");
+  WaitMenuKey(app, true);
+}
+
+void ChangeFrequencyAxes(App& app) {
+  PlotSettings& p = app.settings.plot;
+  AskAxisLimits(app, p.logFMin, p.logFMax, 0.0001f, 1.0e6f,
+                {"Input new plotting limits for logarithmic frequency axis", "Current Fmin = ",
+                 "Current Fmax = ", "New values must be in the range 0.0001 to 1.0E+6",
+                 "Input new Fmin = ", "Input new Fmax = "});
+  app.console.WriteLine();
+  AskAxisLimits(app, p.linFMin, p.linFMax, 0.0f, 1.0e6f,
+                {"Input new plotting limits for linear frequency axis", "Current Fmin = ",
+                 "Current Fmax = ", "New values must be in the range 0.0 to 1.0E+6",
+                 "Input new Fmin = ", "Input new Fmax = "});
+  AskTickMarks(app, p.linFreqMinorTicks, p.linFreqMajorTicks, "linear frequency axis",
+               p.linFMin, p.linFMax);
+}
+
+void ChangeDbAxis(App& app) {
+  PlotSettings& p = app.settings.plot;
+  AskAxisLimits(app, p.dbMin, p.dbMax, -100.0f, 1.0e6f,
+                {"Please input new dB plotting limits for vertical axis", "Current dB min = ",
+                 "Current dB max = ", "New values must be in the range -100.0 to 1.0E+06",
+                 "Input new dB min = ", "Input new dB max = "});
+  AskTickMarks(app, p.dbMinorTicks, p.dbMajorTicks, "dB scale", p.dbMin, p.dbMax);
+}
+
+void ChangeDbPhaseAxis(App& app) {
+  PlotSettings& p = app.settings.plot;
+  AskAxisLimits(app, p.dbPhaseMin, p.dbPhaseMax, -180.0f, 180.0f,
+                {"Please input new dB phase plotting limits for vertical axis",
+                 "Current dB phase min = ", "Current dB phase max = ",
+                 "New values must be in the range -180.0 to 180.0 degrees",
+                 "Input new dB phase min = ", "Input new dB phase max = "});
+  AskTickMarks(app, p.dbPhaseMinorTicks, p.dbPhaseMajorTicks, "dB phase scale", p.dbPhaseMin,
+               p.dbPhaseMax);
+}
+
+void ChangeOhmsAxis(App& app) {
+  PlotSettings& p = app.settings.plot;
+  AskAxisLimits(app, p.ohmsMin, p.ohmsMax, 0.0f, 10000.0f,
+                {"Please input new impedance plotting limits for vertical axis",
+                 "Current impedance min = ", "Current impedance max = ",
+                 "New values must be in the range 0 to 10000.0", "Input impedance min = ",
+                 "Input impedance max = "});
+  AskTickMarks(app, p.ohmsMinorTicks, p.ohmsMajorTicks, "ohms scale", p.ohmsMin, p.ohmsMax);
+}
+
+void ChangeOhmsPhaseAxis(App& app) {
+  PlotSettings& p = app.settings.plot;
+  AskAxisLimits(app, p.ohmsPhaseMin, p.ohmsPhaseMax, -180.0f, 180.0f,
+                {"Please input new impedance phase plotting limits for vertical axis",
+                 "Current impedance phase min = ", "Current impedance phase max = ",
+                 "New values must be in the range -180.0 to 180.0 degrees",
+                 "Input impedance phase min = ", "Input impedance phase max = "});
+  AskTickMarks(app, p.ohmsPhaseMinorTicks, p.ohmsPhaseMajorTicks, "ohms phase scale",
+               p.ohmsPhaseMin, p.ohmsPhaseMax);
+}
+
+}  // namespace
+
+std::string FormatShortScientific(double value) {
+  char digits[32];
+  std::snprintf(digits, sizeof digits, "%.1E", std::fabs(value));
+  const std::string text(digits);
+  const size_t e = text.find('E');
+  const int exponent = std::atoi(text.c_str() + e + 1);
+  char result[32];
+  std::snprintf(result, sizeof result, "%c%sE%c%04d", value < 0.0 ? '-' : ' ',
+                text.substr(0, e).c_str(), exponent < 0 ? '-' : '+', std::abs(exponent));
+  return result;
+}
+
+void AskAxisLimits(App& app, float& min, float& max, float low, float high,
+                   const AxisLimitTexts& texts) {
+  Console& console = app.console;
+  console.ClearWindow();
+  SetContentWindow(app, 1, 1);
+  const float oldMin = min, oldMax = max;
+  console.WriteLine(texts.title);
+  console.WriteLine(std::string(texts.title.size(), '~'));
+  console.WriteLine(texts.currentMinLabel + FormatFixed(min, 10, 2));
+  console.WriteLine(texts.currentMaxLabel + FormatFixed(max, 10, 2));
+  console.WriteLine();
+  console.WriteLine(texts.rangeText);
+  do {
+    min = oldMin;
+    max = oldMax;
+    for (int row = 8; row <= 9; ++row) {
+      console.GotoXY(1, row);
+      console.ClearToLineEnd();
+    }
+    min = ReadRealField(app, min, low, high, 1, 8, texts.minPrompt, 2);
+    max = ReadRealField(app, max, low, high, 1, 9, texts.maxPrompt, 2);
+  } while (!(max > min));
+  console.WriteLine();
+}
+
+void AskTickMarks(App& app, int16_t& minor, int16_t& major, const std::string& axisName,
+                  float min, float max) {
+  Console& console = app.console;
+  console.ClearWindow();
+  console.WriteLine("Please input the new tick marks for the " + axisName);
+  console.WriteLine(std::string(40 + axisName.size(), '~'));
+  console.WriteLine("Minimum axis limit = " + FormatFixed(min, 10, 2));
+  console.WriteLine("Maximum axis limit = " + FormatFixed(max, 10, 2));
+  console.WriteLine();
+  console.WriteLine("Current number of minor tick marks = " + FormatInteger(minor));
+  console.WriteLine("Current number of major tick marks = " + FormatInteger(major));
+  console.WriteLine();
+  console.WriteLine("New values must be in the range 0 to 100");
+  console.WriteLine();
+  const int y = console.WhereY();
+  for (int row = y; row <= y + 1; ++row) {
+    console.GotoXY(1, row);
+    console.ClearToLineEnd();
+  }
+  minor = ReadIntField(app, minor, 0, 100, 1, y, "Input new number of minor tick marks = ");
+  major = ReadIntField(app, major, 0, 100, 1, y + 1, "Input new number of major tick marks = ");
+  SetContentWindow(app, 0, 0);
+}
+
+void PlottingMenu(App& app) {
+  PlotSettings& plot = app.settings.plot;
+  for (;;) {
+    const char option = ShowPlottingMenu(app);
+    if (option == key::kEsc) return;
+    switch (option) {
+      case '1':
+        ShowFrequencyRanges(app);
+        ShowResponseRanges(app);
+        break;
+      case '2':
+        ChangeFrequencyAxes(app);
+        break;
+      case '3':
+        ChangeDbAxis(app);
+        break;
+      case '4':
+        ChangeDbPhaseAxis(app);
+        break;
+      case '5':
+        ChangeOhmsAxis(app);
+        break;
+      case '6':
+        ChangeOhmsPhaseAxis(app);
+        break;
+      case '7':
+        plot.freqGridLines = !plot.freqGridLines;
+        break;
+      case '8':
+        plot.minorVerticalGridLines = !plot.minorVerticalGridLines;
+        break;
+      case '9':
+        plot.majorVerticalGridLines = !plot.majorVerticalGridLines;
+        break;
+      case '0':
+        plot.plotLabels = !plot.plotLabels;
+        break;
+      case 'A':
+        // Graphics mode menu: wired to SelectGraphicsMode once the plot
+        // command's mode menu is in.
+        break;
+    }
+    app.state.saveSettingsOnExit = true;
+  }
+}
+
+}  // namespace zephon

@@ -1,0 +1,360 @@
+#include "platform/terminal_backend.h"
+
+#define NCURSES_WIDECHAR 1
+#include <ncursesw/curses.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+#include "platform/cp437.h"
+
+namespace zephon {
+namespace {
+
+// The one piece of process-wide state: what a signal handler or an exit
+// handler needs to give the terminal back when the program does not end
+// through the backend's destructor. It is filled once when the backend takes
+// the terminal and disarmed when it gives it back; a signal handler can reach
+// nothing else, and may only use async-signal-safe calls (tcsetattr, write).
+struct TerminalRestoreHook {
+  volatile sig_atomic_t armed = 0;
+  termios shellModes{};
+  char leaveSequence[256] = {};
+  size_t leaveLength = 0;
+};
+
+TerminalRestoreHook& RestoreHook() {
+  static TerminalRestoreHook hook;
+  return hook;
+}
+
+void RestoreFromSignal(int signalNumber) {
+  TerminalRestoreHook& hook = RestoreHook();
+  if (hook.armed) {
+    hook.armed = 0;
+    if (hook.leaveLength > 0) {
+      [[maybe_unused]] ssize_t n =
+          write(STDOUT_FILENO, hook.leaveSequence, hook.leaveLength);
+    }
+    tcsetattr(STDIN_FILENO, TCSANOW, &hook.shellModes);
+  }
+  signal(signalNumber, SIG_DFL);
+  raise(signalNumber);
+}
+
+void RestoreAtExit() {
+  if (RestoreHook().armed) {
+    RestoreHook().armed = 0;
+    endwin();
+  }
+}
+
+void AppendCapability(TerminalRestoreHook& hook, const char* name) {
+  char* value = tigetstr(const_cast<char*>(name));
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return;
+  const size_t length = std::strlen(value);
+  if (hook.leaveLength + length >= sizeof hook.leaveSequence) return;
+  std::memcpy(hook.leaveSequence + hook.leaveLength, value, length);
+  hook.leaveLength += length;
+}
+
+// PC colour (low three bits) to curses colour.
+constexpr short kCursesColour[8] = {COLOR_BLACK,  COLOR_BLUE, COLOR_GREEN,
+                                    COLOR_CYAN,   COLOR_RED,  COLOR_MAGENTA,
+                                    COLOR_YELLOW, COLOR_WHITE};
+
+bool TerminalSize(int& width, int& height) {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return false;
+  width = size.ws_col;
+  height = size.ws_row;
+  return true;
+}
+
+// A curses key code to the PC's scan code (0 when it has none).
+int ScanCode(int cursesKey) {
+  switch (cursesKey) {
+    case KEY_HOME:
+      return key::kHome;
+    case KEY_UP:
+      return key::kUp;
+    case KEY_PPAGE:
+      return key::kPgUp;
+    case KEY_LEFT:
+      return key::kLeft;
+    case KEY_RIGHT:
+      return key::kRight;
+    case KEY_END:
+      return key::kEnd;
+    case KEY_DOWN:
+      return key::kDown;
+    case KEY_NPAGE:
+      return key::kPgDn;
+    case KEY_IC:
+      return key::kIns;
+    case KEY_DC:
+      return key::kDel;
+    default:
+      break;
+  }
+  if (cursesKey >= KEY_F(1) && cursesKey <= KEY_F(10))
+    return key::kF1 + cursesKey - KEY_F(1);
+  return 0;
+}
+
+}  // namespace
+
+std::string CheckTerminal() {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    return "zephon: standard input and output must be a terminal.";
+  }
+  int columns = 0, rows = 0;
+  if (!TerminalSize(columns, rows))
+    return "zephon: the size of the terminal cannot be read.";
+  if (columns < kScreenColumns || rows < kScreenRows) {
+    std::ostringstream message;
+    message << "zephon: the terminal has " << columns << " columns and " << rows
+            << " rows; ZEPHON needs at least 80 columns and 25 rows.";
+    return message.str();
+  }
+  return "";
+}
+
+uint64_t SystemAvailableMemoryBytes() {
+  std::ifstream meminfo("/proc/meminfo");
+  std::string name;
+  uint64_t kilobytes = 0;
+  std::string unit;
+  while (meminfo >> name >> kilobytes >> unit) {
+    if (name == "MemAvailable:") return kilobytes * 1024;
+  }
+  const long pages = sysconf(_SC_AVPHYS_PAGES);
+  const long pageSize = sysconf(_SC_PAGESIZE);
+  return pages > 0 && pageSize > 0 ? static_cast<uint64_t>(pages) * pageSize : 0;
+}
+
+TerminalBackend::TerminalBackend() {
+  TerminalRestoreHook& hook = RestoreHook();
+  tcgetattr(STDIN_FILENO, &hook.shellModes);
+  std::setlocale(LC_ALL, "");
+  set_escdelay(25);  // a lone Esc arrives after 25 ms, not after a second
+  initscr();
+  cbreak();
+  noecho();
+  nonl();
+  keypad(stdscr, TRUE);
+  intrflush(stdscr, FALSE);
+  // Ctrl-S and Ctrl-Q are editing keys here, not flow control.
+  termios modes{};
+  if (tcgetattr(STDIN_FILENO, &modes) == 0) {
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+    def_prog_mode();
+  }
+  colour_ = has_colors() && std::getenv("NO_COLOR") == nullptr;
+  if (colour_) {
+    start_color();
+    brightColours_ = COLORS >= 16;
+  }
+  hook.leaveLength = 0;
+  AppendCapability(hook, "sgr0");
+  AppendCapability(hook, "cnorm");
+  AppendCapability(hook, "rmcup");
+  hook.armed = 1;
+  static bool exitHandlerInstalled = false;
+  if (!exitHandlerInstalled) {
+    std::atexit(RestoreAtExit);
+    exitHandlerInstalled = true;
+  }
+  struct sigaction action {};
+  action.sa_handler = RestoreFromSignal;
+  sigemptyset(&action.sa_mask);
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    sigaction(signalNumber, &action, nullptr);
+  }
+  for (auto& row : shown_) row.fill(Cell{' ', 0x07});
+  wanted_ = shown_;
+  HandleResize();
+}
+
+TerminalBackend::~TerminalBackend() {
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+    signal(signalNumber, SIG_DFL);
+  if (RestoreHook().armed) {
+    RestoreHook().armed = 0;
+    endwin();
+  }
+}
+
+void TerminalBackend::HandleResize() {
+  int columns = COLS, rows = LINES;
+  TerminalSize(columns, rows);
+  tooSmall_ = columns < kScreenColumns || rows < kScreenRows;
+  redrawAll_ = true;
+  if (tooSmall_) ShowSizeNotice();
+}
+
+void TerminalBackend::ShowSizeNotice() {
+  attrset(A_NORMAL);
+  erase();
+  mvaddstr(0, 0, "ZEPHON needs a terminal of at least 80 x 25.");
+  mvaddstr(1, 0, "Please enlarge the window.");
+  refresh();
+}
+
+bool TerminalBackend::FetchKey(bool wait) {
+  timeout(wait ? -1 : 0);
+  wint_t ch = 0;
+  const int kind = get_wch(&ch);
+  if (kind == ERR) return false;
+  if (kind == KEY_CODE_YES) {
+    if (ch == KEY_RESIZE) {
+      HandleResize();
+      if (!tooSmall_) Present(wanted_, cursorColumn_, cursorRow_, cursorVisible_);
+      return false;
+    }
+    if (ch == KEY_BACKSPACE) {
+      pending_.push_back(key::kBackspace);
+    } else if (ch == KEY_ENTER) {
+      pending_.push_back(key::kEnter);
+    } else if (const int scan = ScanCode(static_cast<int>(ch)); scan != 0) {
+      pending_.push_back(key::kExtended);
+      pending_.push_back(scan);
+    } else {
+      return false;
+    }
+    return true;
+  }
+  if (tooSmall_) return false;  // keys typed over the notice are dropped
+  if (ch == 127) {
+    pending_.push_back(key::kBackspace);
+  } else if (ch == '\n') {
+    pending_.push_back(key::kEnter);
+  } else if (ch < 128) {
+    pending_.push_back(static_cast<int>(ch));
+  } else {
+    pending_.push_back(UnicodeToCp437(static_cast<char32_t>(ch)));
+  }
+  return true;
+}
+
+bool TerminalBackend::KeyAvailable() {
+  if (!pending_.empty()) return true;
+  while (FetchKey(false)) {
+    if (!tooSmall_ && !pending_.empty()) return true;
+  }
+  return false;
+}
+
+int TerminalBackend::ReadKeyByte() {
+  while (pending_.empty() || tooSmall_) {
+    if (tooSmall_) pending_.clear();
+    FetchKey(true);
+  }
+  const int code = pending_.front();
+  pending_.pop_front();
+  return code;
+}
+
+int TerminalBackend::ColourPair(int foreground, int background) {
+  const int attribute = (background << 4) | foreground;
+  if (pairOfAttribute_[attribute] != 0) return pairOfAttribute_[attribute];
+  if (pairsUsed_ + 1 >= COLOR_PAIRS) return 0;
+  const short pair = static_cast<short>(++pairsUsed_);
+  const short fg = static_cast<short>(kCursesColour[foreground & 7] +
+                                      (brightColours_ && foreground >= 8 ? 8 : 0));
+  init_pair(pair, fg, kCursesColour[background & 7]);
+  pairOfAttribute_[attribute] = pair;
+  return pair;
+}
+
+void TerminalBackend::DrawCell(int column, int row, const Cell& cell) {
+  const int foreground = cell.attribute & 0x0F;
+  const int background = (cell.attribute >> 4) & 0x07;
+  attr_t attributes = A_NORMAL;
+  short pair = 0;
+  if (colour_) {
+    pair = static_cast<short>(ColourPair(foreground, background));
+    if (foreground >= 8 && !brightColours_) attributes |= A_BOLD;
+  } else {
+    if (background != 0) attributes |= A_REVERSE;
+    if (foreground >= 8) attributes |= A_BOLD;
+  }
+  wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.code)), L'\0'};
+  cchar_t shown{};
+  setcchar(&shown, text, attributes, pair, nullptr);
+  mvadd_wch(row - 1, column - 1, &shown);
+}
+
+void TerminalBackend::Present(const ScreenCells& cells, int cursorColumn, int cursorRow,
+                              bool cursorVisible) {
+  wanted_ = cells;
+  cursorColumn_ = cursorColumn;
+  cursorRow_ = cursorRow;
+  cursorVisible_ = cursorVisible;
+  if (tooSmall_) return;
+  bool changed = false;
+  if (redrawAll_) {
+    erase();
+    changed = true;
+  }
+  for (int r = 1; r <= kScreenRows; ++r) {
+    for (int c = 1; c <= kScreenColumns; ++c) {
+      const Cell& cell = cells[r - 1][c - 1];
+      if (redrawAll_ || !(cell == shown_[r - 1][c - 1])) {
+        DrawCell(c, r, cell);
+        shown_[r - 1][c - 1] = cell;
+        changed = true;
+      }
+    }
+  }
+  redrawAll_ = false;
+  const int visible = cursorVisible ? 1 : 0;
+  if (visible != shownCursorVisible_) {
+    curs_set(visible);
+    shownCursorVisible_ = visible;
+    changed = true;
+  }
+  if (cursorColumn != shownCursorColumn_ || cursorRow != shownCursorRow_) changed = true;
+  if (changed) {
+    move(cursorRow - 1, cursorColumn - 1);
+    shownCursorColumn_ = cursorColumn;
+    shownCursorRow_ = cursorRow;
+    refresh();
+  }
+}
+
+std::tm TerminalBackend::LocalTime() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local;
+}
+
+void TerminalBackend::Idle() { napms(15); }
+
+void TerminalBackend::BeginExternalOutput() {
+  def_prog_mode();
+  endwin();
+  RestoreHook().armed = 0;
+}
+
+void TerminalBackend::EndExternalOutput() {
+  RestoreHook().armed = 1;
+  reset_prog_mode();
+  clearok(stdscr, TRUE);
+  refresh();
+  HandleResize();
+  shownCursorVisible_ = -1;
+  if (!tooSmall_) Present(wanted_, cursorColumn_, cursorRow_, cursorVisible_);
+}
+
+}  // namespace zephon

@@ -1,0 +1,75 @@
+// The console backend of the running program: the virtual screen drawn on the
+// real terminal with ncursesw, code-page-437 codes shown as their Unicode
+// characters and the 16 PC colours as the terminal's colours, keys delivered
+// as on the PC (extended keys as 0 and a scan code, Backspace as 8, Enter as
+// 13, Esc without delay).
+//
+// Only one TerminalBackend may exist at a time. It owns the terminal from
+// construction to destruction and restores it when destroyed, when the
+// process exits, and on SIGINT, SIGTERM, SIGHUP and SIGQUIT.
+#ifndef ZEPHON_PLATFORM_TERMINAL_BACKEND_H_
+#define ZEPHON_PLATFORM_TERMINAL_BACKEND_H_
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "platform/console.h"
+
+namespace zephon {
+
+// Standard input and output must be a terminal of at least 80 x 25. Returns
+// "" when they are, else the message to show on standard error.
+std::string CheckTerminal();
+
+// The system's available memory (MemAvailable of /proc/meminfo) in bytes.
+uint64_t SystemAvailableMemoryBytes();
+
+class TerminalBackend : public ConsoleBackend {
+ public:
+  // Takes over the terminal; CheckTerminal must have passed.
+  TerminalBackend();
+  ~TerminalBackend() override;
+  TerminalBackend(const TerminalBackend&) = delete;
+  TerminalBackend& operator=(const TerminalBackend&) = delete;
+
+  // False when the terminal has no colours or NO_COLOR is set.
+  bool ColourAvailable() const { return colour_; }
+
+  bool KeyAvailable() override;
+  int ReadKeyByte() override;
+  void Present(const ScreenCells& cells, int cursorColumn, int cursorRow,
+               bool cursorVisible) override;
+  std::tm LocalTime() override;
+  uint64_t AvailableMemoryBytes() override { return SystemAvailableMemoryBytes(); }
+  void Idle() override;
+  void BeginExternalOutput() override;
+  void EndExternalOutput() override;
+
+ private:
+  // Reads one terminal key (waiting when wait is set) into pending_; false
+  // when none was there.
+  bool FetchKey(bool wait);
+  void HandleResize();
+  void ShowSizeNotice();
+  void DrawCell(int column, int row, const Cell& cell);
+  int ColourPair(int foreground, int background);
+
+  std::deque<int> pending_;
+  ScreenCells shown_{};
+  ScreenCells wanted_{};
+  int cursorColumn_ = 1, cursorRow_ = 1;
+  bool cursorVisible_ = true;
+  int shownCursorColumn_ = 0, shownCursorRow_ = 0, shownCursorVisible_ = -1;
+  bool redrawAll_ = true;
+  bool tooSmall_ = false;
+  bool colour_ = false;
+  bool brightColours_ = false;
+  std::array<short, 256> pairOfAttribute_{};
+  int pairsUsed_ = 0;
+};
+
+}  // namespace zephon
+
+#endif  // ZEPHON_PLATFORM_TERMINAL_BACKEND_H_
