@@ -9,8 +9,6 @@ void ReadDataFileCommand(App&) {}
 void OptimiseSpl(App&) {}
 void OptimiseImpedance(App&) {}
 void PlotSystemResponses(App&) {}
-void ListResponseTables(App&) {}
-void ListComponentValues(App&) {}
 void ChangeTargetPosition(App&) {}
 void ChangeTargetSensitivity(App&) {}
 void LaunchEditor(App&) {}
