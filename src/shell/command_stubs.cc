@@ -11,6 +11,5 @@ void OptimiseImpedance(App&) {}
 void PlotSystemResponses(App&) {}
 void ChangeTargetPosition(App&) {}
 void ChangeTargetSensitivity(App&) {}
-void LaunchEditor(App&) {}
 
 }  // namespace zephon
