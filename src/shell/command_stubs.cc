@@ -6,8 +6,6 @@ namespace zephon {
 
 void ReadStartupData(App&, const std::string&) {}
 void ReadDataFileCommand(App&) {}
-void ComputeTransferFunctions(App& app) { app.state.transferFunctionsCurrent = true; }
-void RecomputeCircuitFunctions(App&) {}
 void PlotSystemResponses(App&) {}
 void ChangeTargetPosition(App&) {}
 void ChangeTargetSensitivity(App&) {}
