@@ -1,0 +1,74 @@
+// Where the reader's lines come from: a text file on disk, the built-in
+// sample data set or a block of text in memory. Every source hands out its
+// lines in order as they stand in the file, prepared the same way: a CR
+// before the line end is dropped, a tab becomes a blank and the line is cut
+// to its maximum length (80 characters for a data file).
+#ifndef ZEPHON_DESCRIPTION_LINE_SOURCE_H_
+#define ZEPHON_DESCRIPTION_LINE_SOURCE_H_
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zephon {
+
+enum class FetchStatus { Line, End, IoError };
+
+class LineSource {
+ public:
+  virtual ~LineSource() = default;
+  // The next line into text. At End or IoError text is "!" (a comment line);
+  // after an IoError, errorText() names the system's reason.
+  virtual FetchStatus Next(std::string& text) = 0;
+  virtual std::string ErrorText() const { return {}; }
+};
+
+// Drops one CR at the end, turns tabs into blanks and cuts to maxLength.
+std::string PrepareLine(std::string_view raw, size_t maxLength);
+
+// The lines of a regular file, read one at a time (a line of any length costs
+// no more than maxLength characters of memory).
+class FileLineSource : public LineSource {
+ public:
+  explicit FileLineSource(size_t maxLength = 80) : maxLength_(maxLength) {}
+  ~FileLineSource() override;
+  FileLineSource(const FileLineSource&) = delete;
+  FileLineSource& operator=(const FileLineSource&) = delete;
+
+  // Opens path for reading. Only regular files are accepted, so a directory,
+  // a device or a pipe is refused before anything waits on it. On failure
+  // returns false and sets errorText to the system's reason.
+  bool Open(const std::string& path);
+  FetchStatus Next(std::string& text) override;
+  std::string ErrorText() const override { return errorText_; }
+
+ private:
+  size_t maxLength_;
+  std::FILE* file_ = nullptr;
+  std::string errorText_;
+};
+
+// The lines of a text held in memory (split at LF).
+class TextLineSource : public LineSource {
+ public:
+  explicit TextLineSource(std::string_view text, size_t maxLength = 80);
+  FetchStatus Next(std::string& text) override;
+
+ private:
+  std::vector<std::string> lines_;
+  size_t next_ = 0;
+};
+
+// The built-in sample data set, line 1 first.
+class SampleLineSource : public LineSource {
+ public:
+  FetchStatus Next(std::string& text) override;
+
+ private:
+  int lineNumber_ = 0;
+};
+
+}  // namespace zephon
+
+#endif  // ZEPHON_DESCRIPTION_LINE_SOURCE_H_

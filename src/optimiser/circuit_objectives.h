@@ -1,0 +1,125 @@
+// The two things the optimiser fits, as residuals in dB with their exact
+// Jacobian by the adjoint method:
+//   - sound pressure: the total pressure at the active observation points
+//     against the target SPL, residual weight(p) w[k] (20 log10|s| - target);
+//     with several active points a point's residual is the root of the sum
+//     of the squared point residuals;
+//   - impedance: the input admittance level against the target impedance's
+//     admittance level, residual impedanceWeight[k] (20 log10|I| - target).
+//
+// At each frequency point SolveNetwork factors the nodal matrix once; one
+// more substitution with the same factors (the adjoint right-hand side)
+// gives the sensitivity of the response to every component. With Y the
+// nodal matrix and V the node voltages, a change dy of a component between
+// nodes a1 and a2 changes a linear form g.V by (x[a1] - x[a2]) (V[a1] - V[a2])
+// dy, where Y x = -g on the free nodes and x is 0 at ground and at the
+// source node (whose voltages are fixed); the source current adds, for a
+// component to ground, its own current V[a2] dy.
+//
+// Jacobian column j belongs to the j-th VARIABLE component (table order) and
+// is the derivative with respect to its variable (circuit_variables.h).
+// Frequencies in Hz, omega in rad/s, levels in dB.
+#ifndef ZEPHON_OPTIMISER_CIRCUIT_OBJECTIVES_H_
+#define ZEPHON_OPTIMISER_CIRCUIT_OBJECTIVES_H_
+
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "circuit/network_solver.h"
+#include "description/complex.h"
+#include "description/response_store.h"
+#include "description/system_description.h"
+#include "optimiser/dense_matrix.h"
+#include "optimiser/optimiser.h"
+
+namespace zephon {
+
+// What an evaluation works on. store.weighting holds the run's normalised
+// frequency weights w[k] (Optimise puts them there).
+struct ObjectiveContext {
+  SystemDescription& description;
+  const ResponseStore& store;
+  CircuitSolver& solver;
+  int pointCount = 0;
+};
+
+struct PressureResidual {
+  float residual = 0.0f;
+  float squaredMagnitude = 0.0f;  // |s|^2 after the guards
+  Complex pressure;               // s after the guards
+};
+
+struct CurrentResidual {
+  float residual = 0.0f;
+  float squaredMagnitude = 0.0f;  // |I|^2 after the guards
+  Complex current;                // I after the guards
+};
+
+struct Evaluation {
+  float squares = 0.0f;   // sum of the squared residuals
+  int singularPoints = 0;  // frequency points where the network was singular
+};
+
+// The guards that keep the logarithm finite: a part beyond 1E18 in magnitude
+// becomes 1E15 with its sign; a value with |z|^2 <= 1E-34 becomes (1E-17, 0).
+Complex GuardedLevelValue(Complex z, float& squaredMagnitude);
+// Jacobian entries are held away from 0 (1E-10) and within 1E15 in magnitude.
+float GuardedJacobianEntry(float value);
+
+// Residual of observation point p at point k after SolveNetwork, with the
+// frequency weight w already divided as the caller needs; leaves the
+// adjoint solution for the pressure at p in solver.rhs.
+PressureResidual SplResidual(CircuitSolver& solver, const SystemDescription& description,
+                             const ResponseStore& store, int p, int k, float frequencyWeight);
+// Residual of the source current I at point k after SolveNetwork; leaves
+// the adjoint solution for the source current in solver.rhs.
+CurrentResidual ImpedanceResidual(CircuitSolver& solver, float targetLevel, float weight,
+                                  Complex current);
+
+// d(pressure)/dx and d(current)/dx for component c, from the adjoint solution
+// in solver.rhs and the node voltages of the last SolveNetwork.
+Complex PressureSensitivity(const CircuitSolver& solver, const Component& c, float omega);
+Complex CurrentSensitivity(const CircuitSolver& solver, const Component& c, float omega);
+
+// Fill residual[1..Nf] and jacobian (Nf x variableCount) for the component
+// values now in the circuit.
+Evaluation EvaluateSpl(const ObjectiveContext& context, std::span<float> residual,
+                       DenseMatrix& jacobian);
+Evaluation EvaluateImpedance(const ObjectiveContext& context,
+                             std::span<const float> impedanceWeight,
+                             std::span<float> residual, DenseMatrix& jacobian);
+
+// The optimiser's view of the two objectives. An evaluation that met a
+// singular network reports kUnusableSquares, so the step is rejected.
+class SplObjective : public Objective {
+ public:
+  SplObjective(SystemDescription& description, const ResponseStore& store, int pointCount);
+  float Evaluate(std::span<float> residual, DenseMatrix& jacobian) override;
+  void SetVariables(std::span<float> x) override;
+  void GetVariables(std::span<float> x) override;
+
+ private:
+  std::unique_ptr<CircuitSolver> solver_;
+  ObjectiveContext context_;
+};
+
+class ImpedanceObjective : public Objective {
+ public:
+  // impedanceWeight[k] = sqrt(1 / Nf): the sum of squares is the mean square
+  // error over the points.
+  ImpedanceObjective(SystemDescription& description, const ResponseStore& store,
+                     int pointCount);
+  float Evaluate(std::span<float> residual, DenseMatrix& jacobian) override;
+  void SetVariables(std::span<float> x) override;
+  void GetVariables(std::span<float> x) override;
+
+ private:
+  std::unique_ptr<CircuitSolver> solver_;
+  ObjectiveContext context_;
+  std::vector<float> impedanceWeight_;
+};
+
+}  // namespace zephon
+
+#endif  // ZEPHON_OPTIMISER_CIRCUIT_OBJECTIVES_H_

@@ -1,0 +1,443 @@
+#include "reports/output_destination.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/console.h"
+#include "platform/cp437.h"
+#include "shell/console_frame.h"
+#include "shell/keyboard.h"
+#include "shell/line_editor.h"
+#include "shell/path_helpers.h"
+
+namespace zephon {
+namespace {
+
+// What the system says about a name typed for a new file, in the codes the
+// prompt decides on.
+enum class NameProbe { Exists, NotFound, InvalidName, TooManyOpenFiles, AccessDenied, Other };
+
+std::string ParentDirectory(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+NameProbe ProbeName(const std::string& name) {
+  if (name.empty() || name.back() == '/') return NameProbe::InvalidName;
+  struct stat info;
+  if (::stat(name.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return NameProbe::InvalidName;
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) {
+      ::close(fd);
+      return NameProbe::Exists;
+    }
+  }
+  switch (errno) {
+    case ENOENT: {
+      struct stat parent;
+      const std::string directory = ParentDirectory(name);
+      return ::stat(directory.c_str(), &parent) == 0 && S_ISDIR(parent.st_mode)
+                 ? NameProbe::NotFound
+                 : NameProbe::InvalidName;
+    }
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return NameProbe::InvalidName;
+    case EMFILE:
+    case ENFILE:
+      return NameProbe::TooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+      return NameProbe::AccessDenied;
+    default:
+      return NameProbe::Other;
+  }
+}
+
+// A key as typed: not upper-cased, no status refresh; an extended key is
+// read whole and gives 0.
+int ReadPlainKey(App& app) {
+  const int code = app.console.ReadKeyByte();
+  if (code == key::kExtended) {
+    app.console.ReadKeyByte();
+    return 0;
+  }
+  return code;
+}
+
+void WaitForEsc(App& app) {
+  while (ReadMenuKey(app, true) != key::kEsc) {
+  }
+}
+
+// A message on column 1 of the given row, kept until Esc, then removed.
+void MessageUntilEsc(App& app, int row, std::string_view text) {
+  Console& console = app.console;
+  console.GotoXY(1, row);
+  console.Write(text);
+  WaitForEsc(app);
+  console.GotoXY(1, row);
+  console.DeleteLine();
+}
+
+void WriteScreen(App& app, std::string_view text) { app.console.Write(text); }
+
+void WriteSecond(OutputDestination& output, std::string_view utf8Text, bool lineEnd) {
+  if (output.failed) return;
+  if (output.toPrinter) {
+    std::string bytes = Utf8ToCp437(utf8Text);
+    if (lineEnd) bytes += "\r\n";
+    SendToPrinter(output, bytes);
+  } else if (output.toFile) {
+    std::string bytes(utf8Text);
+    if (lineEnd) bytes += '\n';
+    std::string_view rest = bytes;
+    while (!rest.empty()) {
+      const ssize_t written = ::write(output.fileDescriptor, rest.data(), rest.size());
+      if (written < 0) {
+        if (errno == EINTR) continue;
+        output.failed = true;
+        output.failureReason = std::strerror(errno);
+        return;
+      }
+      rest.remove_prefix(static_cast<size_t>(written));
+    }
+  }
+}
+
+void PauseScreen(App& app, const char* text) {
+  Console& console = app.console;
+  const int bottom = app.workArea.height;
+  console.GotoXY(1, bottom);
+  console.WriteCodes("\x10\x10\x10");
+  console.Write(text);
+  console.WriteCodes("\x11\x11\x11 ");
+  WaitMenuKey(app, true);
+  console.DeleteLine();
+  console.GotoXY(1, bottom);
+}
+
+// The failure message, cut so that it fits one line of the work area: the
+// front of a long name gives way first.
+std::string FailureMessage(const std::string& lead, const std::string& name,
+                           const std::string& reason, int width) {
+  const std::string tail = ": " + reason + " - Press Esc ";
+  std::string shown = name;
+  const int room = width - 1 - static_cast<int>(lead.size() + tail.size());
+  if (static_cast<int>(shown.size()) > room) {
+    shown = room > 3 ? "..." + shown.substr(shown.size() - (room - 3)) : "";
+  }
+  return CutToCharacters(lead + shown + tail, width > 1 ? width - 1 : 1);
+}
+
+void CloseFile(OutputDestination& output) {
+  if (output.fileDescriptor >= 0) {
+    ::close(output.fileDescriptor);
+    output.fileDescriptor = -1;
+  }
+  if (!output.temporaryName.empty()) {
+    ::unlink(output.temporaryName.c_str());
+    output.temporaryName.clear();
+  }
+}
+
+// Creates the report file; a CIRCUIT file goes to a temporary name beside
+// the chosen one unless that name is not a regular file (a device).
+bool CreateReportFile(OutputDestination& output) {
+  struct stat info;
+  const bool special = ::stat(output.fileName.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+  if (output.choice == 'C' && !special) {
+    std::string pattern = output.fileName + ".XXXXXX";
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) return false;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    output.fileDescriptor = fd;
+    output.temporaryName = pattern;
+    return true;
+  }
+  output.fileDescriptor =
+      ::open(output.fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
+  return output.fileDescriptor >= 0;
+}
+
+}  // namespace
+
+OutputDestination::~OutputDestination() {
+  CloseFile(*this);
+  if (printer) printer->EndJob();
+}
+
+std::string CutToCharacters(std::string_view text, size_t count) {
+  size_t characters = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    // A byte that does not continue a character starts a new one.
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+      if (characters == count) return std::string(text.substr(0, i));
+      ++characters;
+    }
+  }
+  return std::string(text);
+}
+
+bool PromptFileName(App& app, std::string& fileName) {
+  Console& console = app.console;
+  const std::string saved = fileName;
+  const int column = console.WhereX();
+  const int row = console.WhereY();
+  constexpr std::string_view kPrompt = "Write file: ";
+  for (;;) {
+    console.GotoXY(column, row);
+    console.Write(kPrompt);
+    const EditResult edit =
+        EditLine(app, column + static_cast<int>(kPrompt.size()), row, kFileNameFieldLength, saved,
+                 false, PathCharacters());
+    if (edit.escaped) {
+      fileName = saved;
+      return true;
+    }
+    const std::string name = CompleteFilePath(edit.text);
+    bool accepted = false;
+    const NameProbe probe = ProbeName(name);
+    console.GotoXY(1, row + 2);
+    switch (probe) {
+      case NameProbe::NotFound:
+        accepted = true;
+        break;
+      case NameProbe::Exists:
+        console.Write("File exists, overwrite <Y/N> = ");
+        for (;;) {
+          const char answer = ReadMenuKey(app, true);
+          if (answer == 'Y') accepted = true;
+          if (answer == 'Y' || answer == 'N' || answer == key::kEsc) break;
+        }
+        break;
+      case NameProbe::InvalidName:
+        console.Write("Invalid file or subdirectory name - Press Esc ");
+        WaitForEsc(app);
+        break;
+      case NameProbe::TooManyOpenFiles:
+        console.Write("Too many open files - Press Esc ");
+        WaitForEsc(app);
+        break;
+      case NameProbe::AccessDenied:
+        console.Write("File access denied - Press Esc ");
+        WaitForEsc(app);
+        break;
+      case NameProbe::Other:
+        WaitForEsc(app);
+        break;
+    }
+    console.GotoXY(1, row + 2);
+    console.DeleteLine();
+    if (accepted) {
+      fileName = name;
+      return false;
+    }
+  }
+}
+
+bool ChooseDestination(App& app, OutputDestination& output) {
+  Console& console = app.console;
+  output.circuitChosen = false;
+  SetContentWindow(app, 28, 5);  // columns 30..79, rows 11..23
+  console.WriteLine("Send output to:");
+  console.WriteLine();
+  console.WriteLine("  S  Screen");
+  console.WriteLine("  P  Printer and screen");
+  console.WriteLine("  F  File and screen");
+  if (output.circuitOffered) console.WriteLine("  C  Create CIRCUIT module file");
+  console.WriteLine();
+  console.Write("Input selection = S");
+  char choice = 0;
+  for (;;) {
+    choice = ReadMenuKey(app, true);
+    if (choice == key::kEnter) choice = 'S';
+    if (choice == key::kEsc || choice == 'S' || choice == 'P' || choice == 'F') break;
+    if (choice == 'C' && output.circuitOffered) break;
+  }
+  output.choice = choice;
+  if (choice == key::kEsc) return true;
+  if (choice == 'S' || choice == 'P') return false;
+  if (choice == 'C') output.circuitChosen = true;
+  console.GotoXY(console.WhereX() - 1, console.WhereY());
+  console.Write(std::string(1, choice));
+  console.Write("\n\n");
+  SetContentWindow(app, 1, 4);  // columns 3..79, rows 10..23
+  console.ClearWindow();
+  const bool escaped = PromptFileName(app, output.fileName);
+  console.ClearWindow();
+  if (escaped) {
+    output.choice = key::kEsc;
+    return true;
+  }
+  return false;
+}
+
+bool PrinterReady(App& app, const std::string& printerName) {
+  Console& console = app.console;
+  for (;;) {
+    console.ClearWindow();
+    if (PrinterStatusOk(printerName)) {
+      console.WriteLine("Printer is ready.");
+      console.WriteLine();
+      console.Write("Hit <CR> to continue or <ESC> to abort. ");
+      int answer;
+      do {
+        answer = ReadPlainKey(app);
+      } while (answer != key::kEnter && answer != key::kEsc);
+      console.ClearWindow();
+      return answer == key::kEnter;
+    }
+    SetContentWindow(app, 14, 3);  // columns 16..79, rows 9..23
+    console.ClearWindow();
+    for (const char* line :
+         {"PRINTER NOT READY", "", "Please check that:", "",
+          "  1. Printer is connected and switched on", "  2. Printer is on line",
+          "  3. Printer has paper", "", "You may need to switch your printer off and then on.",
+          ""}) {
+      console.WriteLine(line);
+    }
+    console.Write("Hit <CR> to continue or <ESC> to abort. ");
+    int answer;
+    do {
+      answer = ReadPlainKey(app);
+    } while (answer != key::kEnter && answer != key::kEsc);
+    if (answer == key::kEsc) {
+      console.ClearWindow();
+      return false;
+    }
+  }
+}
+
+bool OpenDestination(App& app, OutputDestination& output) {
+  output.failed = false;
+  output.failureReason.clear();
+  switch (output.choice) {
+    case 'F':
+    case 'C':
+      output.toPrinter = false;
+      output.toFile = true;
+      if (!CreateReportFile(output)) {
+        output.toFile = false;
+        MessageUntilEsc(app, app.console.WhereY() + 2, "File creation error - Press Esc ");
+        return false;
+      }
+      return true;
+    case 'P': {
+      output.toPrinter = true;
+      output.toFile = false;
+      output.printerName = ConfiguredPrinterName();
+      if (!PrinterReady(app, output.printerName)) {
+        output.toPrinter = false;
+        return false;
+      }
+      std::string error;
+      output.printer = OpenPrinter(output.printerName, error);
+      if (output.printer == nullptr) {
+        output.toPrinter = false;
+        MessageUntilEsc(app, app.console.WhereY() + 2,
+                        FailureMessage("Cannot print to ", output.printerName, error,
+                                       app.workArea.width));
+        return false;
+      }
+      return true;
+    }
+    default:
+      output.toPrinter = false;
+      output.toFile = false;
+      return true;
+  }
+}
+
+void OutText(App& app, OutputDestination& output, std::string_view text) {
+  const std::string cut = CutToCharacters(text, kReportLineLength);
+  WriteScreen(app, cut);
+  WriteSecond(output, cut, false);
+}
+
+void OutLine(App& app, OutputDestination& output, std::string_view text) {
+  const std::string cut = CutToCharacters(text, kReportLineLength);
+  WriteScreen(app, cut);
+  WriteScreen(app, "\n");
+  WriteSecond(output, cut, true);
+  ++output.linesSincePause;
+  const int page = app.workArea.height - 1;
+  if (page > 0 && output.linesSincePause % page == 0) {
+    output.linesSincePause = 0;
+    if (!output.toPrinter && !output.toFile) PauseScreen(app, " Press any key to continue ");
+  }
+  RefreshStatusPanel(app);
+}
+
+void SendToPrinter(OutputDestination& output, std::string_view bytes) {
+  if (!output.toPrinter || output.failed || output.printer == nullptr) return;
+  if (!output.printer->Write(bytes)) {
+    output.failed = true;
+    output.failureReason = output.printer->Error();
+  }
+}
+
+void SendPrinterPrefix(OutputDestination& output) { SendToPrinter(output, "\x1b<"); }
+
+void PrinterMargin(OutputDestination& output) { SendToPrinter(output, std::string(9, ' ')); }
+
+bool Failed(const OutputDestination& output) { return output.failed; }
+
+bool FinishDestination(App& app, OutputDestination& output) {
+  if (output.toFile && output.fileDescriptor >= 0) {
+    const int fd = output.fileDescriptor;
+    output.fileDescriptor = -1;
+    if (!output.failed && !output.temporaryName.empty() && ::fsync(fd) != 0) {
+      output.failed = true;
+      output.failureReason = std::strerror(errno);
+    }
+    if (::close(fd) != 0 && !output.failed && errno != EINTR) {
+      output.failed = true;
+      output.failureReason = std::strerror(errno);
+    }
+    if (!output.failed && !output.temporaryName.empty()) {
+      if (::rename(output.temporaryName.c_str(), output.fileName.c_str()) != 0) {
+        output.failed = true;
+        output.failureReason = std::strerror(errno);
+      } else {
+        output.temporaryName.clear();
+      }
+    }
+    CloseFile(output);  // removes a temporary file that was not renamed
+  }
+  if (output.toPrinter && output.printer != nullptr) {
+    if (!output.printer->EndJob() && !output.failed) {
+      output.failed = true;
+      output.failureReason = output.printer->Error();
+    }
+    output.printer.reset();
+  }
+  if (!output.failed) return true;
+  Console& console = app.console;
+  const std::string message =
+      output.toPrinter
+          ? FailureMessage("Cannot print to ", output.printerName, output.failureReason,
+                           app.workArea.width)
+          : FailureMessage("Cannot write ", output.fileName, output.failureReason,
+                           app.workArea.width);
+  if (console.WhereX() > 1) console.Write("\n");
+  const int bottom = app.workArea.height;
+  console.GotoXY(1, bottom);
+  console.ClearToLineEnd();
+  MessageUntilEsc(app, bottom, message);
+  console.GotoXY(1, bottom);
+  return false;
+}
+
+}  // namespace zephon

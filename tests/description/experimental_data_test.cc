@@ -1,0 +1,149 @@
+#include "description/experimental_data.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "read_helpers.h"
+
+namespace zephon {
+namespace {
+
+struct TempDir {
+  TempDir() {
+    char pattern[] = "/tmp/zephon_exp_XXXXXX";
+    path = std::string(mkdtemp(pattern)) + "/";
+  }
+  ~TempDir() { std::filesystem::remove_all(path); }
+  void Write(const std::string& name, const std::string& contents) const {
+    std::ofstream(path + name, std::ios::binary) << contents;
+  }
+  std::string path;
+};
+
+struct Point {
+  float f, value, phase;
+};
+
+std::vector<Point> StoredPoints(const Reading& r) {
+  std::vector<Point> points;
+  int total = 0;
+  for (const ExperimentalSet& s : r.description.experimentalSets) total += s.count;
+  for (int i = 1; i <= total; ++i) {
+    points.push_back({r.store.experimentalFrequency[i], r.store.experimentalValue[i],
+                      r.store.experimentalPhase[i]});
+  }
+  return points;
+}
+
+void ExpectPoints(const Reading& r, const std::vector<Point>& expected) {
+  const std::vector<Point> points = StoredPoints(r);
+  ASSERT_EQ(points.size(), expected.size());
+  for (size_t i = 0; i < points.size(); ++i) {
+    EXPECT_FLOAT_EQ(points[i].f, expected[i].f) << i;
+    EXPECT_FLOAT_EQ(points[i].value, expected[i].value) << i;
+    EXPECT_FLOAT_EQ(points[i].phase, expected[i].phase) << i;
+  }
+}
+
+TEST(ExperimentalData, InlineSetsEndAtTheFirstLineThatIsNotAPoint) {
+  auto r = ReadText(
+      "EXPERIMENTAL SPL\n"
+      "100 85 -10\n"
+      "! a comment inside the set\n"
+      "200, 87\n"
+      "CIRCUIT\n"
+      "RES 8 0 1 F\n"
+      "experimental impedance\n"
+      "20 6.5 45\n"
+      "1E3 8 -1E1\n");
+  EXPECT_TRUE(r->report.errors.empty()) << r->report.errors[0];
+  const SystemDescription& d = r->description;
+  EXPECT_TRUE(d.experimentalPresent);
+  ASSERT_EQ(d.experimentalSets.size(), 2u);
+  EXPECT_EQ(d.experimentalSets[0].type, ExperimentalType::Spl);
+  EXPECT_EQ(d.experimentalSets[0].count, 2);
+  EXPECT_EQ(d.experimentalSets[1].type, ExperimentalType::Impedance);
+  EXPECT_EQ(d.experimentalSets[1].count, 2);
+  EXPECT_EQ(d.components.size(), 1u);  // the line after the set was read as usual
+  ExpectPoints(*r, {{100, 85, -10}, {200, 87, 0}, {20, 6.5f, 45}, {1000, 8, -10}});
+}
+
+TEST(ExperimentalData, FilesRelativeToTheDataFileWithTheirNameAsTyped) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.path + "Meas");
+  // An FRD file with a header, comments and extra columns.
+  dir.Write("Meas/Woofer.frd",
+            "\"Sound pressure\"\r\n* freq spl phase\r\nFreq(Hz)\tSPL\tPhase\r\n"
+            "10\t80.5\t170\t0.1\r\n\r\n20 ; 82 ; 160\r\n# end\r\n40,84\r\n");
+  // A ZMA file.
+  dir.Write("imp.zma", "; impedance\n10 6.1 30\n100 7.2 -5\n");
+  auto r = ReadText(
+      "CIRCUIT\nEXPERIMENTAL SPL Meas/Woofer.frd ! measured\nEXPERIMENTAL IMPEDANCE imp.zma\n"
+      "RES 8 0 1 F\n",
+      dir.path);
+  EXPECT_TRUE(r->report.errors.empty()) << r->report.errors[0];
+  ASSERT_EQ(r->description.experimentalSets.size(), 2u);
+  EXPECT_EQ(r->description.experimentalSets[0].count, 3);
+  EXPECT_EQ(r->description.experimentalSets[1].type, ExperimentalType::Impedance);
+  ExpectPoints(*r, {{10, 80.5f, 170}, {20, 82, 160}, {40, 84, 0}, {10, 6.1f, 30}, {100, 7.2f, -5}});
+  EXPECT_EQ(r->description.components.size(), 1u);
+}
+
+TEST(ExperimentalData, ErrorsHaveMessagesOfTheirOwn) {
+  TempDir dir;
+  dir.Write("bad.frd", "10 80\n10 81\n-5 80\nx\n1.5\n20 80\n");
+  struct Case {
+    std::string text;
+    std::vector<std::string> errors;
+    int points;
+  };
+  const std::vector<Case> cases = {
+      {"EXPERIMENTAL SPL\n100 80\n100 81\n0 80\n-3 1\n50 1\n200 3\n",
+       {"Frequency not above the one before in EXPERIMENTAL data in line 3",
+        "Frequency not above 0 in EXPERIMENTAL data in line 4",
+        "Frequency not above 0 in EXPERIMENTAL data in line 5",
+        "Frequency not above the one before in EXPERIMENTAL data in line 6"},
+       2},
+      {"EXPERIMENTAL SPL bad.frd\n",
+       {"Frequency not above the one before in line 2 of bad.frd in line 1",
+        "Frequency not above 0 in line 3 of bad.frd in line 1",
+        "Bad EXPERIMENTAL data in line 5 of bad.frd in line 1"},
+       2},
+      {"EXPERIMENTAL SPL missing.frd\n",
+       {"Cannot read EXPERIMENTAL file missing.frd: No such file or directory in line 1"}, 0},
+      {"EXPERIMENTAL SPL\n1 1\nEXPERIMENTAL SPL\n2 2\nEXPERIMENTAL SPL\n3 3\n4 4\nCIRCUIT\n",
+       {"No more than 2 sets of EXPERIMENTAL data are allowed in line 5"}, 2},
+      {"EXPERIMENTAL SPL\nCIRCUIT\n", {"No data points after EXPERIMENTAL heading in line 1"}, 0},
+      {"EXPERIMENTAL NOISE\n", {"EXPERIMENTAL must be followed by SPL or IMPEDANCE in line 1"}, 0},
+  };
+  for (const Case& c : cases) {
+    auto r = ReadText(c.text, dir.path);
+    EXPECT_EQ(r->report.errors, c.errors) << c.text;
+    EXPECT_EQ(static_cast<int>(StoredPoints(*r).size()), c.points) << c.text;
+    for (const ExperimentalSet& s : r->description.experimentalSets) EXPECT_GT(s.count, 0);
+  }
+}
+
+TEST(ExperimentalData, AtMost300PointsTogether) {
+  std::string text = "EXPERIMENTAL SPL\n";
+  for (int i = 1; i <= 250; ++i) text += std::to_string(i) + " 80\n";
+  text += "EXPERIMENTAL IMPEDANCE\n";
+  for (int i = 1; i <= 60; ++i) text += std::to_string(i) + " 8\n";
+  text += "CIRCUIT\nRES 8 0 1 F\n";
+  auto r = ReadText(text);
+  EXPECT_EQ(r->report.errors,
+            std::vector<std::string>{"Number of EXPERIMENTAL data points exceeds 300 in line 303"});
+  ASSERT_EQ(r->description.experimentalSets.size(), 2u);
+  EXPECT_EQ(r->description.experimentalSets[0].count, 250);
+  EXPECT_EQ(r->description.experimentalSets[1].count, 50);
+  EXPECT_EQ(r->description.components.size(), 1u);
+  EXPECT_FLOAT_EQ(r->store.experimentalFrequency[300], 50.0f);
+}
+
+}  // namespace
+}  // namespace zephon
