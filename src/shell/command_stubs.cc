@@ -9,7 +9,5 @@ void ReadDataFileCommand(App&) {}
 void OptimiseSpl(App&) {}
 void OptimiseImpedance(App&) {}
 void PlotSystemResponses(App&) {}
-void ChangeTargetPosition(App&) {}
-void ChangeTargetSensitivity(App&) {}
 
 }  // namespace zephon
