@@ -15,18 +15,6 @@
 namespace zephon {
 namespace {
 
-// Runs f until the script runs out of keys; true when it did (the screen
-// then shows what waited for the next key).
-template <typename F>
-bool RunsOutOfKeys(F f) {
-  try {
-    f();
-  } catch (const ScriptExhausted&) {
-    return true;
-  }
-  return false;
-}
-
 class DestinationTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "platform/scripted_backend.h"
+
 namespace zephon {
 
 class ScratchDirectory {
@@ -34,6 +36,18 @@ class ScratchDirectory {
  private:
   std::filesystem::path path_;
 };
+
+// Runs f until the script runs out of keys; true when it did (the screen
+// then shows what waited for the next key).
+template <typename F>
+bool RunsOutOfKeys(F f) {
+  try {
+    f();
+  } catch (const ScriptExhausted&) {
+    return true;
+  }
+  return false;
+}
 
 inline std::string FileContents(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
