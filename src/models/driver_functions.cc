@@ -1,0 +1,134 @@
+#include "models/driver_functions.h"
+
+#include <array>
+#include <cmath>
+
+#include "circuit/complex_arithmetic.h"
+#include "models/driver_models.h"
+#include "models/filters.h"
+#include "models/geometry_corrections.h"
+#include "models/target_functions.h"
+#include "shell/single_precision.h"
+
+namespace zephon {
+namespace {
+
+using DriverValues = std::array<Complex, kDriverSlots>;
+
+bool ValidDriver(int driver) { return driver >= 1 && driver <= kMaxDrivers; }
+
+// Multiplies the factor of every entry of `list` that belongs to `module`
+// into its driver's value.
+template <typename List, typename Evaluate>
+void ApplyEntries(const List& list, ModuleKind module, DriverValues& values, ComputationIssues& issues,
+                  Evaluate evaluate) {
+  for (const auto& entry : list) {
+    if (entry.module != module || !ValidDriver(entry.driver)) continue;
+    const auto [name, factor] = evaluate(entry);
+    MultiplyByFactor(values[entry.driver], factor, name, module, entry.driver, issues);
+  }
+}
+
+}  // namespace
+
+void MultiplyByFactor(Complex& value, const Factor& factor, std::string_view submodule, ModuleKind module,
+                      int driver, ComputationIssues& issues) {
+  if (factor) {
+    const Complex product = ComplexOp(*factor, '*', value);
+    if (std::isfinite(product.re) && std::isfinite(product.im)) {
+      value = product;
+      return;
+    }
+  }
+  issues.AddFactorFailure(submodule, module, driver);
+}
+
+float SensitivityFactor(const SenEntry& entry) {
+  return entry.unit == 'D' ? Power(10.0f, static_cast<float>(entry.value / 20.0)) : entry.value;
+}
+
+void ComputeDriverImpedances(const SystemDescription& d, ResponseStore& store, int pointCount,
+                             ComputationProgress& progress, ComputationIssues& issues) {
+  constexpr ModuleKind kModule = ModuleKind::Impedance;
+  progress.BeginPass(ComputationPass::DriverImpedance);
+  for (int p = 1; p <= pointCount; ++p) {
+    progress.Point(p);
+    const float f = store.frequency[p];
+    DriverValues z;
+    z.fill({1.0f, 0.0f});
+    for (const IcrEntry& e : d.icrEntries) {
+      if (e.module != kModule || !ValidDriver(e.driver)) continue;
+      MultiplyByFactor(z[e.driver], Complex{e.value, 0.0f}, "ICR", kModule, e.driver, issues);
+    }
+    ApplyEntries(d.mpeEntries, kModule, z, issues, [f](const MpeEntry& e) {
+      return std::pair{std::string_view("MPE"), Peak(e, f)};
+    });
+    ApplyEntries(d.impEntries, kModule, z, issues, [f](const ImpEntry& e) {
+      return std::pair{std::string_view("IMP"), Imp(e, f)};
+    });
+    ApplyEntries(d.tfnEntries, kModule, z, issues, [f](const TfnEntry& e) {
+      return std::pair{std::string_view("TFN"), Tfn(e, f)};
+    });
+    ApplyEntries(d.boxModelEntries, kModule, z, issues, [f](const BoxModelEntry& e) {
+      return std::pair{BoxKeyword(e), BoxImpedance(e, f)};
+    });
+    for (int drv = 1; drv <= kMaxDrivers; ++drv) {
+      // A driver whose impedance came out 0 would have no finite admittance:
+      // it is taken as 1 ohm at that point.
+      const Factor y = Quotient({1.0f, 0.0f}, z[drv]);
+      if (!y) issues.AddFactorFailure("impedance", kModule, drv);
+      store.driverAdmittance[p][drv] = y.value_or(Complex{1.0f, 0.0f});
+    }
+  }
+  progress.EndPass(ComputationPass::DriverImpedance);
+}
+
+void ComputeDriverSoundPressures(const SystemDescription& d, ResponseStore& store, int pointCount,
+                                 ComputationProgress& progress, ComputationIssues& issues) {
+  constexpr ModuleKind kModule = ModuleKind::SoundPressure;
+  progress.BeginPass(ComputationPass::DriverSpl);
+  const float drive = static_cast<float>(d.inputVoltage / 2.83);
+  for (int p = 1; p <= pointCount; ++p) {
+    progress.Point(p);
+    const float f = store.frequency[p];
+    DriverValues pressure;
+    pressure.fill({drive, 0.0f});
+    for (const SenEntry& e : d.senEntries) {
+      if (e.module != kModule || !ValidDriver(e.driver)) continue;
+      const float k = SensitivityFactor(e);
+      pressure[e.driver].re = static_cast<float>(static_cast<double>(k) * pressure[e.driver].re);
+      pressure[e.driver].im = 0.0f;
+      if (!std::isfinite(pressure[e.driver].re)) {
+        pressure[e.driver].re = drive;
+        issues.AddFactorFailure("SEN", kModule, e.driver);
+      }
+    }
+    ApplyEntries(d.hlrEntries, kModule, pressure, issues, [f](const HlrEntry& e) {
+      return std::pair{std::string_view(e.response == 'H' || e.response == 'h' ? "HLR" : "SOF"), Hlr(e, f)};
+    });
+    ApplyEntries(d.mpeEntries, kModule, pressure, issues, [f](const MpeEntry& e) {
+      return std::pair{std::string_view("MPE"), Peak(e, f)};
+    });
+    ApplyEntries(d.filterEntries, kModule, pressure, issues, [f](const FilterEntry& e) {
+      return std::pair{FilterKeyword(e.type), Filter(e, f)};
+    });
+    ApplyEntries(d.tfnEntries, kModule, pressure, issues, [f](const TfnEntry& e) {
+      return std::pair{std::string_view("TFN"), Tfn(e, f)};
+    });
+    ApplyEntries(d.boxModelEntries, kModule, pressure, issues, [f](const BoxModelEntry& e) {
+      return std::pair{BoxKeyword(e), BoxSpl(e, f)};
+    });
+    for (int drv = 1; drv <= kMaxDrivers; ++drv) store.driverSpl[p][drv] = pressure[drv];
+  }
+  progress.EndPass(ComputationPass::DriverSpl);
+}
+
+void ComputeDriverFunctions(SystemDescription& description, ResponseStore& store, int pointCount,
+                            ComputationProgress& progress, ComputationIssues& issues) {
+  ComputeDriverImpedances(description, store, pointCount, progress, issues);
+  ComputeDriverSoundPressures(description, store, pointCount, progress, issues);
+  ComputeTargetFunctions(description, store, pointCount, progress, issues);
+  ComputeGeometryCorrections(description, store, pointCount, progress, issues);
+}
+
+}  // namespace zephon
