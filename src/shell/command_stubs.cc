@@ -4,10 +4,6 @@
 
 namespace zephon {
 
-void ReadStartupData(App&, const std::string&) {}
-void ReadDataFileCommand(App&) {}
-void OptimiseSpl(App&) {}
-void OptimiseImpedance(App&) {}
 void PlotSystemResponses(App&) {}
 void ChangeTargetPosition(App&) {}
 void ChangeTargetSensitivity(App&) {}

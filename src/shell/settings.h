@@ -27,6 +27,7 @@ struct ProgramState {
   std::string activeDirectory;     // ends in '/'
   std::string configDirectory;     // where ZEPHON.CFG lives, ends in '/'
   std::string lastDataFileName;    // the data file last read from disk, full path
+  std::string dataFileName;        // the data last read, as proposed by command I (DEMO.DAT for the sample)
   std::string directoryMask = "*.*";  // the mask the directory listing used last
   uint16_t startupCursorShape = 0x0607;  // the cursor shape found at start-up
 };
