@@ -47,15 +47,15 @@ std::string WorstCaseData() {
     add(Line("IND %.4E 1 %.0f 0.2 VARIABLE", 0.8e-3 / scale, n));
     add(Line("CAP %.4E 0 %.0f VARIABLE", 20e-6 / scale, n));
     add(Line("CAP %.4E %.0f %.0f VARIABLE", 40e-6 / scale, n, n + 1));
-    add(Line("IND %.4E 0 %.0f 0.1", 1.2e-3 / scale, n + 1));
+    add(Line("IND %.4E 0 %.0f 0.1 FIXED", 1.2e-3 / scale, n + 1));
     add(Line("RES %.4f %.0f %.0f VARIABLE", 0.5 * b, n + 1, n + 2));
-    add(Line("RES %.4f %.0f %.0f", 6.8, n + 2, n + 3));
-    add(Line("CAP %.4E 0 %.0f", 8e-6, n + 3));
-    add(Line("IND %.4E %.0f %.0f 0.05", 0.1e-3, n + 2, n + 4));
+    add(Line("RES %.4f %.0f %.0f FIXED", 6.8, n + 2, n + 3));
+    add(Line("CAP %.4E 0 %.0f FIXED", 8e-6, n + 3));
+    add(Line("IND %.4E %.0f %.0f 0.05 FIXED", 0.1e-3, n + 2, n + 4));
     t += Line("SPK %.0f 0 %.0f 0.0 %.3f -0.02 %.0f %.0f POSITIVE", (b - 1) % 4 + 1, n + 4, 0.15 * (b - 4),
               2.0 * b, -3.0 * b);
   }
-  for (int b = 1; b <= 4; ++b) add(Line("RES %.1f %.0f %.0f", 47.0 * b, 5 * b + 1, 5 * b + 6));
+  for (int b = 1; b <= 4; ++b) add(Line("RES %.1f %.0f %.0f FIXED", 47.0 * b, 5 * b + 1, 5 * b + 6));
   if (components != 60) std::abort();
 
   t += "TARGET\n";
@@ -88,13 +88,22 @@ std::string WorstCaseData() {
   return t;
 }
 
+// A data file that does not read cleanly is a fault of the benchmark itself:
+// say what the reader found.
+struct StderrReport : ReadingReport {
+  void Error(int, const std::string& message, int lineNumber) override {
+    std::fprintf(stderr, "ERROR ** %s in line %d\n", message.c_str(), lineNumber);
+  }
+  void Invalid(int, const std::string& message) override { std::fprintf(stderr, "invalid: %s\n", message.c_str()); }
+};
+
 struct Workbench {
   explicit Workbench(LineSource& source, int subintervals) {
     ApplyDefaultSettings(app->settings, app->state);
     app->settings.analysis.subintervals = static_cast<int16_t>(subintervals);
     app->settings.analysis.pointCount = static_cast<int16_t>(subintervals + 1);
     RebuildFrequencyGrid(app->settings.analysis, app->store.frequency, app->store.weighting);
-    ReadingReport report;
+    StderrReport report;
     ReadDataFile(app->description, app->store, source, {"BENCH.DAT", "", app->settings.analysis.pointCount},
                  report);
   }
