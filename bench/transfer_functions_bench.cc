@@ -24,8 +24,8 @@
 namespace zephon {
 namespace {
 
-std::string Line(const char* format, double a = 0, double b = 0, double c = 0, double d = 0, double e = 0,
-                 double f = 0, double g = 0) {
+std::string Line(const char* format, double a = 0, double b = 0, double c = 0,
+                 double d = 0, double e = 0, double f = 0, double g = 0) {
   char buffer[128];
   std::snprintf(buffer, sizeof buffer, format, a, b, c, d, e, f, g);
   return std::string(buffer) + "\n";
@@ -52,14 +52,16 @@ std::string WorstCaseData() {
     add(Line("RES %.4f %.0f %.0f FIXED", 6.8, n + 2, n + 3));
     add(Line("CAP %.4E 0 %.0f FIXED", 8e-6, n + 3));
     add(Line("IND %.4E %.0f %.0f 0.05 FIXED", 0.1e-3, n + 2, n + 4));
-    t += Line("SPK %.0f 0 %.0f 0.0 %.3f -0.02 %.0f %.0f POSITIVE", (b - 1) % 4 + 1, n + 4, 0.15 * (b - 4),
-              2.0 * b, -3.0 * b);
+    t += Line("SPK %.0f 0 %.0f 0.0 %.3f -0.02 %.0f %.0f POSITIVE", (b - 1) % 4 + 1, n + 4,
+              0.15 * (b - 4), 2.0 * b, -3.0 * b);
   }
-  for (int b = 1; b <= 4; ++b) add(Line("RES %.1f %.0f %.0f FIXED", 47.0 * b, 5 * b + 1, 5 * b + 6));
+  for (int b = 1; b <= 4; ++b)
+    add(Line("RES %.1f %.0f %.0f FIXED", 47.0 * b, 5 * b + 1, 5 * b + 6));
   if (components != 60) std::abort();
 
   t += "TARGET\n";
-  for (int k = 1; k <= 5; ++k) t += Line("RAB 2.0 %.1f %.1f 1.0 ACTIVE", 5.0 * (k - 3), 10.0 * (k - 3));
+  for (int k = 1; k <= 5; ++k)
+    t += Line("RAB 2.0 %.1f %.1f 1.0 ACTIVE", 5.0 * (k - 3), 10.0 * (k - 3));
   t += "SEN 90.0 DB\nBUT 40 2 HIGHPASS\nMPE 3000 1.5 1.0 DB\n";
   t += "TARGET IMPEDANCE\nICR 8\nMPE 100 2 1.5 LINEAR\n";
   t += "WEIGHTING\nSEN 1.0 LINEAR\nLKR 5000 2 ALLPASS\n";
@@ -94,7 +96,9 @@ struct StderrReport : ReadingReport {
   void Error(int, const std::string& message, int lineNumber) override {
     std::fprintf(stderr, "ERROR ** %s in line %d\n", message.c_str(), lineNumber);
   }
-  void Invalid(int, const std::string& message) override { std::fprintf(stderr, "invalid: %s\n", message.c_str()); }
+  void Invalid(int, const std::string& message) override {
+    std::fprintf(stderr, "invalid: %s\n", message.c_str());
+  }
 };
 
 struct Workbench {
@@ -102,10 +106,11 @@ struct Workbench {
     ApplyDefaultSettings(app->settings, app->state);
     app->settings.analysis.subintervals = static_cast<int16_t>(subintervals);
     app->settings.analysis.pointCount = static_cast<int16_t>(subintervals + 1);
-    RebuildFrequencyGrid(app->settings.analysis, app->store.frequency, app->store.weighting);
+    RebuildFrequencyGrid(app->settings.analysis, app->store.frequency,
+                         app->store.weighting);
     StderrReport report;
-    ReadDataFile(app->description, app->store, source, {"BENCH.DAT", "", app->settings.analysis.pointCount},
-                 report);
+    ReadDataFile(app->description, app->store, source,
+                 {"BENCH.DAT", "", app->settings.analysis.pointCount}, report);
   }
   ScriptedBackend backend;
   Console console{backend};

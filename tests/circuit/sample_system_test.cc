@@ -25,7 +25,8 @@ struct Sample {
     ReadingReport report;
     ReadDataFile(description, *store, source, {"DEMO.DAT", "", points}, report);
     ComputeDriverFunctions(description, *store, points, progress, issues);
-    circuitSolved = ComputeCircuitFunctions(description, *store, points, progress, issues);
+    circuitSolved =
+        ComputeCircuitFunctions(description, *store, points, progress, issues);
   }
   Settings settings;
   ProgramState state;
