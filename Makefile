@@ -23,8 +23,8 @@ test:
 fuzz:
 	@if [ -f tests/fuzz/CMakeLists.txt ]; then \
 	  CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	    -DZEPHON_TESTS=OFF -DZEPHON_FUZZ=ON && \
-	  cmake --build $(FUZZ_DIR) -j $(JOBS) && \
+	    -DZEPHON_TESTS=OFF -DZEPHON_FUZZ=ON -DZEPHON_FUZZ_SECONDS=$(FUZZ_SECONDS) && \
+	  cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_all && \
 	  cd $(FUZZ_DIR) && ctest --output-on-failure; \
 	fi
 

@@ -56,6 +56,12 @@ class OptimiserProgress {
   virtual bool StopRequested() { return false; }
 };
 
+// Progress that goes nowhere and never asks to stop: batch runs and benchmarks.
+class SilentOptimiserProgress : public OptimiserProgress {
+ public:
+  void ShowProgress(float, float, float, int) override {}
+};
+
 enum class OptimiseStop {
   Converged,       // the root of the best sum of squares is within the target
   IterationLimit,  // maxIterations trials made, target not met

@@ -84,8 +84,9 @@ int VariableComponentCount(const SystemDescription& description) {
 // and enough points; anything else leaves the circuit untouched.
 bool RunPossible(const App& app, int variables) {
   const int points = app.settings.analysis.pointCount;
-  return app.description.circuitPresent && variables >= 1 && points >= 2 &&
-         points >= variables && points <= kMaxFrequencyPoints;
+  return app.description.circuitPresent && NetworkShapeValid(app.description) &&
+         variables >= 1 && points >= 2 && points >= variables &&
+         points <= kMaxFrequencyPoints;
 }
 
 OptimiseOptions OptionsFor(const App& app, int variables, float target) {

@@ -1,0 +1,41 @@
+// The built-in sample read and computed as at start-up, on a grid of our
+// choosing, for the optimiser tests and benchmarks.
+#ifndef ZEPHON_TESTS_OPTIMISER_SAMPLE_SYSTEM_H_
+#define ZEPHON_TESTS_OPTIMISER_SAMPLE_SYSTEM_H_
+
+#include "circuit/circuit_functions.h"
+#include "description/data_reader.h"
+#include "description/line_source.h"
+#include "models/driver_functions.h"
+#include "shell/app.h"
+#include "shell/frequency_grid.h"
+
+namespace zephon {
+
+// Reads the sample into app (grid fMin..fMax, LOG, `subintervals`) and
+// computes its transfer functions; true when it read valid and computed.
+inline bool LoadSample(App& app, float fMin = 1000.0f, float fMax = 20000.0f,
+                       int subintervals = 20) {
+  AnalysisSettings& a = app.settings.analysis;
+  a.fMin = fMin;
+  a.fMax = fMax;
+  a.scale = "LOG";
+  a.subintervals = static_cast<int16_t>(subintervals);
+  a.pointCount = static_cast<int16_t>(subintervals + 1);
+  RebuildFrequencyGrid(a, app.store.frequency, app.store.weighting);
+  SampleLineSource source;
+  ReadingReport report;
+  const ReadOutcome outcome = ReadDataFile(app.description, app.store, source,
+                                           {"DEMO.DAT", "", a.pointCount}, report);
+  if (outcome.errorCount != 0 || !app.description.dataValid) return false;
+  SilentProgress progress;
+  ComputationIssues issues;
+  ComputeDriverFunctions(app.description, app.store, a.pointCount, progress, issues);
+  ComputeCircuitFunctions(app.description, app.store, a.pointCount, progress, issues);
+  app.state.transferFunctionsCurrent = true;
+  return !issues.Any();
+}
+
+}  // namespace zephon
+
+#endif  // ZEPHON_TESTS_OPTIMISER_SAMPLE_SYSTEM_H_
