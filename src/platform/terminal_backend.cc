@@ -1,6 +1,7 @@
 #include "platform/terminal_backend.h"
 
 #define NCURSES_WIDECHAR 1
+#include <langinfo.h>
 #include <ncursesw/curses.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -144,7 +145,11 @@ uint64_t SystemAvailableMemoryBytes() {
 TerminalBackend::TerminalBackend() {
   TerminalRestoreHook& hook = RestoreHook();
   tcgetattr(STDIN_FILENO, &hook.shellModes);
+  // The screen is drawn in Unicode; a locale without UTF-8 falls back to
+  // C.UTF-8 for the characters, so the box lines still show.
   std::setlocale(LC_ALL, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
+    std::setlocale(LC_CTYPE, "C.UTF-8");
   set_escdelay(25);  // a lone Esc arrives after 25 ms, not after a second
   initscr();
   cbreak();

@@ -1,0 +1,150 @@
+// The real program in a real pseudo-terminal: tmux runs it in a detached
+// session of its own server, the test types keys and reads the pane back.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kProgram = std::string(ZEPHON_BINARY_DIR) + "/src/zephon";
+
+// Quotes a word for /bin/sh.
+std::string Quoted(const std::string& word) {
+  std::string quoted = "'";
+  for (char ch : word) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+  return quoted + "'";
+}
+
+// Runs a shell command line, returning its standard output and exit status.
+std::string RunShell(const std::string& command, int* status = nullptr) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  char buffer[4096];
+  size_t n = 0;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+  const int result = pclose(pipe);
+  if (status != nullptr) *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+  return output;
+}
+
+bool HaveTmux() {
+  int status = 0;
+  RunShell("command -v tmux >/dev/null 2>&1", &status);
+  return status == 0;
+}
+
+// One tmux server of the test's own, with one session running a command.
+class TmuxSession {
+ public:
+  TmuxSession(const std::string& command, int width, int height) {
+    dir_ = fs::path("/tmp") / ("zephon-session-" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "config");
+    socket_ = (dir_ / "tmux").string();
+    // The server and the program see a UTF-8 locale, as a user's terminal has.
+    tmux_ = "LC_ALL=C.UTF-8 tmux -f /dev/null -S " + Quoted(socket_);
+    // The shell line keeps the pane open after the program ends and shows
+    // its exit status.
+    const std::string line = "ZEPHON_CONFIG_DIR=" + Quoted((dir_ / "config").string()) +
+                             " " + command + "; echo \"[exit $?]\"; exec sleep 300";
+    RunShell("TERM=xterm-256color " + tmux_ + " new-session -d -s zephon -x " +
+             std::to_string(width) + " -y " + std::to_string(height) + " " +
+             Quoted(line) + " 2>&1");
+  }
+  ~TmuxSession() {
+    RunShell(tmux_ + " kill-server >/dev/null 2>&1");
+    fs::remove_all(dir_);
+  }
+  std::vector<std::string> Screen() const {
+    std::istringstream text(RunShell(tmux_ + " capture-pane -p -t zephon 2>/dev/null"));
+    std::vector<std::string> rows;
+    for (std::string row; std::getline(text, row);) rows.push_back(row);
+    return rows;
+  }
+  std::string ScreenText() const {
+    std::string text;
+    for (const std::string& row : Screen()) text += row + "\n";
+    return text;
+  }
+  // Waits until the pane shows text, for at most the given time.
+  bool WaitFor(const std::string& text, int seconds = 30) const {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+      if (ScreenText().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  void Keys(const std::string& keys) const {
+    RunShell(tmux_ + " send-keys -t zephon -l " + Quoted(keys) + " >/dev/null 2>&1");
+  }
+  fs::path ConfigDirectory() const { return dir_ / "config"; }
+
+ private:
+  fs::path dir_;
+  std::string socket_;
+  std::string tmux_;
+};
+
+TEST(Session, TitleMenuAndExit) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  TmuxSession session(Quoted(kProgram), 80, 25);
+  ASSERT_TRUE(session.WaitFor("Press any key to continue....")) << session.ScreenText();
+  std::vector<std::string> screen = session.Screen();
+  ASSERT_GE(screen.size(), 25u);
+  EXPECT_EQ(screen[24].find("Press any key to continue...."), 23u)
+      << "column 24 of row 25";
+  EXPECT_NE(screen[0].find("┌"), std::string::npos);
+
+  session.Keys("x");
+  ASSERT_TRUE(session.WaitFor("Select command letter :")) << session.ScreenText();
+  screen = session.Screen();
+  ASSERT_GE(screen.size(), 25u);
+  EXPECT_EQ(screen[6], "║" + std::string(18, ' ') + "A   Invoke editor" +
+                           std::string(43, ' ') + "║");
+  EXPECT_NE(screen[19].find("                  N   Exit program"), std::string::npos);
+  EXPECT_NE(screen[3].find("b free ║"), std::string::npos)
+      << "the status panel shows the free memory";
+
+  session.Keys("N");
+  ASSERT_TRUE(session.WaitFor("Do you really want to exit ? <Y/N> : N"))
+      << session.ScreenText();
+  session.Keys("Y");
+  ASSERT_TRUE(session.WaitFor("[exit 0]")) << session.ScreenText();
+  EXPECT_NE(session.ScreenText().find(" END OF EXECUTION"), std::string::npos)
+      << session.ScreenText();
+  EXPECT_TRUE(fs::exists(session.ConfigDirectory() / "ZEPHON.CFG"))
+      << "settings saved at exit";
+}
+
+TEST(Session, ASmallTerminalIsRefused) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  TmuxSession session(Quoted(kProgram), 70, 20);
+  ASSERT_TRUE(session.WaitFor("[exit 1]")) << session.ScreenText();
+  EXPECT_NE(session.ScreenText().find("25 rows."), std::string::npos)
+      << session.ScreenText();
+}
+
+TEST(Session, WithoutATerminalTheProgramRefusesToStart) {
+  int status = 0;
+  const std::string output = RunShell(Quoted(kProgram) + " </dev/null 2>&1", &status);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(output.find("must be a terminal"), std::string::npos) << output;
+  RunShell(Quoted(kProgram) + " a b </dev/null >/dev/null 2>&1", &status);
+  EXPECT_EQ(status, 2) << "more than one file named";
+}
+
+}  // namespace
