@@ -147,9 +147,11 @@ TerminalBackend::TerminalBackend() {
   tcgetattr(STDIN_FILENO, &hook.shellModes);
   // The screen is drawn in Unicode; a locale without UTF-8 falls back to
   // C.UTF-8 for the characters, so the box lines still show.
+  // Numbers are read and written with a decimal point whatever the locale.
   std::setlocale(LC_ALL, "");
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
     std::setlocale(LC_CTYPE, "C.UTF-8");
+  std::setlocale(LC_NUMERIC, "C");
   set_escdelay(25);  // a lone Esc arrives after 25 ms, not after a second
   initscr();
   cbreak();
