@@ -67,6 +67,10 @@ void AppendCapability(TerminalRestoreHook& hook, const char* name) {
   hook.leaveLength += length;
 }
 
+// The signals after which the terminal is given back before the process ends
+// as the signal would end it (an abort from a failed check included).
+constexpr int kRestoringSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT};
+
 // PC colour (low three bits) to curses colour.
 constexpr short kCursesColour[8] = {COLOR_BLACK,  COLOR_BLUE, COLOR_GREEN,
                                     COLOR_CYAN,   COLOR_RED,  COLOR_MAGENTA,
@@ -184,7 +188,7 @@ TerminalBackend::TerminalBackend() {
   struct sigaction action {};
   action.sa_handler = RestoreFromSignal;
   sigemptyset(&action.sa_mask);
-  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+  for (int signalNumber : kRestoringSignals) {
     sigaction(signalNumber, &action, nullptr);
   }
   for (auto& row : shown_) row.fill(Cell{' ', 0x07});
@@ -193,8 +197,7 @@ TerminalBackend::TerminalBackend() {
 }
 
 TerminalBackend::~TerminalBackend() {
-  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
-    signal(signalNumber, SIG_DFL);
+  for (int signalNumber : kRestoringSignals) signal(signalNumber, SIG_DFL);
   if (RestoreHook().armed) {
     RestoreHook().armed = 0;
     endwin();
