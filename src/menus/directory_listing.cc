@@ -197,9 +197,11 @@ void DirectoryListing(App& app) {
 
   std::string mask = app.state.directoryMask;
   if (EditMask(app, colours, mask)) {
-    mask = CompleteMask(mask);
-    app.state.directoryMask = mask;
-    const std::vector<std::string> names = MatchingFiles(mask);
+    const std::string completed = CompleteMask(mask);
+    // A completed mask too long for the field is kept as typed: it means the
+    // same and can be edited next time.
+    app.state.directoryMask = completed.size() <= kFieldWidth ? completed : mask;
+    const std::vector<std::string> names = MatchingFiles(completed);
     if (names.empty()) {
       PutText(console, kTextLeft, 11, "No entry found", colours.text);
     } else {

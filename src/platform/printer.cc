@@ -13,6 +13,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/png_printer.h"
+
 namespace zephon {
 namespace {
 
@@ -274,8 +276,7 @@ std::unique_ptr<PrinterTarget> OpenPrinter(const std::string& name, std::string&
     case PrinterKind::Command:
       return StartCommand(name, error);
     case PrinterKind::Png:
-      error = "no picture printer in this program";
-      return nullptr;
+      return OpenPngPrinter(name);
     case PrinterKind::Device:
       // Never O_CREAT: a missing device must not become a file under /dev.
       fd = ::open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);

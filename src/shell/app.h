@@ -4,11 +4,14 @@
 #ifndef ZEPHON_SHELL_APP_H_
 #define ZEPHON_SHELL_APP_H_
 
+#include <memory>
 #include <string>
 
 #include "description/response_store.h"
 #include "description/system_description.h"
 #include "platform/console.h"
+#include "platform/graphics_device.h"
+#include "platform/graphics_display.h"
 #include "shell/settings.h"
 
 namespace zephon {
@@ -35,6 +38,11 @@ struct App {
   ResponseStore store;
   WorkArea workArea;
   StatusTexts status;
+  // The graphics screen; shown on the terminal through graphicsDisplay when
+  // the program runs on one (none in tests: keys then come from the console
+  // backend and nothing is shown).
+  GraphicsDevice graphics;
+  std::unique_ptr<GraphicsDisplay> graphicsDisplay;
 };
 
 }  // namespace zephon

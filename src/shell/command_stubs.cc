@@ -5,7 +5,5 @@
 namespace zephon {
 
 void PlotSystemResponses(App&) {}
-void ChangeTargetPosition(App&) {}
-void ChangeTargetSensitivity(App&) {}
 
 }  // namespace zephon

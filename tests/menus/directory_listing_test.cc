@@ -273,6 +273,14 @@ TEST(DirectoryListingMaskField, HoldsFiftyCharacters) {
   s.backend.Type(std::string(55, 'z') + "\r");
   EXPECT_TRUE(StopsForKey([&] { DirectoryListing(s.app); }));
   EXPECT_EQ(s.app.state.directoryMask, std::string(50, 'z'));
+
+  // Completed, the mask would outgrow the field: it is kept as typed.
+  ScriptedApp t;
+  const std::string typed = "/" + std::string(48, 'z') + "/";
+  t.backend.Type(typed + "\r");
+  EXPECT_TRUE(StopsForKey([&] { DirectoryListing(t.app); }));
+  EXPECT_EQ(t.app.state.directoryMask, typed);
+  EXPECT_EQ(t.Row(11, 7, 20), "No entry found");
 }
 
 }  // namespace

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "support/scripted_app.h"
 #include "circuit/circuit_functions.h"
 #include "models/driver_functions.h"
 #include "shell/commands.h"
 #include "shell/console_frame.h"
+#include "support/scripted_app.h"
 
 namespace zephon {
 namespace {
@@ -40,21 +40,17 @@ TEST(TransferFunctionsCommand, PassLinesWithTheirLastPointNumber) {
   SetContentWindow(s.app, 1, 1);  // columns 3 to 79 from row 7
   ComputeTransferFunctions(s.app);
   const std::vector<std::string> expected = {
-      "",
-      " Computing driver impedance functions...   Point 12",
-      "",
-      " Computing driver SPL functions...         Point 12",
-      "",
-      " Computing target functions...             Point 12",
-      "",
-      " Computing geometry/driver corrections...  Point 12",
-      "",
-      " Computing circuit voltage functions...    Point 12",
+      "", " Computing driver impedance functions...   Point 12",
+      "", " Computing driver SPL functions...         Point 12",
+      "", " Computing target functions...             Point 12",
+      "", " Computing geometry/driver corrections...  Point 12",
+      "", " Computing circuit voltage functions...    Point 12",
       "",
   };
   for (size_t i = 0; i < expected.size(); ++i) {
     const int row = 7 + static_cast<int>(i);
-    EXPECT_EQ(s.Row(row, 3, 79), expected[i] + std::string(77 - expected[i].size(), ' ')) << "row " << row;
+    EXPECT_EQ(s.Row(row, 3, 79), expected[i] + std::string(77 - expected[i].size(), ' '))
+        << "row " << row;
   }
   EXPECT_EQ(s.console.WhereX(), 1);
   EXPECT_EQ(s.console.WhereY(), 11);  // screen row 17
@@ -67,7 +63,9 @@ TEST(TransferFunctionsCommand, PassLinesWithTheirLastPointNumber) {
 // Records the calls, to see each counter go through every point in order.
 class Recorder : public ComputationProgress {
  public:
-  void BeginPass(ComputationPass pass) override { log += "[" + std::to_string(static_cast<int>(pass)); }
+  void BeginPass(ComputationPass pass) override {
+    log += "[" + std::to_string(static_cast<int>(pass));
+  }
   void Point(int point) override { log += " " + std::to_string(point); }
   void EndPass(ComputationPass) override { log += "]"; }
   std::string log;
@@ -107,7 +105,8 @@ TEST(TransferFunctionsCommand, NoticeNamesWhatWasReplacedAndWaitsForAKey) {
   // The notice follows the empty row after the circuit line (row 11).
   for (size_t i = 0; i < notice.size(); ++i) {
     const int row = 12 + static_cast<int>(i);
-    EXPECT_EQ(s.Row(row, 1, static_cast<int>(notice[i].size())), notice[i]) << "row " << row;
+    EXPECT_EQ(s.Row(row, 1, static_cast<int>(notice[i].size())), notice[i])
+        << "row " << row;
   }
   for (int k = 1; k <= 4; ++k) EXPECT_EQ(s.app.store.totalSpl[k][1], -999.0f);
 }

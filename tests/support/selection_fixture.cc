@@ -43,7 +43,10 @@ std::string FramedRow(const std::vector<std::pair<int, std::string>>& texts) {
   row[0] = U'║';
   row[79] = U'║';
   for (const auto& [column, text] : texts) {
-    for (size_t i = 0; i < text.size(); ++i) row[column - 1 + i] = static_cast<char32_t>(text[i]);
+    const std::string codes = Utf8ToCp437(text);
+    for (size_t i = 0; i < codes.size(); ++i) {
+      row[column - 1 + i] = Cp437ToUnicode(static_cast<uint8_t>(codes[i]));
+    }
   }
   std::string utf8;
   for (char32_t c : row) utf8 += EncodeUtf8(c);

@@ -1,0 +1,310 @@
+#include "platform/graphics_display.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <deque>
+
+#include "platform/cp437.h"
+
+namespace zephon {
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+constexpr std::array<Rgb, 16> kPcColours = {{
+    {0, 0, 0},       {0, 0, 170},    {0, 170, 0},     {0, 170, 170},
+    {170, 0, 0},     {170, 0, 170},  {170, 85, 0},    {170, 170, 170},
+    {85, 85, 85},    {85, 85, 255},  {85, 255, 85},   {85, 255, 255},
+    {255, 85, 85},   {255, 85, 255}, {255, 255, 85},  {255, 255, 255},
+}};
+
+// The terminal colour number (0-7 normal, 8-15 bright) of a PC colour.
+constexpr std::array<int, 16> kAnsiOfPc = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+
+int ShownColour(const GraphicsDevice& device, int index) {
+  return device.PaletteEntry(index & 15);
+}
+
+// The picture's size on a screen of 4:3 shape, as many pixels wide as the
+// device, so that 640 x 200 is not squashed.
+int ShownHeight(const GraphicsDevice& device) { return device.Width() * 3 / 4; }
+
+// The colour of one picture pixel covering a block of device pixels: the most
+// frequent colour other than the background, so thin lines survive.
+int BlockColour(const GraphicsDevice& device, int x0, int x1, int y0, int y1) {
+  std::array<int, 256> counts{};
+  for (int y = y0; y <= std::max(y0, y1); ++y) {
+    for (int x = x0; x <= std::max(x0, x1); ++x) ++counts[device.GetPixel(x, y)];
+  }
+  int best = 0;
+  for (int c = 1; c < 256; ++c) {
+    if (counts[c] > 0 && (best == 0 || counts[c] > counts[best])) best = c;
+  }
+  return best;
+}
+
+void AppendSgr(std::string& out, int pcColour, bool foreground) {
+  const int ansi = kAnsiOfPc[pcColour & 15];
+  const int base = foreground ? (ansi < 8 ? 30 : 90) : (ansi < 8 ? 40 : 100);
+  out += "\x1b[" + std::to_string(base + (ansi & 7)) + "m";
+}
+
+class TerminalGraphicsDisplay : public GraphicsDisplay {
+ public:
+  explicit TerminalGraphicsDisplay(ConsoleBackend& backend) : backend_(backend) {}
+  ~TerminalGraphicsDisplay() override { Leave(); }
+
+  void Show(const GraphicsDevice& device) override {
+    if (!active_ && !Enter()) return;
+    std::string out = "\x1b[H\x1b[2J";
+    if (sixel_) {
+      out += SixelImage(device);
+    } else {
+      winsize size{};
+      int columns = 80, rows = 25;
+      if (ioctl(fd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 1) {
+        columns = size.ws_col;
+        rows = size.ws_row - 1;  // the last row stays free, so nothing scrolls
+      }
+      out += HalfBlockPicture(device, columns, rows);
+    }
+    WriteAll(out);
+  }
+
+  void Leave() override {
+    if (!active_) return;
+    WriteAll("\x1b[0m\x1b[H\x1b[2J\x1b[?25h");
+    tcsetattr(fd_, TCSANOW, &saved_);
+    close(fd_);
+    fd_ = -1;
+    active_ = false;
+    pending_.clear();
+    backend_.EndExternalOutput();
+  }
+
+  bool KeyAvailable() override {
+    if (!pending_.empty()) return true;
+    return active_ && WaitReadable(0);
+  }
+
+  int ReadKeyByte() override {
+    if (pending_.empty()) ReadKey();
+    const int key = pending_.front();
+    pending_.pop_front();
+    return key;
+  }
+
+ private:
+  bool Enter() {
+    backend_.BeginExternalOutput();
+    fd_ = open("/dev/tty", O_RDWR | O_NOCTTY);
+    if (fd_ < 0 || tcgetattr(fd_, &saved_) != 0) {
+      if (fd_ >= 0) close(fd_);
+      fd_ = -1;
+      backend_.EndExternalOutput();
+      return false;
+    }
+    termios raw = saved_;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(fd_, TCSANOW, &raw);
+    active_ = true;
+    if (!sixelKnown_) {
+      sixel_ = QuerySixel();
+      sixelKnown_ = true;
+    }
+    WriteAll("\x1b[?25l");
+    return true;
+  }
+
+  bool QuerySixel() {
+    WriteAll("\x1b[c");
+    std::string answer;
+    while (answer.size() < 64 && WaitReadable(300)) {
+      char ch;
+      if (read(fd_, &ch, 1) != 1) break;
+      answer += ch;
+      if (ch == 'c') break;
+    }
+    return AnswerHasSixel(answer);
+  }
+
+  bool WaitReadable(int milliseconds) {
+    pollfd p{fd_, POLLIN, 0};
+    return poll(&p, 1, milliseconds) > 0 && (p.revents & POLLIN);
+  }
+
+  int ReadByte() {
+    unsigned char ch = 0;
+    if (!active_ || read(fd_, &ch, 1) != 1) return key::kEsc;  // a lost terminal ends the wait
+    return ch;
+  }
+
+  // One key: a plain byte, or an escape sequence turned into 0 and a scan code.
+  void ReadKey() {
+    const int first = ReadByte();
+    if (first == 127) {
+      pending_.push_back(key::kBackspace);
+      return;
+    }
+    if (first != key::kEsc || !WaitReadable(30)) {
+      pending_.push_back(first);
+      return;
+    }
+    std::string sequence;
+    while (sequence.size() < 16 && WaitReadable(30)) {
+      const int ch = ReadByte();
+      sequence += static_cast<char>(ch);
+      if (sequence.size() > 1 && ch >= 0x40 && ch <= 0x7E) break;
+    }
+    int scan = 0;
+    if (sequence.size() >= 2) {
+      switch (sequence.back()) {
+        case 'A': scan = key::kUp; break;
+        case 'B': scan = key::kDown; break;
+        case 'C': scan = key::kRight; break;
+        case 'D': scan = key::kLeft; break;
+        case 'H': scan = key::kHome; break;
+        case 'F': scan = key::kEnd; break;
+        default: break;
+      }
+    }
+    pending_.push_back(key::kExtended);
+    pending_.push_back(scan);
+  }
+
+  void WriteAll(const std::string& text) {
+    size_t done = 0;
+    while (fd_ >= 0 && done < text.size()) {
+      const ssize_t n = write(fd_, text.data() + done, text.size() - done);
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+  }
+
+  ConsoleBackend& backend_;
+  int fd_ = -1;
+  termios saved_{};
+  bool active_ = false;
+  bool sixelKnown_ = false;
+  bool sixel_ = false;
+  std::deque<int> pending_;
+};
+
+}  // namespace
+
+bool AnswerHasSixel(const std::string& answer) {
+  const size_t start = answer.find("[?");
+  if (start == std::string::npos) return false;
+  std::string field;
+  for (size_t i = start + 2; i < answer.size(); ++i) {
+    const char ch = answer[i];
+    if (ch == ';' || ch == 'c') {
+      if (field == "4") return true;
+      field.clear();
+      if (ch == 'c') break;
+    } else {
+      field += ch;
+    }
+  }
+  return false;
+}
+
+std::string SixelImage(const GraphicsDevice& device) {
+  const int width = device.Width(), height = ShownHeight(device);
+  std::string out = "\x1bP0;0;0q\"1;1;" + std::to_string(width) + ";" + std::to_string(height);
+  for (int c = 0; c < 16; ++c) {
+    const Rgb rgb = kPcColours[c];
+    out += "#" + std::to_string(c) + ";2;" + std::to_string(rgb.r * 100 / 255) + ";" +
+           std::to_string(rgb.g * 100 / 255) + ";" + std::to_string(rgb.b * 100 / 255);
+  }
+  // Shown row y comes from device row y * deviceHeight / shownHeight.
+  std::vector<int> shown(static_cast<size_t>(width) * 6);
+  for (int band = 0; band < height; band += 6) {
+    std::array<bool, 16> used{};
+    for (int r = 0; r < 6; ++r) {
+      const int y = band + r;
+      for (int x = 0; x < width; ++x) {
+        int colour = 0;
+        if (y < height) colour = ShownColour(device, device.GetPixel(x, y * device.Height() / height));
+        shown[static_cast<size_t>(r) * width + x] = colour;
+        used[colour] = true;
+      }
+    }
+    bool first = true;
+    for (int c = 0; c < 16; ++c) {
+      if (!used[c]) continue;
+      if (!first) out += '$';
+      first = false;
+      out += "#" + std::to_string(c);
+      int x = 0;
+      while (x < width) {
+        int bits = 0;
+        for (int r = 0; r < 6; ++r) bits |= (shown[static_cast<size_t>(r) * width + x] == c) << r;
+        int run = 1;
+        while (x + run < width) {
+          int next = 0;
+          for (int r = 0; r < 6; ++r) {
+            next |= (shown[static_cast<size_t>(r) * width + x + run] == c) << r;
+          }
+          if (next != bits) break;
+          ++run;
+        }
+        const char ch = static_cast<char>(63 + bits);
+        if (run >= 4) {
+          out += "!" + std::to_string(run) + ch;
+        } else {
+          out.append(static_cast<size_t>(run), ch);
+        }
+        x += run;
+      }
+    }
+    out += '-';
+  }
+  out += "\x1b\\";
+  return out;
+}
+
+std::string HalfBlockPicture(const GraphicsDevice& device, int columns, int rows) {
+  // Each cell shows two picture pixels, the upper half block in the
+  // foreground colour and the lower in the background colour.
+  int pictureWidth = std::min(columns, 2 * rows * 4 / 3);
+  int pictureHeight = pictureWidth * 3 / 4;
+  pictureHeight += pictureHeight % 2;
+  const std::string upperHalf = EncodeUtf8(0x2580);
+  std::string out;
+  const int w = device.Width(), h = device.Height();
+  for (int cellRow = 0; cellRow < pictureHeight / 2; ++cellRow) {
+    int lastFg = -1, lastBg = -1;
+    for (int col = 0; col < pictureWidth; ++col) {
+      const int x0 = col * w / pictureWidth, x1 = (col + 1) * w / pictureWidth - 1;
+      int colours[2];
+      for (int half = 0; half < 2; ++half) {
+        const int py = 2 * cellRow + half;
+        const int y0 = py * h / pictureHeight, y1 = (py + 1) * h / pictureHeight - 1;
+        colours[half] = ShownColour(device, BlockColour(device, x0, x1, y0, y1));
+      }
+      if (colours[0] != lastFg) AppendSgr(out, lastFg = colours[0], true);
+      if (colours[1] != lastBg) AppendSgr(out, lastBg = colours[1], false);
+      out += upperHalf;
+    }
+    out += "\x1b[0m\r\n";
+  }
+  return out;
+}
+
+std::unique_ptr<GraphicsDisplay> MakeTerminalGraphicsDisplay(ConsoleBackend& backend) {
+  return std::make_unique<TerminalGraphicsDisplay>(backend);
+}
+
+}  // namespace zephon

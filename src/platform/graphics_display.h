@@ -1,0 +1,45 @@
+// Shows the graphics screen on the terminal and reads the keys typed while it
+// is up. The terminal is handed over by the console backend
+// (BeginExternalOutput) when the picture first shows and handed back
+// (EndExternalOutput) when it is left, so the text screen returns exactly as
+// it was.
+//
+// The picture is a sixel image when the terminal answers the device
+// attributes query with sixel support (attribute 4), otherwise Unicode
+// half-block characters in the 16 PC colours, scaled to the terminal.
+#ifndef ZEPHON_PLATFORM_GRAPHICS_DISPLAY_H_
+#define ZEPHON_PLATFORM_GRAPHICS_DISPLAY_H_
+
+#include <memory>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/graphics_device.h"
+
+namespace zephon {
+
+class GraphicsDisplay {
+ public:
+  virtual ~GraphicsDisplay() = default;
+  // Takes the terminal (the first time) and draws the frame buffer.
+  virtual void Show(const GraphicsDevice& device) = 0;
+  // Gives the terminal back to the text console; does nothing when not shown.
+  virtual void Leave() = 0;
+  // Keys as the console delivers them (extended keys as 0 and a scan code).
+  virtual bool KeyAvailable() = 0;
+  virtual int ReadKeyByte() = 0;
+};
+
+// The display on the controlling terminal (/dev/tty).
+std::unique_ptr<GraphicsDisplay> MakeTerminalGraphicsDisplay(ConsoleBackend& backend);
+
+// Drawing, apart from the terminal, for tests: the sixel image of the frame
+// buffer, and the half-block picture in the given number of columns and rows.
+std::string SixelImage(const GraphicsDevice& device);
+std::string HalfBlockPicture(const GraphicsDevice& device, int columns, int rows);
+// True when a device attributes answer ("ESC [ ? 62 ; 4 ; 22 c") lists 4.
+bool AnswerHasSixel(const std::string& answer);
+
+}  // namespace zephon
+
+#endif  // ZEPHON_PLATFORM_GRAPHICS_DISPLAY_H_
