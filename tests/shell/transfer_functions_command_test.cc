@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "circuit/circuit_functions.h"
+#include "description/data_reader.h"
+#include "description/line_source.h"
 #include "models/driver_functions.h"
 #include "shell/commands.h"
 #include "shell/console_frame.h"
@@ -109,6 +112,60 @@ TEST(TransferFunctionsCommand, NoticeNamesWhatWasReplacedAndWaitsForAKey) {
         << "row " << row;
   }
   for (int k = 1; k <= 4; ++k) EXPECT_EQ(s.app.store.totalSpl[k][1], -999.0f);
+}
+
+TEST(TransferFunctionsCommand, DegenerateDataFileGivesTheNoticeAndNoNonFiniteValue) {
+  ScriptedApp s;
+  App& app = s.app;
+  app.settings.analysis.pointCount = 6;
+  for (int p = 1; p <= 6; ++p) {
+    app.store.frequency[p] = 20.0f * std::pow(10.0f, 0.6f * (p - 1));
+    app.store.weighting[p] = 1.0f;
+  }
+  // Nodes 3 and 4 hang together and on nothing else; Qts 0; a TFN whose
+  // denominator is 0.
+  TextLineSource source(
+      "CIRCUIT\n"
+      "RES 6.0 1 2 FIXED\n"
+      "SPK 1 0 2 0.0 0.0 0.0 POSITIVE\n"
+      "RES 1.0 3 4 FIXED\n"
+      "TARGET\n"
+      "XYZ 0.0 0.0 2.0\n"
+      "SEN 90.0 DB\n"
+      "DRIVER 1\n"
+      "Woofer\n"
+      "SOUND PRESSURE\n"
+      "ACB 50.0 0.0 1.0\n"
+      "IMPEDANCE\n"
+      "TFN 1000 1 1\n"
+      "1 0\n");
+  ReadingReport report;
+  ReadDataFile(app.description, app.store, source, {"BAD.DAT", "", 6}, report);
+  ASSERT_TRUE(app.description.dataValid);
+  s.backend.Type(" ");
+  ComputeTransferFunctions(app);
+  EXPECT_EQ(s.backend.PendingKeys(), 0u);
+  const std::vector<std::string> notice = {
+      " NOTICE ** the computation met these conditions:",
+      "   singular circuit at 6 points: levels set to -999.0 dB",
+      "   TFN of driver 1 divides by zero at 6 points: factor taken as 1",
+      "   ACB/SCB of driver 1 divides by zero at 6 points: factor taken as 1",
+  };
+  for (size_t i = 0; i < notice.size(); ++i) {
+    const int row = 12 + static_cast<int>(i);
+    EXPECT_EQ(s.Row(row, 1, static_cast<int>(notice[i].size()) + 1), notice[i] + " ")
+        << "row " << row;
+  }
+  const ResponseStore& r = app.store;
+  for (int p = 1; p <= 6; ++p) {
+    for (float v :
+         {r.totalSpl[p][0], r.totalSpl[p][1], r.totalPower[p][0], r.totalSplPhase[p][1],
+          r.inputImpedance[p].re, r.inputImpedance[p].im, r.driverSpl[p][1].re,
+          r.driverAdmittance[p][1].re, r.targetSpl[p], r.weighting[p]}) {
+      EXPECT_TRUE(std::isfinite(v)) << "point " << p;
+    }
+    EXPECT_EQ(r.totalSpl[p][1], -999.0f);
+  }
 }
 
 TEST(TransferFunctionsCommand, NoticeLinesForEveryCondition) {
