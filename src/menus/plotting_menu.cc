@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "plot/graphics_mode_menu.h"
 #include "shell/commands.h"
 #include "shell/console_frame.h"
 #include "shell/keyboard.h"
@@ -265,8 +266,7 @@ void PlottingMenu(App& app) {
         plot.plotLabels = !plot.plotLabels;
         break;
       case 'A':
-        // Graphics mode menu: wired to SelectGraphicsMode once the plot
-        // command's mode menu is in.
+        SelectGraphicsMode(app);
         break;
     }
     app.state.saveSettingsOnExit = true;

@@ -214,6 +214,21 @@ TEST(PlottingMenu, AxisOptionsRefuseEqualLimits) {
   }
 }
 
+TEST(PlottingMenu, OptionALeadsToTheGraphicsModeMenu) {
+  Session m;
+  ASSERT_FALSE(m.Run("A13\r\x1b"));
+  EXPECT_EQ(m.s.app.settings.plot.graphicsMode, 13);
+  EXPECT_TRUE(m.s.app.state.saveSettingsOnExit);
+
+  // Back in the menu nothing of the mode list is left beside it.
+  Session back;
+  ASSERT_TRUE(back.Run("A2\r"));
+  for (int row = 7; row <= 23; ++row) EXPECT_EQ(back.s.Row(row, 2, 9), std::string(8, ' ')) << row;
+  EXPECT_EQ(back.Rows(19, 19, 10), Lines{"   A  Set graphics mode for screen"});
+  EXPECT_EQ(back.Rows(7, 7, 10),
+            Lines{"================= PLOTTING PARAMETERS MENU ================"});
+}
+
 TEST(PlottingMenu, FrequencyOptionWalksBothAxesAndTheLinearTicks) {
   Session m;
   m.s.app.settings.analysis.scale = "LIN";
