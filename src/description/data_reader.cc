@@ -55,11 +55,13 @@ void ReadTitle(ReaderState& state) {
                            std::to_string(kMaxTitleLines));
     n = 0;
   }
-  d.title.lineCount = n;
+  // A file that ends early keeps the title lines it has.
+  d.title.lineCount = 0;
   for (int i = 1; i <= n; ++i) {
     std::string text;
     if (!RawLine(state, text)) break;
     d.title.lines[i] = text.substr(0, kTitleLineLength);
+    d.title.lineCount = static_cast<int16_t>(i);
   }
 }
 

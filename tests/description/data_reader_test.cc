@@ -234,6 +234,8 @@ TEST(DataReader, TitleLinesAreTakenAsTyped) {
   EXPECT_EQ(d.title.position, 1);
   EXPECT_EQ(d.title.lines[1], "  my Speaker ! not a comment");
   EXPECT_EQ(d.title.lines[2], std::string(60, 'x'));
+  auto shortFile = ReadText("TITLE 3 B\nonly one");
+  EXPECT_EQ(shortFile->description.title.lineCount, 1);
   auto bottom = ReadText("TITLE 0 BOTTOM\n");
   EXPECT_EQ(bottom->description.title.position, 0);
   EXPECT_EQ(bottom->description.title.lineCount, 0);
