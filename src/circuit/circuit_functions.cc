@@ -39,7 +39,8 @@ void Totals(SystemDescription& d, ResponseStore& store, int k, FilterOf filterOf
       const Complex product = Product(r.driverResponse[k][p], r.filterResponse[k]);
       r.productResponse[k][p] = product;
       sum = {Bounded(double{sum.re} + product.re), Bounded(double{sum.im} + product.im)};
-      power = Bounded(double{power} + double{product.re} * product.re + double{product.im} * product.im);
+      power = Bounded(double{power} + double{product.re} * product.re +
+                      double{product.im} * product.im);
     }
     const Polar total = ToPolar(sum);
     store.totalSpl[k][p] = ToDecibels(total.magnitude);
@@ -71,11 +72,13 @@ void Totals(SystemDescription& d, ResponseStore& store, int k, FilterOf filterOf
 
 void ComputeSystemTotals(SystemDescription& d, ResponseStore& store, int k,
                          const std::array<Complex, kMatrixSize>& v) {
-  Totals(d, store, k, [&v](const SpkBranch& b) { return ComplexOp(v[b.node2], '-', v[b.node1]); });
+  Totals(d, store, k,
+         [&v](const SpkBranch& b) { return ComplexOp(v[b.node2], '-', v[b.node1]); });
 }
 
-bool ComputeCircuitFunctions(SystemDescription& d, ResponseStore& store, int pointCount, CircuitSolver& solver,
-                             ComputationProgress& progress, ComputationIssues& issues) {
+bool ComputeCircuitFunctions(SystemDescription& d, ResponseStore& store, int pointCount,
+                             CircuitSolver& solver, ComputationProgress& progress,
+                             ComputationIssues& issues) {
   progress.BeginPass(ComputationPass::Circuit);
   const bool shapeValid = NetworkShapeValid(d);
   for (int k = 1; k <= pointCount; ++k) {
@@ -88,7 +91,8 @@ bool ComputeCircuitFunctions(SystemDescription& d, ResponseStore& store, int poi
     const float omega = static_cast<float>(6.283185308 * store.frequency[k]);
     const SolveStatus status = SolveNetwork(solver, d, store, omega, k);
     const Complex current = InputCurrent(solver);
-    const float size = static_cast<float>(double{current.re} * current.re + double{current.im} * current.im);
+    const float size = static_cast<float>(double{current.re} * current.re +
+                                          double{current.im} * current.im);
     if (status == SolveStatus::Singular) {
       ++issues.singularPoints;
       store.inputImpedance[k] = {};

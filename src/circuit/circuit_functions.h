@@ -26,11 +26,13 @@ namespace zephon {
 // False, with every result of the grid set as for a singular point but not
 // counted, when the circuit's shape is one the solver cannot index (see
 // NetworkShapeValid); the data validity check rules that out for valid data.
-bool ComputeCircuitFunctions(SystemDescription& description, ResponseStore& store, int pointCount,
-                             CircuitSolver& solver, ComputationProgress& progress, ComputationIssues& issues);
-// The same with a solver of its own.
-bool ComputeCircuitFunctions(SystemDescription& description, ResponseStore& store, int pointCount,
+bool ComputeCircuitFunctions(SystemDescription& description, ResponseStore& store,
+                             int pointCount, CircuitSolver& solver,
                              ComputationProgress& progress, ComputationIssues& issues);
+// The same with a solver of its own.
+bool ComputeCircuitFunctions(SystemDescription& description, ResponseStore& store,
+                             int pointCount, ComputationProgress& progress,
+                             ComputationIssues& issues);
 
 // The branch and total values of point k from nodeVoltage (nodes 0..N), the
 // voltages SolveNetwork has just produced for that point.

@@ -36,7 +36,8 @@ inline Complex ComplexOp(Complex a, char op, Complex b) {
     case '-':
       return {static_cast<float>(ar - br), static_cast<float>(ai - bi)};
     case '*':
-      return {static_cast<float>(ar * br - ai * bi), static_cast<float>(ar * bi + ai * br)};
+      return {static_cast<float>(ar * br - ai * bi),
+              static_cast<float>(ar * bi + ai * br)};
     case '/': {
       const double d = static_cast<float>(br * br + bi * bi);
       return {static_cast<float>((ar * br + ai * bi) / d),

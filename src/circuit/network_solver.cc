@@ -9,7 +9,9 @@ namespace zephon {
 namespace {
 
 bool Finite(Complex z) { return std::isfinite(z.re) && std::isfinite(z.im); }
-bool IsZero(const NodalMatrix& m, int r, int c) { return m.re[r][c] == 0.0f && m.im[r][c] == 0.0f; }
+bool IsZero(const NodalMatrix& m, int r, int c) {
+  return m.re[r][c] == 0.0f && m.im[r][c] == 0.0f;
+}
 
 // a - b * c, rounded once.
 Complex MinusProduct(Complex a, Complex b, Complex c) {
@@ -66,7 +68,8 @@ Complex ComponentAdmittance(const Component& c, float omega) {
     case ComponentKind::Cap:
       return {0.0f, static_cast<float>(static_cast<double>(omega) * c.value)};
     case ComponentKind::Ind: {
-      const Complex z{c.resistance, static_cast<float>(static_cast<double>(omega) * c.value)};
+      const Complex z{c.resistance,
+                      static_cast<float>(static_cast<double>(omega) * c.value)};
       return ComplexOp({1.0f, 0.0f}, '/', z);
     }
   }
@@ -81,8 +84,10 @@ void ZeroSolution(CircuitSolver& solver) {
 
 int HighestNode(const SystemDescription& description) {
   int n = 0;
-  for (const Component& c : description.components) n = std::max({n, int{c.node1}, int{c.node2}});
-  for (const SpkBranch& b : description.branches) n = std::max({n, int{b.node1}, int{b.node2}});
+  for (const Component& c : description.components)
+    n = std::max({n, int{c.node1}, int{c.node2}});
+  for (const SpkBranch& b : description.branches)
+    n = std::max({n, int{b.node1}, int{b.node2}});
   return n;
 }
 
@@ -92,7 +97,8 @@ bool NetworkShapeValid(const SystemDescription& description) {
     if (!nodesValid(c.node1, c.node2)) return false;
   }
   for (const SpkBranch& b : description.branches) {
-    if (!nodesValid(b.node1, b.node2) || b.driver < 1 || b.driver > kMaxDrivers) return false;
+    if (!nodesValid(b.node1, b.node2) || b.driver < 1 || b.driver > kMaxDrivers)
+      return false;
   }
   return true;
 }

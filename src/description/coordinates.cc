@@ -73,7 +73,8 @@ void SetTargetPoint(SystemDescription& description) {
 
 float AxisAngles(float alpha, float beta) {
   const double ca = std::cos(alpha);
-  const Angles angles = CartesianToAngles(ca * std::sin(beta), std::sin(alpha), ca * std::cos(beta));
+  const Angles angles =
+      CartesianToAngles(ca * std::sin(beta), std::sin(alpha), ca * std::cos(beta));
   return static_cast<float>(angles.theta);
 }
 

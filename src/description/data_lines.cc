@@ -45,7 +45,8 @@ CleanedLine CleanLine(std::string_view input) {
   if (bang != std::string::npos) line.erase(bang);
 
   CleanedLine cleaned;
-  cleaned.skipLine = line.empty() || line == "C" || line.starts_with("C ") || line.starts_with("!");
+  cleaned.skipLine =
+      line.empty() || line == "C" || line.starts_with("C ") || line.starts_with("!");
   const size_t last = line.find_last_not_of(' ');
   line.erase(last == std::string::npos ? 0 : last + 1);
   for (char c : line) {
@@ -148,7 +149,8 @@ bool RawLine(ReaderState& state, std::string& text) {
 }
 
 bool SplitLine(ReaderState& state, int numberCount, int letterCount, bool checkCount) {
-  assert(numberCount >= 0 && numberCount <= kMaxLineValues && letterCount >= 0 && letterCount <= 1);
+  assert(numberCount >= 0 && numberCount <= kMaxLineValues && letterCount >= 0 &&
+         letterCount <= 1);
   std::string text = state.line;
   const size_t first = text.find_first_not_of(' ');
   text.erase(0, first == std::string::npos ? text.size() : first);
@@ -206,7 +208,8 @@ void ReportError(ReaderState& state, const std::string& message) {
   state.description.fileErrors = true;
   state.lineError = true;
   ++state.errorCount;
-  state.report.Error(state.errorCount, message.substr(0, kDataLineLength), state.lineNumber);
+  state.report.Error(state.errorCount, message.substr(0, kDataLineLength),
+                     state.lineNumber);
 }
 
 void ReportLimit(ReaderState& state, const std::string& message, int limit) {

@@ -26,13 +26,13 @@ struct ReaderState {
   ReadingReport& report;
   SystemDescription& description;
 
-  int lineNumber = 0;       // the last line fetched; 0 before the first
-  std::string line;         // the current line after cleaning
-  std::string typedLine;    // the current line as the file has it
+  int lineNumber = 0;     // the last line fetched; 0 before the first
+  std::string line;       // the current line after cleaning
+  std::string typedLine;  // the current line as the file has it
   bool endOfData = false;
-  bool skipLine = false;    // empty or comment line
-  bool lineError = false;   // an error was reported or a conversion failed
-  bool stopReading = false; // a full table or a read failure ends the reading
+  bool skipLine = false;     // empty or comment line
+  bool lineError = false;    // an error was reported or a conversion failed
+  bool stopReading = false;  // a full table or a read failure ends the reading
   int errorCount = 0;
   std::array<float, kMaxLineValues + 1> values{};  // 1-based
   char letter = ' ';

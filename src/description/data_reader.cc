@@ -55,11 +55,13 @@ void ReadTitle(ReaderState& state) {
                            std::to_string(kMaxTitleLines));
     n = 0;
   }
-  d.title.lineCount = n;
+  // A file that ends early keeps the title lines it has.
+  d.title.lineCount = 0;
   for (int i = 1; i <= n; ++i) {
     std::string text;
     if (!RawLine(state, text)) break;
     d.title.lines[i] = text.substr(0, kTitleLineLength);
+    d.title.lineCount = static_cast<int16_t>(i);
   }
 }
 
@@ -116,8 +118,9 @@ void ReadSpk(ReaderState& state) {
 void ReadVin(ReaderState& state) {
   if (!SplitLine(state, 1, 1, true)) return;
   const float value = state.values[1];
-  const float volts =
-      state.letter == 'D' ? static_cast<float>(2.83 * std::pow(10.0, value / 20.0)) : value;
+  const float volts = state.letter == 'D'
+                          ? static_cast<float>(2.83 * std::pow(10.0, value / 20.0))
+                          : value;
   if (!std::isfinite(volts)) {
     ReportError(state, "VIN drive level is too large");
     return;
@@ -181,7 +184,8 @@ void ReadSen(ReaderState& state) {
   ++d.counts.senEntries;
 }
 
-void ReadSubmodule(ReaderState& state, ResponseStore& store, const std::string& directory) {
+void ReadSubmodule(ReaderState& state, ResponseStore& store,
+                   const std::string& directory) {
   if (IsExperimentalHeading(state.line)) {
     ReadExperimentalHeading(state, store, directory);
     return;
@@ -258,14 +262,16 @@ void ReadLine(ReaderState& state, ResponseStore& store, const std::string& direc
 }  // namespace
 
 ReadOutcome ReadDataFile(SystemDescription& description, ResponseStore& store,
-                         LineSource& source, const ReadRequest& request, ReadingReport& report) {
+                         LineSource& source, const ReadRequest& request,
+                         ReadingReport& report) {
   report.BeginReading(request.sourceName);
   Clear(description);
   description.fileErrors = false;
   ReaderState state(source, report, description);
   while (!state.endOfData && !state.stopReading) {
     NextLine(state);
-    if (state.endOfData || state.skipLine || state.lineError || state.stopReading) continue;
+    if (state.endOfData || state.skipLine || state.lineError || state.stopReading)
+      continue;
     if (TakeExperimentalPoint(state, store)) continue;
     ReadLine(state, store, request.directory);
   }

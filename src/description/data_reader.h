@@ -35,7 +35,8 @@ struct ReadOutcome {
 // check passed. The experimental arrays of the store are filled from the
 // experimental data sets.
 ReadOutcome ReadDataFile(SystemDescription& description, ResponseStore& store,
-                         LineSource& source, const ReadRequest& request, ReadingReport& report);
+                         LineSource& source, const ReadRequest& request,
+                         ReadingReport& report);
 
 }  // namespace zephon
 

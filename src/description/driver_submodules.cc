@@ -155,7 +155,8 @@ void ReadFilter(ReaderState& state, std::string_view keyword) {
   if (!SplitLine(state, 2, 1, true)) return;
   SystemDescription& d = state.description;
   if (d.counts.filterEntries >= kMaxFilterEntries) {
-    ReportLimit(state, "Number of FIL+BUT+BES+LKR submodules greater than ", kMaxFilterEntries);
+    ReportLimit(state, "Number of FIL+BUT+BES+LKR submodules greater than ",
+                kMaxFilterEntries);
     return;
   }
   int16_t n = 0;
@@ -215,7 +216,8 @@ void ReadTfn(ReaderState& state) {
   if (!ToInteger(state, state.values[2], numerator)) return;
   if (!ToInteger(state, state.values[3], denominator)) return;
   if (numerator < 1 || denominator < 1) {
-    ReportError(state, "TFN needs at least one numerator and one denominator coefficient");
+    ReportError(state,
+                "TFN needs at least one numerator and one denominator coefficient");
     return;
   }
   const int total = numerator + denominator;
@@ -247,7 +249,8 @@ void ReadTfn(ReaderState& state) {
         return;
       }
       stored.coefficients[++k] = value;
-      rest = blank == std::string_view::npos ? std::string_view{} : rest.substr(blank + 1);
+      rest =
+          blank == std::string_view::npos ? std::string_view{} : rest.substr(blank + 1);
     }
   }
 }

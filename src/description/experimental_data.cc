@@ -17,7 +17,8 @@ int PointsHeld(const SystemDescription& d) {
   return total;
 }
 
-std::vector<std::string_view> SplitFields(std::string_view text, std::string_view separators) {
+std::vector<std::string_view> SplitFields(std::string_view text,
+                                          std::string_view separators) {
   std::vector<std::string_view> fields;
   size_t i = 0;
   while (i < text.size()) {
@@ -61,7 +62,8 @@ PointResult StorePoint(SystemDescription& d, ResponseStore& store, const float p
 }
 
 std::string FullLimitMessage() {
-  return "Number of EXPERIMENTAL data points exceeds " + std::to_string(kMaxExperimentalPoints);
+  return "Number of EXPERIMENTAL data points exceeds " +
+         std::to_string(kMaxExperimentalPoints);
 }
 
 // Reports for the heading's line, leaving the current line's state alone.
@@ -110,13 +112,14 @@ std::string ShortName(const std::string& name) {
   return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
-void ReadExperimentalFile(ReaderState& state, ResponseStore& store, const std::string& name,
-                          const std::string& directory) {
+void ReadExperimentalFile(ReaderState& state, ResponseStore& store,
+                          const std::string& name, const std::string& directory) {
   SystemDescription& d = state.description;
   const std::string shown = ShortName(name);
   FileLineSource file(kExperimentalFileLineLength);
   if (!file.Open(ResolvePath(name, directory))) {
-    ReportError(state, "Cannot read EXPERIMENTAL file " + shown + ": " + file.ErrorText());
+    ReportError(state,
+                "Cannot read EXPERIMENTAL file " + shown + ": " + file.ErrorText());
     d.experimentalSets.pop_back();
     return;
   }
@@ -126,7 +129,8 @@ void ReadExperimentalFile(ReaderState& state, ResponseStore& store, const std::s
     const FetchStatus status = file.Next(text);
     if (status == FetchStatus::End) break;
     if (status == FetchStatus::IoError) {
-      ReportError(state, "Cannot read EXPERIMENTAL file " + shown + ": " + file.ErrorText());
+      ReportError(state,
+                  "Cannot read EXPERIMENTAL file " + shown + ": " + file.ErrorText());
       break;
     }
     ++fileLine;
@@ -153,7 +157,8 @@ void ReadExperimentalFile(ReaderState& state, ResponseStore& store, const std::s
     }
   }
   if (d.experimentalSets.back().count == 0) {
-    if (!state.lineError) ReportError(state, "No data points in EXPERIMENTAL file " + shown);
+    if (!state.lineError)
+      ReportError(state, "No data points in EXPERIMENTAL file " + shown);
     d.experimentalSets.pop_back();
   }
 }

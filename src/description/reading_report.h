@@ -24,7 +24,8 @@ class ReadingReport {
   virtual void LineNumber(int /*lineNumber*/) {}
   // The errorCount-th error of the reading, for line lineNumber. Called for
   // every error; the screen shows only the first kMaxShownErrors.
-  virtual void Error(int /*errorCount*/, const std::string& /*message*/, int /*lineNumber*/) {}
+  virtual void Error(int /*errorCount*/, const std::string& /*message*/,
+                     int /*lineNumber*/) {}
   // A submodule line came before any module heading; the reading stops.
   virtual void NoModuleHelp() {}
   // The reading is over. With errors (errorCount > 0) the summary is shown

@@ -266,6 +266,10 @@ struct SystemDescription {
 // 0, 0, 0). activePointCount and firstActivePoint keep their values.
 void Clear(SystemDescription& description);
 
+// The index in the store's experimental arrays of the first point of
+// experimental set `set` (1 or 2): set 1 starts at 1, set 2 right after set 1.
+int ExperimentalSetStart(const SystemDescription& description, int set);
+
 }  // namespace zephon
 
 #endif  // ZEPHON_DESCRIPTION_SYSTEM_DESCRIPTION_H_

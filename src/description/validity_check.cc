@@ -48,12 +48,15 @@ int CheckData(SystemDescription& d, const ResponseStore& store, int pointCount,
   if (!d.targetPresent && !d.targetImpedancePresent) {
     findings.Add("no user TARGET module was specified");
   } else {
-    const auto targetSens = std::count_if(d.senEntries.begin(), d.senEntries.end(),
-                                          [](const SenEntry& e) { return e.module == ModuleKind::Target; });
-    if (targetSens == 0) findings.Add("the SEN submodule in the TARGET module was omitted");
+    const auto targetSens =
+        std::count_if(d.senEntries.begin(), d.senEntries.end(),
+                      [](const SenEntry& e) { return e.module == ModuleKind::Target; });
+    if (targetSens == 0)
+      findings.Add("the SEN submodule in the TARGET module was omitted");
     if (targetSens > 1) findings.Add("more than one target SEN submodule was specified");
   }
-  if (d.rabGiven && d.xyzGiven) findings.Add("cannot use RAB and XYZ modules in same data file");
+  if (d.rabGiven && d.xyzGiven)
+    findings.Add("cannot use RAB and XYZ modules in same data file");
   if (!d.rabGiven && !d.xyzGiven) SetTargetPoint(d);
 
   // The observation points, counted from the last so that firstActivePoint
@@ -72,11 +75,13 @@ int CheckData(SystemDescription& d, const ResponseStore& store, int pointCount,
   }
   if (d.activePointCount == 0) findings.Add("no active RAB modules were specified");
   if (d.activePointCount > kMaxObservationPoints) {
-    findings.Add("number of active RAB submodules is greater than " + Text(kMaxObservationPoints));
+    findings.Add("number of active RAB submodules is greater than " +
+                 Text(kMaxObservationPoints));
   }
 
   // The circuit topology.
-  if (d.circuitPresent && maxNode == 0 && d.counts.components == 0 && d.counts.branches == 0) {
+  if (d.circuitPresent && maxNode == 0 && d.counts.components == 0 &&
+      d.counts.branches == 0) {
     d.circuitPresent = false;
     findings.Add("CIRCUIT module header encountered but no circuit was defined.");
   }
@@ -88,12 +93,14 @@ int CheckData(SystemDescription& d, const ResponseStore& store, int pointCount,
   for (const SpkBranch& b : d.branches) mark(b.node1), mark(b.node2);
   for (int q = 0; q <= maxNode; ++q) {
     if (!used[q]) {
-      findings.Add("node number " + Text(q) + " is not used in the range 0 to " + Text(maxNode));
+      findings.Add("node number " + Text(q) + " is not used in the range 0 to " +
+                   Text(maxNode));
     }
   }
 
   // The counts.
-  if (d.variableCount < 0) findings.Add("number of variable components is less than zero");
+  if (d.variableCount < 0)
+    findings.Add("number of variable components is less than zero");
   if (d.variableCount > kMaxVariables) {
     findings.Add("number of variable components is greater than " + Text(kMaxVariables));
   }
@@ -108,7 +115,8 @@ int CheckData(SystemDescription& d, const ResponseStore& store, int pointCount,
   const int definedDrivers = std::min(static_cast<int>(d.counts.drivers), kMaxDrivers);
   for (const SpkBranch& b : d.branches) {
     bool defined = false;
-    for (int k = 1; k <= definedDrivers; ++k) defined = defined || d.driverOrder[k] == b.driver;
+    for (int k = 1; k <= definedDrivers; ++k)
+      defined = defined || d.driverOrder[k] == b.driver;
     if (!defined) {
       findings.Add("DRIVER " + Text(b.driver) + " not defined but used in SPK submodule");
     }
@@ -118,22 +126,32 @@ int CheckData(SystemDescription& d, const ResponseStore& store, int pointCount,
   for (int i = 1; i <= static_cast<int>(d.components.size()); ++i) {
     const Component& c = d.components[i - 1];
     const std::string where = Text(i) + " in CIRCUIT module";
-    if (NodeOutOfRange(c.node1)) findings.Add("invalid number for node 1 for component " + where);
-    if (NodeOutOfRange(c.node2)) findings.Add("invalid number for node 2 for component " + where);
-    if (c.node2 < c.node1) findings.Add("node 1 is greater than node 2 for component " + where);
-    if (c.node1 == c.node2) findings.Add("node 1 is equal to node 2 for component " + where);
+    if (NodeOutOfRange(c.node1))
+      findings.Add("invalid number for node 1 for component " + where);
+    if (NodeOutOfRange(c.node2))
+      findings.Add("invalid number for node 2 for component " + where);
+    if (c.node2 < c.node1)
+      findings.Add("node 1 is greater than node 2 for component " + where);
+    if (c.node1 == c.node2)
+      findings.Add("node 1 is equal to node 2 for component " + where);
   }
   for (const SpkBranch& b : d.branches) {
     const std::string where = Text(b.number) + " in CIRCUIT module";
-    if (b.node2 < b.node1) findings.Add("node 1 is greater than node 2 for SPK submodule " + where);
-    if (b.node1 == b.node2) findings.Add("node 1 is equal to node 2 for SPK submodule " + where);
-    if (NodeOutOfRange(b.node1)) findings.Add("invalid value for node 1 for SPK submodule " + where);
-    if (NodeOutOfRange(b.node2)) findings.Add("invalid value for node 2 for SPK submodule " + where);
+    if (b.node2 < b.node1)
+      findings.Add("node 1 is greater than node 2 for SPK submodule " + where);
+    if (b.node1 == b.node2)
+      findings.Add("node 1 is equal to node 2 for SPK submodule " + where);
+    if (NodeOutOfRange(b.node1))
+      findings.Add("invalid value for node 1 for SPK submodule " + where);
+    if (NodeOutOfRange(b.node2))
+      findings.Add("invalid value for node 2 for SPK submodule " + where);
   }
-  if (maxNode > kMaxNode) findings.Add("maximum node number is greater than " + Text(kMaxNode));
+  if (maxNode > kMaxNode)
+    findings.Add("maximum node number is greater than " + Text(kMaxNode));
   for (const SpkBranch& b : d.branches) {
     if (b.polarity != 1.0f && b.polarity != -1.0f) {
-      findings.Add("polarity incorrect in SPK submodule for loudspeaker " + Text(b.number));
+      findings.Add("polarity incorrect in SPK submodule for loudspeaker " +
+                   Text(b.number));
     }
   }
   for (int i = 1; i <= static_cast<int>(d.components.size()); ++i) {

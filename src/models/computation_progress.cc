@@ -2,7 +2,8 @@
 
 namespace zephon {
 
-void ComputationIssues::AddFactorFailure(std::string_view submodule, ModuleKind module, int driver) {
+void ComputationIssues::AddFactorFailure(std::string_view submodule, ModuleKind module,
+                                         int driver) {
   for (FactorFailure& f : factorFailures) {
     if (f.submodule == submodule && f.module == module && f.driver == driver) {
       ++f.points;

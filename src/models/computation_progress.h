@@ -15,7 +15,13 @@
 namespace zephon {
 
 // The passes of one computation of the transfer functions, in their order.
-enum class ComputationPass : uint8_t { DriverImpedance, DriverSpl, Target, Geometry, Circuit };
+enum class ComputationPass : uint8_t {
+  DriverImpedance,
+  DriverSpl,
+  Target,
+  Geometry,
+  Circuit
+};
 
 class ComputationProgress {
  public:
@@ -57,7 +63,9 @@ struct ComputationIssues {
   // Counts one failing point of a submodule (for a driver module, of one
   // driver); the same submodule, module and driver share one record.
   void AddFactorFailure(std::string_view submodule, ModuleKind module, int driver);
-  bool Any() const { return singularPoints > 0 || zeroCurrentPoints > 0 || !factorFailures.empty(); }
+  bool Any() const {
+    return singularPoints > 0 || zeroCurrentPoints > 0 || !factorFailures.empty();
+  }
 };
 
 }  // namespace zephon

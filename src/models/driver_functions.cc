@@ -20,8 +20,8 @@ bool ValidDriver(int driver) { return driver >= 1 && driver <= kMaxDrivers; }
 // Multiplies the factor of every entry of `list` that belongs to `module`
 // into its driver's value.
 template <typename List, typename Evaluate>
-void ApplyEntries(const List& list, ModuleKind module, DriverValues& values, ComputationIssues& issues,
-                  Evaluate evaluate) {
+void ApplyEntries(const List& list, ModuleKind module, DriverValues& values,
+                  ComputationIssues& issues, Evaluate evaluate) {
   for (const auto& entry : list) {
     if (entry.module != module || !ValidDriver(entry.driver)) continue;
     const auto [name, factor] = evaluate(entry);
@@ -31,8 +31,8 @@ void ApplyEntries(const List& list, ModuleKind module, DriverValues& values, Com
 
 }  // namespace
 
-void MultiplyByFactor(Complex& value, const Factor& factor, std::string_view submodule, ModuleKind module,
-                      int driver, ComputationIssues& issues) {
+void MultiplyByFactor(Complex& value, const Factor& factor, std::string_view submodule,
+                      ModuleKind module, int driver, ComputationIssues& issues) {
   if (factor) {
     const Complex product = ComplexOp(*factor, '*', value);
     if (std::isfinite(product.re) && std::isfinite(product.im)) {
@@ -44,11 +44,13 @@ void MultiplyByFactor(Complex& value, const Factor& factor, std::string_view sub
 }
 
 float SensitivityFactor(const SenEntry& entry) {
-  return entry.unit == 'D' ? Power(10.0f, static_cast<float>(entry.value / 20.0)) : entry.value;
+  return entry.unit == 'D' ? Power(10.0f, static_cast<float>(entry.value / 20.0))
+                           : entry.value;
 }
 
-void ComputeDriverImpedances(const SystemDescription& d, ResponseStore& store, int pointCount,
-                             ComputationProgress& progress, ComputationIssues& issues) {
+void ComputeDriverImpedances(const SystemDescription& d, ResponseStore& store,
+                             int pointCount, ComputationProgress& progress,
+                             ComputationIssues& issues) {
   constexpr ModuleKind kModule = ModuleKind::Impedance;
   progress.BeginPass(ComputationPass::DriverImpedance);
   for (int p = 1; p <= pointCount; ++p) {
@@ -58,7 +60,8 @@ void ComputeDriverImpedances(const SystemDescription& d, ResponseStore& store, i
     z.fill({1.0f, 0.0f});
     for (const IcrEntry& e : d.icrEntries) {
       if (e.module != kModule || !ValidDriver(e.driver)) continue;
-      MultiplyByFactor(z[e.driver], Complex{e.value, 0.0f}, "ICR", kModule, e.driver, issues);
+      MultiplyByFactor(z[e.driver], Complex{e.value, 0.0f}, "ICR", kModule, e.driver,
+                       issues);
     }
     ApplyEntries(d.mpeEntries, kModule, z, issues, [f](const MpeEntry& e) {
       return std::pair{std::string_view("MPE"), Peak(e, f)};
@@ -83,8 +86,9 @@ void ComputeDriverImpedances(const SystemDescription& d, ResponseStore& store, i
   progress.EndPass(ComputationPass::DriverImpedance);
 }
 
-void ComputeDriverSoundPressures(const SystemDescription& d, ResponseStore& store, int pointCount,
-                                 ComputationProgress& progress, ComputationIssues& issues) {
+void ComputeDriverSoundPressures(const SystemDescription& d, ResponseStore& store,
+                                 int pointCount, ComputationProgress& progress,
+                                 ComputationIssues& issues) {
   constexpr ModuleKind kModule = ModuleKind::SoundPressure;
   progress.BeginPass(ComputationPass::DriverSpl);
   const float drive = static_cast<float>(d.inputVoltage / 2.83);
@@ -96,7 +100,8 @@ void ComputeDriverSoundPressures(const SystemDescription& d, ResponseStore& stor
     for (const SenEntry& e : d.senEntries) {
       if (e.module != kModule || !ValidDriver(e.driver)) continue;
       const float k = SensitivityFactor(e);
-      pressure[e.driver].re = static_cast<float>(static_cast<double>(k) * pressure[e.driver].re);
+      pressure[e.driver].re =
+          static_cast<float>(static_cast<double>(k) * pressure[e.driver].re);
       pressure[e.driver].im = 0.0f;
       if (!std::isfinite(pressure[e.driver].re)) {
         pressure[e.driver].re = drive;
@@ -104,7 +109,9 @@ void ComputeDriverSoundPressures(const SystemDescription& d, ResponseStore& stor
       }
     }
     ApplyEntries(d.hlrEntries, kModule, pressure, issues, [f](const HlrEntry& e) {
-      return std::pair{std::string_view(e.response == 'H' || e.response == 'h' ? "HLR" : "SOF"), Hlr(e, f)};
+      return std::pair{
+          std::string_view(e.response == 'H' || e.response == 'h' ? "HLR" : "SOF"),
+          Hlr(e, f)};
     });
     ApplyEntries(d.mpeEntries, kModule, pressure, issues, [f](const MpeEntry& e) {
       return std::pair{std::string_view("MPE"), Peak(e, f)};
@@ -115,16 +122,18 @@ void ComputeDriverSoundPressures(const SystemDescription& d, ResponseStore& stor
     ApplyEntries(d.tfnEntries, kModule, pressure, issues, [f](const TfnEntry& e) {
       return std::pair{std::string_view("TFN"), Tfn(e, f)};
     });
-    ApplyEntries(d.boxModelEntries, kModule, pressure, issues, [f](const BoxModelEntry& e) {
-      return std::pair{BoxKeyword(e), BoxSpl(e, f)};
-    });
+    ApplyEntries(d.boxModelEntries, kModule, pressure, issues,
+                 [f](const BoxModelEntry& e) {
+                   return std::pair{BoxKeyword(e), BoxSpl(e, f)};
+                 });
     for (int drv = 1; drv <= kMaxDrivers; ++drv) store.driverSpl[p][drv] = pressure[drv];
   }
   progress.EndPass(ComputationPass::DriverSpl);
 }
 
-void ComputeDriverFunctions(SystemDescription& description, ResponseStore& store, int pointCount,
-                            ComputationProgress& progress, ComputationIssues& issues) {
+void ComputeDriverFunctions(SystemDescription& description, ResponseStore& store,
+                            int pointCount, ComputationProgress& progress,
+                            ComputationIssues& issues) {
   ComputeDriverImpedances(description, store, pointCount, progress, issues);
   ComputeDriverSoundPressures(description, store, pointCount, progress, issues);
   ComputeTargetFunctions(description, store, pointCount, progress, issues);

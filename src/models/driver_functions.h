@@ -22,20 +22,24 @@ namespace zephon {
 
 // The impedance pass, then the sound-pressure pass, then
 // ComputeTargetFunctions and ComputeGeometryCorrections.
-void ComputeDriverFunctions(SystemDescription& description, ResponseStore& store, int pointCount,
-                            ComputationProgress& progress, ComputationIssues& issues);
+void ComputeDriverFunctions(SystemDescription& description, ResponseStore& store,
+                            int pointCount, ComputationProgress& progress,
+                            ComputationIssues& issues);
 
 // The two passes alone.
-void ComputeDriverImpedances(const SystemDescription& description, ResponseStore& store, int pointCount,
-                             ComputationProgress& progress, ComputationIssues& issues);
-void ComputeDriverSoundPressures(const SystemDescription& description, ResponseStore& store, int pointCount,
-                                 ComputationProgress& progress, ComputationIssues& issues);
+void ComputeDriverImpedances(const SystemDescription& description, ResponseStore& store,
+                             int pointCount, ComputationProgress& progress,
+                             ComputationIssues& issues);
+void ComputeDriverSoundPressures(const SystemDescription& description,
+                                 ResponseStore& store, int pointCount,
+                                 ComputationProgress& progress,
+                                 ComputationIssues& issues);
 
 // value := factor x value; an empty factor, or a product that leaves the
 // range of single precision, leaves value as it is (the factor counts as 1)
 // and is counted against the submodule.
-void MultiplyByFactor(Complex& value, const Factor& factor, std::string_view submodule, ModuleKind module,
-                      int driver, ComputationIssues& issues);
+void MultiplyByFactor(Complex& value, const Factor& factor, std::string_view submodule,
+                      ModuleKind module, int driver, ComputationIssues& issues);
 
 // 10^(value / 20) for the unit letter 'D', else the value itself.
 float SensitivityFactor(const SenEntry& entry);

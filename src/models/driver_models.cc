@@ -32,9 +32,10 @@ void Denominator(const BoxModelEntry& e, const PassiveRadiatorTerms& t, Division
   const double h = e.h, alpha = e.alpha, h2 = h * h;
   c[5] = t.s2 * t.l + 1.0;
   c[4] = t.t4 + t.q1 + (t.l * t.q1 + g.Div(alpha, h)) * t.s2;
-  c[3] = ((t.t2 + t.t1) + (t.t2 * t.s2 + t.s3) * t.l) * h2 + t.q1 * t.t4 + (alpha * t.s3 + t.l) * t.s2 + alpha + 1.0;
-  c[2] = (((t.s2 * t.q1 + h) * t.l + t.q1) * h2 + alpha * h * t.s2) * t.t2 + t.t4 + alpha * h * t.s3 +
-         h2 * t.q1 * (t.t3 + t.t1);
+  c[3] = ((t.t2 + t.t1) + (t.t2 * t.s2 + t.s3) * t.l) * h2 + t.q1 * t.t4 +
+         (alpha * t.s3 + t.l) * t.s2 + alpha + 1.0;
+  c[2] = (((t.s2 * t.q1 + h) * t.l + t.q1) * h2 + alpha * h * t.s2) * t.t2 + t.t4 +
+         alpha * h * t.s3 + h2 * t.q1 * (t.t3 + t.t1);
   c[1] = (((1.0 + alpha) + (t.q1 * h + t.s2) * t.l) * t.t2 + t.t1 + t.t3) * h2;
   c[0] = t.t2 * h2 * h * t.l;
   // Stored coefficients are singles.
@@ -43,7 +44,8 @@ void Denominator(const BoxModelEntry& e, const PassiveRadiatorTerms& t, Division
 
 }  // namespace
 
-bool PassiveRadiatorDenominator(const BoxModelEntry& entry, double q, std::array<double, 6>& c) {
+bool PassiveRadiatorDenominator(const BoxModelEntry& entry, double q,
+                                std::array<double, 6>& c) {
   DivisionGuard guard;
   Denominator(entry, Terms(entry, q, guard), guard, c);
   return !guard.Failed();
@@ -55,12 +57,14 @@ Factor BoxSpl(const BoxModelEntry& e, float f) {
   const double alpha = e.alpha, h = e.h;
   switch (e.kind) {
     case BoxKind::Closed:
-      return Quotient(PolynomialAtJr({0, 0, 1}, r), PolynomialAtJr({1.0 + alpha, g.Div(1.0, e.qts), 1}, r), g);
+      return Quotient(PolynomialAtJr({0, 0, 1}, r),
+                      PolynomialAtJr({1.0 + alpha, g.Div(1.0, e.qts), 1}, r), g);
     case BoxKind::Vented: {
       const double a = g.Div(1.0, e.qts) + g.Div(h, e.ql);
       const double b = g.Div(h, double{e.ql} * e.qts) + h * h + 1.0 + alpha;
       const double c = g.Div(h * h, e.qts) + g.Div(h, e.ql);
-      return Quotient(PolynomialAtJr({0, 0, 0, 0, 1}, r), PolynomialAtJr({h * h, c, b, a, 1}, r), g);
+      return Quotient(PolynomialAtJr({0, 0, 0, 0, 1}, r),
+                      PolynomialAtJr({h * h, c, b, a, 1}, r), g);
     }
     case BoxKind::PassiveRadiator: {
       const PassiveRadiatorTerms t = Terms(e, e.qts, g);
@@ -83,13 +87,15 @@ Factor BoxImpedance(const BoxModelEntry& e, float f) {
   Factor m;
   switch (e.kind) {
     case BoxKind::Closed:
-      m = Quotient(PolynomialAtJr({0, 1}, r), PolynomialAtJr({1.0 + alpha, g.Div(1.0, e.qms), 1}, r), g);
+      m = Quotient(PolynomialAtJr({0, 1}, r),
+                   PolynomialAtJr({1.0 + alpha, g.Div(1.0, e.qms), 1}, r), g);
       break;
     case BoxKind::Vented: {
       const double a = g.Div(1.0, e.qms) + g.Div(h, e.ql);
       const double b = g.Div(h, double{e.ql} * e.qms) + h * h + 1.0 + alpha;
       const double c = g.Div(h * h, e.qms) + g.Div(h, e.ql);
-      m = Quotient(PolynomialAtJr({0, h * h, g.Div(h, e.ql), 1}, r), PolynomialAtJr({h * h, c, b, a, 1}, r), g);
+      m = Quotient(PolynomialAtJr({0, h * h, g.Div(h, e.ql), 1}, r),
+                   PolynomialAtJr({h * h, c, b, a, 1}, r), g);
       break;
     }
     case BoxKind::PassiveRadiator: {
@@ -115,8 +121,10 @@ Factor BoxImpedance(const BoxModelEntry& e, float f) {
 }
 
 Factor Imp(const ImpEntry& entry, float f) {
-  const double p1 = entry.p[0], p2 = entry.p[1], p3 = entry.p[2], p4 = entry.p[3], p5 = entry.p[4];
-  if (p5 == 0.0 || p3 == 0.0 || p3 == p2 || p1 == 0.0 || p2 == 0.0) return Checked({entry.p[1], 0.0f});
+  const double p1 = entry.p[0], p2 = entry.p[1], p3 = entry.p[2], p4 = entry.p[3],
+               p5 = entry.p[4];
+  if (p5 == 0.0 || p3 == 0.0 || p3 == p2 || p1 == 0.0 || p2 == 0.0)
+    return Checked({entry.p[1], 0.0f});
   DivisionGuard g;
   const double r = f / p1;
   const double d = p3 - p2;
@@ -126,7 +134,8 @@ Factor Imp(const ImpEntry& entry, float f) {
   const double r2 = r * r;
   const Complex numerator{static_cast<float>((1.0 - (g.Div(m, gq) + 1.0) * r2) * p2),
                           static_cast<float>((1.0 / p5 + m - m * r2) * r * p2)};
-  const Complex denominator{static_cast<float>(1.0 - r2), static_cast<float>(g.Div(r, gq))};
+  const Complex denominator{static_cast<float>(1.0 - r2),
+                            static_cast<float>(g.Div(r, gq))};
   return Quotient(numerator, denominator, g);
 }
 
@@ -143,12 +152,17 @@ Factor Hlr(const HlrEntry& entry, float f) {
 }
 
 std::string_view BoxKeyword(const BoxModelEntry& entry) {
-  const bool impedance = entry.module == ModuleKind::Impedance || entry.module == ModuleKind::TargetImpedance;
+  const bool impedance = entry.module == ModuleKind::Impedance ||
+                         entry.module == ModuleKind::TargetImpedance;
   switch (entry.kind) {
-    case BoxKind::Closed: return impedance ? "ICB" : "ACB/SCB";
-    case BoxKind::Vented: return impedance ? "IVB" : "SVB";
-    case BoxKind::PassiveRadiator: return impedance ? "IPR" : "SPR";
-    case BoxKind::None: break;
+    case BoxKind::Closed:
+      return impedance ? "ICB" : "ACB/SCB";
+    case BoxKind::Vented:
+      return impedance ? "IVB" : "SVB";
+    case BoxKind::PassiveRadiator:
+      return impedance ? "IPR" : "SPR";
+    case BoxKind::None:
+      break;
   }
   return "box model";
 }

@@ -34,7 +34,8 @@ Factor Hlr(const HlrEntry& entry, float f);
 
 // c0..c5 of the passive-radiator denominator with Q = Qts (sound pressure)
 // or Qms (impedance); false when a parameter would divide by zero.
-bool PassiveRadiatorDenominator(const BoxModelEntry& entry, double q, std::array<double, 6>& c);
+bool PassiveRadiatorDenominator(const BoxModelEntry& entry, double q,
+                                std::array<double, 6>& c);
 
 // The data-file keyword of a box entry, for notices ("ACB/SCB", "IVB", ...).
 std::string_view BoxKeyword(const BoxModelEntry& entry);

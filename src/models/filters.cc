@@ -39,7 +39,10 @@ const std::array<FilterPolynomials, 17>& FilterTable() {
       {{1, 1.414213562, 1}, {1}, {0, 0, 1}, {}},
       {{1, 2, 2, 1}, {1}, {0, 0, 0, 1}, {1, 0, 0, 1}},
       {{1, 2.6131259, 3.4142136, 2.6131259, 1}, {1}, {0, 0, 0, 0, 1}, {}},
-      {{1, 3.236068, 5.236068, 5.236068, 3.236068, 1}, {1}, {0, 0, 0, 0, 0, -1}, {1, 0, 0, 0, 0, -1}},
+      {{1, 3.236068, 5.236068, 5.236068, 3.236068, 1},
+       {1},
+       {0, 0, 0, 0, 0, -1},
+       {1, 0, 0, 0, 0, -1}},
       {{1, 3.864, 7.464, 9.142, 7.464, 3.864, 1}, {1}, {0, 0, 0, 0, 0, 0, 1}, {}},
   }};
   return table;
@@ -90,16 +93,24 @@ Factor Filter(const FilterEntry& entry, float f) {
   DivisionGuard guard;
   const double r = guard.Div(f, entry.fc);
   if (guard.Failed()) return std::nullopt;
-  const char passband = static_cast<char>(std::toupper(static_cast<unsigned char>(entry.passband)));
+  const char passband =
+      static_cast<char>(std::toupper(static_cast<unsigned char>(entry.passband)));
   if (entry.type >= 17 && entry.type <= 22) return BesselFilter(entry.type, passband, r);
   if (entry.type < 1 || entry.type > 16) return std::nullopt;
   const FilterPolynomials& t = FilterTable()[entry.type];
   const std::vector<double>* n = nullptr;
   switch (passband) {
-    case 'L': n = &t.lowPass; break;
-    case 'H': n = &t.highPass; break;
-    case 'A': n = &t.allPass; break;
-    default: return std::nullopt;
+    case 'L':
+      n = &t.lowPass;
+      break;
+    case 'H':
+      n = &t.highPass;
+      break;
+    case 'A':
+      n = &t.allPass;
+      break;
+    default:
+      return std::nullopt;
   }
   if (n->empty()) return std::nullopt;
   return Quotient(PolynomialAtJr(*n, r), PolynomialAtJr(t.d, r));
@@ -126,8 +137,10 @@ namespace {
 Complex Horner(const TfnEntry& entry, int first, int count, Complex s) {
   const auto& c = entry.coefficients;
   if (count == 1) return {c[first], 0.0f};
-  Complex value = ComplexOp({c[first + count - 2], 0.0f}, '+', ComplexOp({c[first + count - 1], 0.0f}, '*', s));
-  for (int i = count - 3; i >= 0; --i) value = ComplexOp(ComplexOp(value, '*', s), '+', {c[first + i], 0.0f});
+  Complex value = ComplexOp({c[first + count - 2], 0.0f}, '+',
+                            ComplexOp({c[first + count - 1], 0.0f}, '*', s));
+  for (int i = count - 3; i >= 0; --i)
+    value = ComplexOp(ComplexOp(value, '*', s), '+', {c[first + i], 0.0f});
   return value;
 }
 

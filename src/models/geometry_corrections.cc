@@ -25,33 +25,46 @@ float PistonDirectivity(double x) {
   if (ax <= 3.0) {
     const double y = (x / 3.0) * (x / 3.0);
     return static_cast<float>(
-        0.5 + y * (-0.56249985 + y * (0.21093573 + y * (-0.03954289 + y * (0.00443319 + y * (-0.00031761 + y * 0.00001109))))));
+        0.5 + y * (-0.56249985 +
+                   y * (0.21093573 +
+                        y * (-0.03954289 +
+                             y * (0.00443319 + y * (-0.00031761 + y * 0.00001109))))));
   }
   if (ax > 1000000.0) return 0.0f;
   const double t = 3.0 / ax;
   const double f1 =
-      0.79788456 + t * (0.00000156 + t * (0.01659667 + t * (0.00017105 + t * (-0.00249511 + t * (0.00113653 + t * -0.00027873)))));
+      0.79788456 +
+      t * (0.00000156 +
+           t * (0.01659667 +
+                t * (0.00017105 +
+                     t * (-0.00249511 + t * (0.00113653 + t * -0.00027873)))));
   const double theta1 =
-      ax - 2.35619449 + t * (0.12499612 + t * (0.0000565 + t * (-0.00637879 + t * (0.00074348 + t * (0.00079824 + t * -0.00029166)))));
+      ax - 2.35619449 +
+      t * (0.12499612 +
+           t * (0.0000565 + t * (-0.00637879 +
+                                 t * (0.00074348 + t * (0.00079824 + t * -0.00029166)))));
   return static_cast<float>(f1 * std::cos(theta1) / (ax * std::sqrt(ax)));
 }
 
-void ComputeGeometryCorrections(SystemDescription& d, ResponseStore& store, int pointCount,
-                                ComputationProgress& progress, ComputationIssues&) {
+void ComputeGeometryCorrections(SystemDescription& d, ResponseStore& store,
+                                int pointCount, ComputationProgress& progress,
+                                ComputationIssues&) {
   progress.BeginPass(ComputationPass::Geometry);
   if (!d.rabGiven) SetTargetPoint(d);
   const int m = ObservationPointCount(d);
 
   std::array<float, kDriverSlots> radius{};
   for (const EpdEntry& e : d.epdEntries) {
-    if (e.driver >= 1 && e.driver <= kMaxDrivers) radius[e.driver] = static_cast<float>(e.diameter * 0.5);
+    if (e.driver >= 1 && e.driver <= kMaxDrivers)
+      radius[e.driver] = static_cast<float>(e.diameter * 0.5);
   }
 
   double sum = 0.0;
   for (const SpkBranch& b : d.branches) {
     for (int k = 1; k <= m; ++k) {
       const ObservationPoint& point = d.Point(k);
-      const double dx = double{point.x} - b.x, dy = double{point.y} - b.y, dz = double{point.z} - b.z;
+      const double dx = double{point.x} - b.x, dy = double{point.y} - b.y,
+                   dz = double{point.z} - b.z;
       sum += static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz));
     }
   }
@@ -61,7 +74,8 @@ void ComputeGeometryCorrections(SystemDescription& d, ResponseStore& store, int 
   for (SpkBranch& b : d.branches) {
     for (int k = 1; k <= m; ++k) {
       const ObservationPoint& point = d.Point(k);
-      const Angles angles = CartesianToAngles(double{point.x} - b.x, double{point.y} - b.y, double{point.z} - b.z);
+      const Angles angles = CartesianToAngles(
+          double{point.x} - b.x, double{point.y} - b.y, double{point.z} - b.z);
       b.pointDistance[k] = static_cast<float>(angles.r);
       b.pointExcess[k] = static_cast<float>(double{b.pointDistance[k]} - meanDistance);
       b.pointTheta[k] = static_cast<float>(angles.theta - b.axisTheta);
@@ -81,11 +95,15 @@ void ComputeGeometryCorrections(SystemDescription& d, ResponseStore& store, int 
           response = ComplexOp(spl, '*', {b.polarity, 0.0f});
           continue;
         }
-        const double x = kTwoPi * a * f / kSpeedOfSound * std::sin(double{b.pointTheta[k]});
-        const float directivity = a > 0.0f ? static_cast<float>(2.0 * PistonDirectivity(x)) : 1.0f;
+        const double x =
+            kTwoPi * a * f / kSpeedOfSound * std::sin(double{b.pointTheta[k]});
+        const float directivity =
+            a > 0.0f ? static_cast<float>(2.0 * PistonDirectivity(x)) : 1.0f;
         const double phi = -kTwoPi * f * b.pointExcess[k] / kSpeedOfSound;
-        const float g = static_cast<float>(double{b.polarity} * directivity / b.pointDistance[k]);
-        const Complex phasor{static_cast<float>(g * std::cos(phi)), static_cast<float>(g * std::sin(phi))};
+        const float g =
+            static_cast<float>(double{b.polarity} * directivity / b.pointDistance[k]);
+        const Complex phasor{static_cast<float>(g * std::cos(phi)),
+                             static_cast<float>(g * std::sin(phi))};
         response = ComplexOp(spl, '*', phasor);
       }
     }

@@ -20,8 +20,9 @@ inline constexpr double kSpeedOfSound = 345.0;
 
 // Without RAB points the observation point is first made anew from the
 // target position, so that a changed target takes effect.
-void ComputeGeometryCorrections(SystemDescription& description, ResponseStore& store, int pointCount,
-                                ComputationProgress& progress, ComputationIssues& issues);
+void ComputeGeometryCorrections(SystemDescription& description, ResponseStore& store,
+                                int pointCount, ComputationProgress& progress,
+                                ComputationIssues& issues);
 
 // J1(|x|) / |x| by the polynomial approximations of Abramowitz and Stegun
 // (9.4.4 and 9.4.6); 0.5 at x = 0, so 2 J(x) is 1 on the axis.

@@ -13,10 +13,18 @@ Complex PolynomialAtJr(std::span<const double> coefficients, double r) {
   for (size_t i = 0; i < coefficients.size(); ++i) {
     const double term = coefficients[i] * power;
     switch (i % 4) {
-      case 0: re += term; break;
-      case 1: im += term; break;
-      case 2: re -= term; break;
-      case 3: im -= term; break;
+      case 0:
+        re += term;
+        break;
+      case 1:
+        im += term;
+        break;
+      case 2:
+        re -= term;
+        break;
+      case 3:
+        im -= term;
+        break;
     }
     power *= r;
   }
@@ -24,21 +32,25 @@ Complex PolynomialAtJr(std::span<const double> coefficients, double r) {
 }
 
 Factor Checked(Complex value, const DivisionGuard& guard) {
-  if (guard.Failed() || !std::isfinite(value.re) || !std::isfinite(value.im)) return std::nullopt;
+  if (guard.Failed() || !std::isfinite(value.re) || !std::isfinite(value.im))
+    return std::nullopt;
   return value;
 }
 
 Factor Quotient(Complex n, Complex d, const DivisionGuard& guard) {
   if (guard.Failed()) return std::nullopt;
-  if (!std::isfinite(n.re) || !std::isfinite(n.im) || !std::isfinite(d.re) || !std::isfinite(d.im)) {
+  if (!std::isfinite(n.re) || !std::isfinite(n.im) || !std::isfinite(d.re) ||
+      !std::isfinite(d.im)) {
     return std::nullopt;
   }
   if (d.re == 0.0f && d.im == 0.0f) return std::nullopt;
   const double size = static_cast<double>(d.re) * d.re + static_cast<double>(d.im) * d.im;
-  if (size <= FLT_MAX && static_cast<float>(size) > 0.0f) return Checked(ComplexOp(n, '/', d));
+  if (size <= FLT_MAX && static_cast<float>(size) > 0.0f)
+    return Checked(ComplexOp(n, '/', d));
   // |d|^2 leaves the range of single precision (steep filters far from
   // their corner): the quotient itself is still representable.
-  const std::complex<double> q = std::complex<double>(n.re, n.im) / std::complex<double>(d.re, d.im);
+  const std::complex<double> q =
+      std::complex<double>(n.re, n.im) / std::complex<double>(d.re, d.im);
   return Checked({static_cast<float>(q.real()), static_cast<float>(q.imag())});
 }
 

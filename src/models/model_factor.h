@@ -41,7 +41,8 @@ class DivisionGuard {
 // powers the imaginary part. Rounded to single once.
 Complex PolynomialAtJr(std::span<const double> coefficients, double r);
 inline Complex PolynomialAtJr(std::initializer_list<double> coefficients, double r) {
-  return PolynomialAtJr(std::span<const double>(coefficients.begin(), coefficients.size()), r);
+  return PolynomialAtJr(
+      std::span<const double>(coefficients.begin(), coefficients.size()), r);
 }
 
 // n / d, empty when the guard failed, d is zero or the result is not finite.

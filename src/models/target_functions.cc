@@ -12,7 +12,8 @@ namespace zephon {
 namespace {
 
 template <typename List, typename Evaluate>
-void Apply(const List& list, ModuleKind module, Complex& value, ComputationIssues& issues, Evaluate evaluate) {
+void Apply(const List& list, ModuleKind module, Complex& value, ComputationIssues& issues,
+           Evaluate evaluate) {
   for (const auto& entry : list) {
     if (entry.module != module) continue;
     const auto [name, factor] = evaluate(entry);
@@ -21,8 +22,8 @@ void Apply(const List& list, ModuleKind module, Complex& value, ComputationIssue
 }
 
 // The MPE and TFN factors that every target function ends with.
-void ApplyEqualisers(const SystemDescription& d, ModuleKind module, float f, Complex& value,
-                     ComputationIssues& issues) {
+void ApplyEqualisers(const SystemDescription& d, ModuleKind module, float f,
+                     Complex& value, ComputationIssues& issues) {
   Apply(d.mpeEntries, module, value, issues, [f](const MpeEntry& e) {
     return std::pair{std::string_view("MPE"), Peak(e, f)};
   });
@@ -32,11 +33,13 @@ void ApplyEqualisers(const SystemDescription& d, ModuleKind module, float f, Com
 }
 
 // Target sound pressure and weighting share their submodules.
-Complex PressureLikeFunction(const SystemDescription& d, ModuleKind module, float f, ComputationIssues& issues) {
+Complex PressureLikeFunction(const SystemDescription& d, ModuleKind module, float f,
+                             ComputationIssues& issues) {
   Complex value{1.0f, 0.0f};
   for (const SenEntry& e : d.senEntries) {
     if (e.module != module) continue;
-    MultiplyByFactor(value, Complex{SensitivityFactor(e), 0.0f}, "SEN", module, 0, issues);
+    MultiplyByFactor(value, Complex{SensitivityFactor(e), 0.0f}, "SEN", module, 0,
+                     issues);
   }
   Apply(d.filterEntries, module, value, issues, [f](const FilterEntry& e) {
     return std::pair{FilterKeyword(e.type), Filter(e, f)};
@@ -45,13 +48,16 @@ Complex PressureLikeFunction(const SystemDescription& d, ModuleKind module, floa
     return std::pair{BoxKeyword(e), BoxSpl(e, f)};
   });
   Apply(d.hlrEntries, module, value, issues, [f](const HlrEntry& e) {
-    return std::pair{std::string_view(e.response == 'H' || e.response == 'h' ? "HLR" : "SOF"), Hlr(e, f)};
+    return std::pair{
+        std::string_view(e.response == 'H' || e.response == 'h' ? "HLR" : "SOF"),
+        Hlr(e, f)};
   });
   ApplyEqualisers(d, module, f, value, issues);
   return value;
 }
 
-Complex ImpedanceFunction(const SystemDescription& d, float f, ComputationIssues& issues) {
+Complex ImpedanceFunction(const SystemDescription& d, float f,
+                          ComputationIssues& issues) {
   constexpr ModuleKind kModule = ModuleKind::TargetImpedance;
   Complex value{1.0f, 0.0f};
   for (const IcrEntry& e : d.icrEntries) {
@@ -69,8 +75,9 @@ Complex ImpedanceFunction(const SystemDescription& d, float f, ComputationIssues
 
 }  // namespace
 
-void ComputeTargetFunctions(const SystemDescription& d, ResponseStore& store, int pointCount,
-                            ComputationProgress& progress, ComputationIssues& issues) {
+void ComputeTargetFunctions(const SystemDescription& d, ResponseStore& store,
+                            int pointCount, ComputationProgress& progress,
+                            ComputationIssues& issues) {
   progress.BeginPass(ComputationPass::Target);
   for (int p = 1; p <= pointCount; ++p) {
     progress.Point(p);
@@ -81,7 +88,8 @@ void ComputeTargetFunctions(const SystemDescription& d, ResponseStore& store, in
     store.targetSplPhase[p] = target.phase;
 
     const Complex w = PressureLikeFunction(d, ModuleKind::Weighting, f, issues);
-    store.weighting[p] = static_cast<float>(std::sqrt(static_cast<double>(w.re) * w.re + static_cast<double>(w.im) * w.im));
+    store.weighting[p] = static_cast<float>(
+        std::sqrt(static_cast<double>(w.re) * w.re + static_cast<double>(w.im) * w.im));
 
     Polar impedance = ToPolar(ImpedanceFunction(d, f, issues));
     if (!(impedance.magnitude > 0.0f)) {

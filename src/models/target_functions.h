@@ -17,8 +17,9 @@
 
 namespace zephon {
 
-void ComputeTargetFunctions(const SystemDescription& description, ResponseStore& store, int pointCount,
-                            ComputationProgress& progress, ComputationIssues& issues);
+void ComputeTargetFunctions(const SystemDescription& description, ResponseStore& store,
+                            int pointCount, ComputationProgress& progress,
+                            ComputationIssues& issues);
 
 // The factor of the target SEN entry: 10^(value / 20) for unit 'D', else the
 // value; the entry read first wins; 1.0 without one.

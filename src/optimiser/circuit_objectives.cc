@@ -16,7 +16,8 @@ constexpr double kHalfDbPerNeper = 4.342944819;  // 10 / ln 10
 float GuardPart(float x) { return std::fabs(x) > 1.0E18f ? SignOf(x) * 1.0E15f : x; }
 
 float SquaredMagnitude(Complex z) {
-  return static_cast<float>(static_cast<double>(z.re) * z.re + static_cast<double>(z.im) * z.im);
+  return static_cast<float>(static_cast<double>(z.re) * z.re +
+                            static_cast<double>(z.im) * z.im);
 }
 
 // d level / dx = 2 (10 / ln 10) Re(conj(z) dz) / |z|^2, times the weight.
@@ -37,11 +38,13 @@ Complex TimesAdmittanceDerivative(const Component& c, Complex q, float omega) {
       const double t = static_cast<double>(omega) * c.value;
       return {static_cast<float>(-t * q.im), static_cast<float>(t * q.re)};
     }
-    case ComponentKind::Ind: {  // y = 1/(Rs + j t), t = omega L: dy/dx = -j t / (Rs + j t)^2
+    case ComponentKind::Ind: {  // y = 1/(Rs + j t), t = omega L: dy/dx = -j t / (Rs + j
+                                // t)^2
       const double t = static_cast<double>(omega) * c.value;
       const double rs = c.resistance;
-      return ComplexOp({q.im, -q.re}, '/',
-                       {static_cast<float>(rs * rs / t - t), static_cast<float>(2.0 * rs)});
+      return ComplexOp(
+          {q.im, -q.re}, '/',
+          {static_cast<float>(rs * rs / t - t), static_cast<float>(2.0 * rs)});
     }
   }
   return {};
@@ -50,7 +53,8 @@ Complex TimesAdmittanceDerivative(const Component& c, Complex q, float omega) {
 // q = (x[a1] - x[a2]) (V[a1] - V[a2]): adjoint voltage times voltage across c.
 Complex AdjointProduct(const CircuitSolver& solver, const Component& c) {
   const Complex a = ComplexOp(solver.rhs[c.node1], '-', solver.rhs[c.node2]);
-  const Complex u = ComplexOp(solver.nodeVoltage[c.node1], '-', solver.nodeVoltage[c.node2]);
+  const Complex u =
+      ComplexOp(solver.nodeVoltage[c.node1], '-', solver.nodeVoltage[c.node2]);
   return ComplexOp(a, '*', u);
 }
 
@@ -86,14 +90,15 @@ float GuardedJacobianEntry(float value) {
 }
 
 PressureResidual SplResidual(CircuitSolver& solver, const SystemDescription& description,
-                             const ResponseStore& store, int p, int k, float frequencyWeight) {
+                             const ResponseStore& store, int p, int k,
+                             float frequencyWeight) {
   const int n = solver.nodeCount;
   for (int i = 0; i <= n; ++i) solver.rhs[i] = {};
   Complex s;
   for (const SpkBranch& branch : description.branches) {
     const Complex h = branch.response.driverResponse[k][p];
-    const Complex across =
-        ComplexOp(solver.nodeVoltage[branch.node2], '-', solver.nodeVoltage[branch.node1]);
+    const Complex across = ComplexOp(solver.nodeVoltage[branch.node2], '-',
+                                     solver.nodeVoltage[branch.node1]);
     s = ComplexOp(s, '+', ComplexOp(h, '*', across));
     solver.rhs[branch.node2] = ComplexOp(solver.rhs[branch.node2], '-', h);
     solver.rhs[branch.node1] = ComplexOp(solver.rhs[branch.node1], '+', h);
@@ -103,7 +108,8 @@ PressureResidual SplResidual(CircuitSolver& solver, const SystemDescription& des
 
   PressureResidual result;
   result.pressure = GuardedLevelValue(s, result.squaredMagnitude);
-  const double level = std::log(static_cast<double>(result.squaredMagnitude)) * kHalfDbPerNeper;
+  const double level =
+      std::log(static_cast<double>(result.squaredMagnitude)) * kHalfDbPerNeper;
   result.residual = static_cast<float>(static_cast<double>(description.Point(p).weight) *
                                        frequencyWeight * (level - store.targetSpl[k]));
   return result;
@@ -113,7 +119,8 @@ CurrentResidual ImpedanceResidual(CircuitSolver& solver, float targetLevel, floa
                                   Complex current) {
   CurrentResidual result;
   result.current = GuardedLevelValue(current, result.squaredMagnitude);
-  const double level = std::log(static_cast<double>(result.squaredMagnitude)) * kHalfDbPerNeper;
+  const double level =
+      std::log(static_cast<double>(result.squaredMagnitude)) * kHalfDbPerNeper;
   result.residual = static_cast<float>((level - targetLevel) * weight);
 
   const int n = solver.nodeCount;
@@ -123,7 +130,8 @@ CurrentResidual ImpedanceResidual(CircuitSolver& solver, float targetLevel, floa
   return result;
 }
 
-Complex PressureSensitivity(const CircuitSolver& solver, const Component& c, float omega) {
+Complex PressureSensitivity(const CircuitSolver& solver, const Component& c,
+                            float omega) {
   return TimesAdmittanceDerivative(c, AdjointProduct(solver, c), omega);
 }
 
@@ -143,7 +151,8 @@ Evaluation EvaluateSpl(const ObjectiveContext& context, std::span<float> residua
   const int activeCount = description.activePointCount;
   assert(activeCount >= 1 && jacobian.Rows() >= nf);
   // Several active points share each frequency weight: w[k] / sqrt(A).
-  const double weightShare = activeCount > 1 ? std::sqrt(static_cast<double>(activeCount)) : 1.0;
+  const double weightShare =
+      activeCount > 1 ? std::sqrt(static_cast<double>(activeCount)) : 1.0;
 
   Evaluation evaluation;
   double squares = 0.0;
@@ -168,9 +177,11 @@ Evaluation EvaluateSpl(const ObjectiveContext& context, std::span<float> residua
       for (const Component& c : description.components) {
         if (!c.variable) continue;
         const Complex e = PressureSensitivity(solver, c, omega);
-        const double dres = LevelDerivative(point.pressure, point.squaredMagnitude, e,
-                                            static_cast<double>(description.Point(p).weight) * w);
-        jacobian(k, j) = static_cast<float>(jacobian(k, j) + (activeCount == 1 ? dres : dres * res));
+        const double dres =
+            LevelDerivative(point.pressure, point.squaredMagnitude, e,
+                            static_cast<double>(description.Point(p).weight) * w);
+        jacobian(k, j) =
+            static_cast<float>(jacobian(k, j) + (activeCount == 1 ? dres : dres * res));
         ++j;
       }
     }

@@ -57,7 +57,7 @@ struct CurrentResidual {
 };
 
 struct Evaluation {
-  float squares = 0.0f;   // sum of the squared residuals
+  float squares = 0.0f;    // sum of the squared residuals
   int singularPoints = 0;  // frequency points where the network was singular
 };
 
@@ -71,7 +71,8 @@ float GuardedJacobianEntry(float value);
 // frequency weight w already divided as the caller needs; leaves the
 // adjoint solution for the pressure at p in solver.rhs.
 PressureResidual SplResidual(CircuitSolver& solver, const SystemDescription& description,
-                             const ResponseStore& store, int p, int k, float frequencyWeight);
+                             const ResponseStore& store, int p, int k,
+                             float frequencyWeight);
 // Residual of the source current I at point k after SolveNetwork; leaves
 // the adjoint solution for the source current in solver.rhs.
 CurrentResidual ImpedanceResidual(CircuitSolver& solver, float targetLevel, float weight,
@@ -94,7 +95,8 @@ Evaluation EvaluateImpedance(const ObjectiveContext& context,
 // singular network reports kUnusableSquares, so the step is rejected.
 class SplObjective : public Objective {
  public:
-  SplObjective(SystemDescription& description, const ResponseStore& store, int pointCount);
+  SplObjective(SystemDescription& description, const ResponseStore& store,
+               int pointCount);
   float Evaluate(std::span<float> residual, DenseMatrix& jacobian) override;
   void SetVariables(std::span<float> x) override;
   void GetVariables(std::span<float> x) override;

@@ -16,8 +16,15 @@ float SignOf(float x) { return x >= 0.0f ? 1.0f : -1.0f; }
 // The storage of one run, taken at its start and released at its end.
 struct RunStorage {
   RunStorage(int n, int nf)
-      : J(nf, n), J0(nf, n), A(n, n), r(nf + 1), r0(nf + 1), X(n + 1), Xbest(n + 1),
-        g(n + 1), delta(n + 1) {
+      : J(nf, n),
+        J0(nf, n),
+        A(n, n),
+        r(nf + 1),
+        r0(nf + 1),
+        X(n + 1),
+        Xbest(n + 1),
+        g(n + 1),
+        delta(n + 1) {
     qr.Resize(nf + n, n);
   }
   DenseMatrix J, J0, A;
@@ -30,7 +37,8 @@ struct RunStorage {
 class NormalisedWeights {
  public:
   NormalisedWeights(std::span<float> weighting, int pointCount)
-      : weighting_(weighting), saved_(weighting.begin(), weighting.begin() + pointCount + 1) {
+      : weighting_(weighting),
+        saved_(weighting.begin(), weighting.begin() + pointCount + 1) {
     double sum = 0.0;
     for (int k = 1; k <= pointCount; ++k) sum += weighting[k];
     for (int k = 1; k <= pointCount; ++k) {
@@ -84,7 +92,8 @@ void TrialStep(RunStorage& s, int n, int nf, float lambda) {
     qr.b[i] = 0.0f;
   }
   for (int j = 1; j <= n; ++j) {
-    qr.B(nf + j, j) = static_cast<float>(std::sqrt(static_cast<double>(lambda) * s.A(j, j)));
+    qr.B(nf + j, j) =
+        static_cast<float>(std::sqrt(static_cast<double>(lambda) * s.A(j, j)));
   }
   QrFactor(qr);
   QrSolve(qr);
@@ -186,8 +195,9 @@ OptimiseResult Optimise(Objective& objective, OptimiserProgress& progress,
       }
       const float change = static_cast<float>(static_cast<double>(F) - Fbest);
       const float predicted = static_cast<float>(2.0 * s2 + s1);
-      const float ratio = predicted == 0.0f ? SignOf(change)
-                                            : static_cast<float>(change / static_cast<double>(predicted));
+      const float ratio =
+          predicted == 0.0f ? SignOf(change)
+                            : static_cast<float>(change / static_cast<double>(predicted));
 
       if (ratio <= 0.01f) {
         // Poor agreement: raise the damping by nu in [2, 10], larger the

@@ -78,11 +78,11 @@ struct OptimiseOptions {
 
 struct OptimiseResult {
   OptimiseStop stop = OptimiseStop::Converged;
-  int iterations = 0;          // trial steps made
-  int evaluations = 0;         // calls of Evaluate, the initial one included
-  float startSquares = 0.0f;   // sum of squares at the starting point
-  float bestSquares = 0.0f;    // at the values left in the model
-  float lastSquares = 0.0f;    // of the last evaluation
+  int iterations = 0;         // trial steps made
+  int evaluations = 0;        // calls of Evaluate, the initial one included
+  float startSquares = 0.0f;  // sum of squares at the starting point
+  float bestSquares = 0.0f;   // at the values left in the model
+  float lastSquares = 0.0f;   // of the last evaluation
 };
 
 // The closing message a run calls for: the iteration-limit message when the

@@ -55,7 +55,8 @@ void DrawBox(App& app, ProgressBox box) {
 
 // The dB error e as the per cent error of a magnitude, (10^(e/20) - 1) 100.
 float PerCent(float decibels) {
-  return static_cast<float>((static_cast<double>(Power(10.0f, decibels / 20.0f)) - 1.0) * 100.0);
+  return static_cast<float>((static_cast<double>(Power(10.0f, decibels / 20.0f)) - 1.0) *
+                            100.0);
 }
 
 void WaitForEsc(App& app) {
@@ -99,13 +100,15 @@ OptimiseOptions OptionsFor(const App& app, int variables, float target) {
 
 std::string FormatErrorValue(float x, int width, int decimals) {
   const float magnitude = std::fabs(x);
-  if (x == 0.0f || (Power(10.0f, static_cast<float>(-decimals)) <= magnitude &&
-                    magnitude <= Power(10.0f, static_cast<float>(width - decimals - 2)))) {
+  if (x == 0.0f ||
+      (Power(10.0f, static_cast<float>(-decimals)) <= magnitude &&
+       magnitude <= Power(10.0f, static_cast<float>(width - decimals - 2)))) {
     return FormatFixed(x, width, decimals);
   }
   const int digits = width - 9 > 0 ? width - 9 : 0;
   char mantissa[64];
-  std::snprintf(mantissa, sizeof mantissa, "%.*E", digits, std::fabs(static_cast<double>(x)));
+  std::snprintf(mantissa, sizeof mantissa, "%.*E", digits,
+                std::fabs(static_cast<double>(x)));
   const std::string text(mantissa);
   const size_t e = text.find('E');
   const int exponent = std::atoi(text.c_str() + e + 1);
@@ -148,9 +151,10 @@ void ShowConverged(App& app) {
 }
 
 void ShowIterationLimit(App& app) {
-  ShowClosingBox(app, 6, "╔═════════════════════════════════════════════════════════════════╗",
-                 "║ Maximum number of iterations performed - Press ESC to continue  ║",
-                 "╚═════════════════════════════════════════════════════════════════╝", 71);
+  ShowClosingBox(
+      app, 6, "╔═════════════════════════════════════════════════════════════════╗",
+      "║ Maximum number of iterations performed - Press ESC to continue  ║",
+      "╚═════════════════════════════════════════════════════════════════╝", 71);
 }
 
 void FinishOptimiserRun(App& app, const OptimiseResult& result) {
@@ -183,11 +187,13 @@ void OptimiseImpedance(App& app) {
   const int variables = VariableComponentCount(app.description);
   if (!RunPossible(app, variables)) return;
   // The tolerance in per cent as a level, 20 log10(1 + e / 100).
-  const float target = ToDecibels(app.settings.analysis.allowableImpedanceError / 100.0f + 1.0f);
-  ImpedanceObjective objective(app.description, app.store, app.settings.analysis.pointCount);
+  const float target =
+      ToDecibels(app.settings.analysis.allowableImpedanceError / 100.0f + 1.0f);
+  ImpedanceObjective objective(app.description, app.store,
+                               app.settings.analysis.pointCount);
   ConsoleOptimiserProgress progress(app, ProgressBox::Impedance);
-  const OptimiseResult result =
-      Optimise(objective, progress, OptionsFor(app, variables, target), app.store.weighting);
+  const OptimiseResult result = Optimise(
+      objective, progress, OptionsFor(app, variables, target), app.store.weighting);
   FinishOptimiserRun(app, result);
 }
 

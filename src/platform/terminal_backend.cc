@@ -67,6 +67,10 @@ void AppendCapability(TerminalRestoreHook& hook, const char* name) {
   hook.leaveLength += length;
 }
 
+// The signals after which the terminal is given back before the process ends
+// as the signal would end it (an abort from a failed check included).
+constexpr int kRestoringSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT};
+
 // PC colour (low three bits) to curses colour.
 constexpr short kCursesColour[8] = {COLOR_BLACK,  COLOR_BLUE, COLOR_GREEN,
                                     COLOR_CYAN,   COLOR_RED,  COLOR_MAGENTA,
@@ -147,9 +151,11 @@ TerminalBackend::TerminalBackend() {
   tcgetattr(STDIN_FILENO, &hook.shellModes);
   // The screen is drawn in Unicode; a locale without UTF-8 falls back to
   // C.UTF-8 for the characters, so the box lines still show.
+  // Numbers are read and written with a decimal point whatever the locale.
   std::setlocale(LC_ALL, "");
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
     std::setlocale(LC_CTYPE, "C.UTF-8");
+  std::setlocale(LC_NUMERIC, "C");
   set_escdelay(25);  // a lone Esc arrives after 25 ms, not after a second
   initscr();
   cbreak();
@@ -182,7 +188,7 @@ TerminalBackend::TerminalBackend() {
   struct sigaction action {};
   action.sa_handler = RestoreFromSignal;
   sigemptyset(&action.sa_mask);
-  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+  for (int signalNumber : kRestoringSignals) {
     sigaction(signalNumber, &action, nullptr);
   }
   for (auto& row : shown_) row.fill(Cell{' ', 0x07});
@@ -191,8 +197,7 @@ TerminalBackend::TerminalBackend() {
 }
 
 TerminalBackend::~TerminalBackend() {
-  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
-    signal(signalNumber, SIG_DFL);
+  for (int signalNumber : kRestoringSignals) signal(signalNumber, SIG_DFL);
   if (RestoreHook().armed) {
     RestoreHook().armed = 0;
     endwin();

@@ -6,7 +6,7 @@
 //
 // Only one TerminalBackend may exist at a time. It owns the terminal from
 // construction to destruction and restores it when destroyed, when the
-// process exits, and on SIGINT, SIGTERM, SIGHUP and SIGQUIT.
+// process exits, and on SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGABRT.
 #ifndef ZEPHON_PLATFORM_TERMINAL_BACKEND_H_
 #define ZEPHON_PLATFORM_TERMINAL_BACKEND_H_
 

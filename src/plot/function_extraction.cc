@@ -106,7 +106,7 @@ void ExtractFunction(const App& app, const FunctionSelection& selection, int poi
         for (int i = first; i <= last; ++i) {
           const Polar polar = ToPolar(store.driverAdmittance[i][driver]);
           series.value[i] = static_cast<float>(1.0 / polar.magnitude);
-          series.phase[i] = -polar.phase;
+          series.phase[i] = 0.0f - polar.phase;  // never a negative zero
         }
         break;
     }
@@ -183,7 +183,7 @@ void ExtractFunction(const App& app, const FunctionSelection& selection, int poi
       series.heading2 = "Impedance  ";
       for (int i = first; i <= last; ++i) {
         series.value[i] = static_cast<float>(1.0 / std::pow(10.0, store.targetImpedance[i] / 20.0));
-        series.phase[i] = -store.targetImpedancePhase[i];
+        series.phase[i] = 0.0f - store.targetImpedancePhase[i];
       }
       break;
     default: {  // kWeighting

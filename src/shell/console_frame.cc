@@ -148,10 +148,10 @@ std::string FreeMemoryText(uint64_t bytes) {
   return text;
 }
 
-void ColourTextMode(App& app, int mode) {
+// The terminal has one text mode, 80 x 25 in colour; setting it resets the
+// colours and the window and clears the screen, as a mode switch did.
+void ColourTextMode(App& app, [[maybe_unused]] int mode) {
   if (!app.state.colourDisplay) return;
-  // Setting a text mode resets the colours and the window and clears the screen.
-  (void)mode;
   app.console.SetTextAttribute(0x07);
   SetFullWindow(app);
   app.console.ClearWindow();

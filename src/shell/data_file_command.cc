@@ -96,8 +96,9 @@ void ReadDataFileCommand(App& app) {
   console.Write(" Name of the data file to read (Esc returns to the menu):");
   const std::string proposal =
       app.state.dataFileName.empty() ? std::string(kSampleName) : app.state.dataFileName;
-  const EditResult result = EditLine(app, kNameColumn, kNameRow, kNameLength,
-                                     proposal.substr(0, kNameLength), false, PathCharacters());
+  const EditResult result =
+      EditLine(app, kNameColumn, kNameRow, kNameLength, proposal.substr(0, kNameLength),
+               false, PathCharacters());
   std::string name = result.text;
   TrimLeft(name);
   while (!name.empty() && name.back() == ' ') name.pop_back();

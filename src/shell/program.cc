@@ -1,5 +1,7 @@
 #include "shell/program.h"
 
+#include <unistd.h>
+
 #include "shell/command_dispatch.h"
 #include "shell/commands.h"
 #include "shell/configuration_file.h"
@@ -23,7 +25,8 @@ void LoadSavedSettings(App& app) {
   app.state.configDirectory = ConfigurationDirectory();
   if (app.state.configDirectory.empty()) return;
   const std::string path = app.state.configDirectory + app.state.configFileName;
-  if (!FileExists(path)) return;
+  if (access(path.c_str(), F_OK) != 0)
+    return;  // no file yet: the defaults stay, silently
   const std::string problem = LoadConfiguration(path, app.settings);
   if (!problem.empty()) {
     ShowTitleNotice(app, app.state.configFileName + " not used: " + problem,

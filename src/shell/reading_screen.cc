@@ -45,11 +45,13 @@ void ConsoleReadingReport::LineNumber(int lineNumber) {
   app_.console.Write(std::to_string(lineNumber));
 }
 
-void ConsoleReadingReport::Error(int errorCount, const std::string& message, int lineNumber) {
+void ConsoleReadingReport::Error(int errorCount, const std::string& message,
+                                 int lineNumber) {
   if (errorCount > kMaxShownErrors) return;
   Console& console = app_.console;
   console.GotoXY(1, errorCount + kFirstErrorRow - 1);
-  console.Write(" ERROR ** " + Printable(message) + " in line " + std::to_string(lineNumber));
+  console.Write(" ERROR ** " + Printable(message) + " in line " +
+                std::to_string(lineNumber));
 }
 
 void ConsoleReadingReport::NoModuleHelp() {
@@ -107,7 +109,8 @@ void ConsoleReadingReport::EndCheck(int invalidCount) {
   Console& console = app_.console;
   console.WriteLine();
   console.WriteLine();
-  console.Write(" Total number of invalid pieces of data found = " + std::to_string(invalidCount));
+  console.Write(" Total number of invalid pieces of data found = " +
+                std::to_string(invalidCount));
   console.WriteLine();
   console.WriteLine();
   console.Write(" Press any key to continue then invoke editor to correct data file....");

@@ -36,14 +36,20 @@ PassText TextOf(ComputationPass pass) {
 
 std::string ModuleText(ModuleKind module, int driver) {
   switch (module) {
-    case ModuleKind::Target: return "TARGET";
-    case ModuleKind::TargetImpedance: return "TARGET IMPEDANCE";
-    case ModuleKind::Weighting: return "WEIGHTING";
-    default: return "driver " + std::to_string(driver);
+    case ModuleKind::Target:
+      return "TARGET";
+    case ModuleKind::TargetImpedance:
+      return "TARGET IMPEDANCE";
+    case ModuleKind::Weighting:
+      return "WEIGHTING";
+    default:
+      return "driver " + std::to_string(driver);
   }
 }
 
-std::string Points(int count) { return std::to_string(count) + (count == 1 ? " point" : " points"); }
+std::string Points(int count) {
+  return std::to_string(count) + (count == 1 ? " point" : " points");
+}
 
 int PointCount(const App& app) { return app.settings.analysis.pointCount; }
 
@@ -51,7 +57,8 @@ bool CircuitComputable(const App& app) { return app.description.circuitPresent; 
 
 void RunCircuitStep(App& app, ComputationProgress& progress, ComputationIssues& issues) {
   if (CircuitComputable(app)) {
-    ComputeCircuitFunctions(app.description, app.store, PointCount(app), progress, issues);
+    ComputeCircuitFunctions(app.description, app.store, PointCount(app), progress,
+                            issues);
   }
 }
 
@@ -70,21 +77,25 @@ void ConsoleProgress::Point(int point) {
   console_.Write(std::to_string(point));
 }
 
-void ConsoleProgress::EndPass(ComputationPass pass) { console_.Write(TextOf(pass).after); }
+void ConsoleProgress::EndPass(ComputationPass pass) {
+  console_.Write(TextOf(pass).after);
+}
 
 std::vector<std::string> ComputationNoticeLines(const ComputationIssues& issues) {
   std::vector<std::string> lines;
   if (!issues.Any()) return lines;
   lines.push_back(" NOTICE ** the computation met these conditions:");
   if (issues.singularPoints > 0) {
-    lines.push_back("   singular circuit at " + Points(issues.singularPoints) + ": levels set to -999.0 dB");
+    lines.push_back("   singular circuit at " + Points(issues.singularPoints) +
+                    ": levels set to -999.0 dB");
   }
   if (issues.zeroCurrentPoints > 0) {
-    lines.push_back("   no input current at " + Points(issues.zeroCurrentPoints) + ": input impedance set to 0");
+    lines.push_back("   no input current at " + Points(issues.zeroCurrentPoints) +
+                    ": input impedance set to 0");
   }
   for (const FactorFailure& f : issues.factorFailures) {
-    lines.push_back("   " + f.submodule + " of " + ModuleText(f.module, f.driver) + " divides by zero at " +
-                    Points(f.points) + ": factor taken as 1");
+    lines.push_back("   " + f.submodule + " of " + ModuleText(f.module, f.driver) +
+                    " divides by zero at " + Points(f.points) + ": factor taken as 1");
   }
   return lines;
 }
@@ -119,7 +130,8 @@ void RecomputeCircuitFunctions(App& app) {
 void RecomputeGeometryAndCircuit(App& app) {
   ConsoleProgress progress(app.console);
   ComputationIssues issues;
-  ComputeGeometryCorrections(app.description, app.store, PointCount(app), progress, issues);
+  ComputeGeometryCorrections(app.description, app.store, PointCount(app), progress,
+                             issues);
   RunCircuitStep(app, progress, issues);
   ShowComputationNotice(app, issues);
 }

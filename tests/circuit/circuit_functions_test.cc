@@ -41,7 +41,8 @@ struct Fixture {
     for (int i = 0; i < activeCount; ++i) d.observationPoints[i].active = true;
   }
   void SetResponse(int branch, int point, Complex value) {
-    for (int k = 1; k <= kPoints; ++k) d.BranchByNumber(branch)->response.driverResponse[k][point] = value;
+    for (int k = 1; k <= kPoints; ++k)
+      d.BranchByNumber(branch)->response.driverResponse[k][point] = value;
   }
   bool Run() { return ComputeCircuitFunctions(d, *store, kPoints, progress, issues); }
   SystemDescription d;
@@ -53,8 +54,8 @@ struct Fixture {
 TEST(CircuitFunctions, OnePointTotalsAndCombinedValue) {
   Fixture fx;
   fx.Points(1, 1);
-  fx.SetResponse(1, 1, {4.0f, 0.0f});   // 4 x 0.25 = 1
-  fx.SetResponse(2, 1, {0.0f, 1.0f});   // j x 1
+  fx.SetResponse(1, 1, {4.0f, 0.0f});  // 4 x 0.25 = 1
+  fx.SetResponse(2, 1, {0.0f, 1.0f});  // j x 1
   ASSERT_TRUE(fx.Run());
   for (int k = 1; k <= kPoints; ++k) {
     const BranchResponse& woofer = fx.d.BranchByNumber(1)->response;
@@ -76,7 +77,7 @@ TEST(CircuitFunctions, OnePointTotalsAndCombinedValue) {
 
 TEST(CircuitFunctions, SeveralPointsAverageInactiveOnesAndLoseThePhase) {
   Fixture fx;
-  fx.Points(3, 2);  // point 3 inactive
+  fx.Points(3, 2);                      // point 3 inactive
   fx.SetResponse(1, 1, {4.0f, 0.0f});   // point 1: S = 1, 0 dB
   fx.SetResponse(1, 2, {40.0f, 0.0f});  // point 2: S = 10, 20 dB
   fx.SetResponse(1, 3, {0.0f, 0.0f});   // point 3: cancelled below
@@ -125,7 +126,8 @@ TEST(CircuitFunctions, SingularPointsAndMissingCurrentAreCountedNotStored) {
   nothing.Run();
   // The driver admittance 0 isolates the capacitor: singular, not a crash.
   EXPECT_EQ(nothing.issues.singularPoints + nothing.issues.zeroCurrentPoints, kPoints);
-  for (int k = 1; k <= kPoints; ++k) EXPECT_EQ(nothing.store->inputImpedance[k], (Complex{}));
+  for (int k = 1; k <= kPoints; ++k)
+    EXPECT_EQ(nothing.store->inputImpedance[k], (Complex{}));
 }
 
 TEST(CircuitFunctions, ZeroSourceCurrentGivesZeroImpedance) {
@@ -146,7 +148,8 @@ TEST(CircuitFunctions, ZeroSourceCurrentGivesZeroImpedance) {
     ASSERT_TRUE(fx.Run());
     EXPECT_EQ(fx.issues.zeroCurrentPoints, kPoints) << driverCase;
     EXPECT_EQ(fx.issues.singularPoints, 0) << driverCase;
-    for (int k = 1; k <= kPoints; ++k) EXPECT_EQ(fx.store->inputImpedance[k], (Complex{})) << driverCase;
+    for (int k = 1; k <= kPoints; ++k)
+      EXPECT_EQ(fx.store->inputImpedance[k], (Complex{})) << driverCase;
   }
 }
 

@@ -12,8 +12,12 @@ namespace {
 
 using Cx = std::complex<double>;
 
-Component Res(int a, int b, float ohms) { return {false, int16_t(a), int16_t(b), ohms, ComponentKind::Res, 0.0f}; }
-Component Cap(int a, int b, float farads) { return {false, int16_t(a), int16_t(b), farads, ComponentKind::Cap, 0.0f}; }
+Component Res(int a, int b, float ohms) {
+  return {false, int16_t(a), int16_t(b), ohms, ComponentKind::Res, 0.0f};
+}
+Component Cap(int a, int b, float farads) {
+  return {false, int16_t(a), int16_t(b), farads, ComponentKind::Cap, 0.0f};
+}
 Component Ind(int a, int b, float henries, float rs) {
   return {false, int16_t(a), int16_t(b), henries, ComponentKind::Ind, rs};
 }
@@ -56,9 +60,12 @@ Cx ToCx(Complex z) { return {z.re, z.im}; }
 // solver's own stamps.
 Cx Admittance(const Component& c, double omega) {
   switch (c.kind) {
-    case ComponentKind::Res: return 1.0 / double(c.value);
-    case ComponentKind::Cap: return Cx(0.0, omega * c.value);
-    case ComponentKind::Ind: return 1.0 / Cx(c.resistance, omega * c.value);
+    case ComponentKind::Res:
+      return 1.0 / double(c.value);
+    case ComponentKind::Cap:
+      return Cx(0.0, omega * c.value);
+    case ComponentKind::Ind:
+      return 1.0 / Cx(c.resistance, omega * c.value);
   }
   return 0.0;
 }
@@ -76,8 +83,10 @@ void ExpectNodalEquationsHold(const Network& net, const CircuitSolver& solver) {
     scale[a] += std::abs(y);
     scale[b] += std::abs(y);
   };
-  for (const Component& c : net.components) add(c.node1, c.node2, Admittance(c, net.omega));
-  for (const auto& [drv, n1, n2] : net.branches) add(n1, n2, net.driverAdmittance[drv - 1]);
+  for (const Component& c : net.components)
+    add(c.node1, c.node2, Admittance(c, net.omega));
+  for (const auto& [drv, n1, n2] : net.branches)
+    add(n1, n2, net.driverAdmittance[drv - 1]);
   for (int i = 2; i <= n; ++i) {
     EXPECT_LE(std::abs(leaving[i]), 1e-5 * scale[i]) << net.name << " node " << i;
   }
@@ -88,16 +97,17 @@ void ExpectNodalEquationsHold(const Network& net, const CircuitSolver& solver) {
 
 struct ClosedFormCase {
   Network net;
-  int node;           // node whose voltage has a closed form
-  Cx voltage;         // expected voltage at that node
-  Cx inputCurrent;    // expected source current
+  int node;         // node whose voltage has a closed form
+  Cx voltage;       // expected voltage at that node
+  Cx inputCurrent;  // expected source current
 };
 
 std::vector<ClosedFormCase> ClosedFormCases() {
   const double w = 1000.0;
   std::vector<ClosedFormCase> cases;
   // Divider 6 ohm over 2 ohm.
-  cases.push_back({{"divider", {Res(1, 2, 6.0f), Res(0, 2, 2.0f)}, {}, {}}, 2, 0.25, 1.0 / 8.0});
+  cases.push_back(
+      {{"divider", {Res(1, 2, 6.0f), Res(0, 2, 2.0f)}, {}, {}}, 2, 0.25, 1.0 / 8.0});
   // RC low-pass: 1 / (1 + j w R C).
   {
     const double r = 8.0, c = 100e-6;
@@ -109,8 +119,10 @@ std::vector<ClosedFormCase> ClosedFormCases() {
   // Inductor with series resistance into a resistor.
   {
     const Cx zl(0.5, w * 1e-3);
-    cases.push_back(
-        {{"ind-rs", {Ind(1, 2, 1e-3f, 0.5f), Res(0, 2, 4.0f)}, {}, {}}, 2, 4.0 / (zl + 4.0), 1.0 / (zl + 4.0)});
+    cases.push_back({{"ind-rs", {Ind(1, 2, 1e-3f, 0.5f), Res(0, 2, 4.0f)}, {}, {}},
+                     2,
+                     4.0 / (zl + 4.0),
+                     1.0 / (zl + 4.0)});
   }
   // Second-order section: series L, shunt C and load R at node 2, then a
   // driver across node 2 and ground.
@@ -128,14 +140,22 @@ std::vector<ClosedFormCase> ClosedFormCases() {
   }
   // A resistor straight across the source adds to the current only.
   cases.push_back(
-      {{"across-source", {Res(0, 1, 4.0f), Res(1, 2, 6.0f), Res(0, 2, 2.0f)}, {}, {}}, 2, 0.25, 0.25 + 0.125});
+      {{"across-source", {Res(0, 1, 4.0f), Res(1, 2, 6.0f), Res(0, 2, 2.0f)}, {}, {}},
+       2,
+       0.25,
+       0.25 + 0.125});
   // N = 1: a driver directly across the input.
   cases.push_back({{"n1", {}, {{1, 0, 1}}, {Cx(0.125, 0.02)}}, 1, 1.0, Cx(0.125, 0.02)});
   // Two sections in cascade (N = 3): R-R ladder with known voltages.
   // 1 -1ohm- 2 -1ohm- 3, 2 -2ohm- 0, 3 -1ohm- 0: V3 = V2 / 2, node 2 sees
   // 2 ohm || 2 ohm = 1 ohm, so V2 = 1/2 and I = 1/2.
-  cases.push_back(
-      {{"ladder", {Res(1, 2, 1.0f), Res(0, 2, 2.0f), Res(2, 3, 1.0f), Res(0, 3, 1.0f)}, {}, {}}, 3, 0.25, 0.5});
+  cases.push_back({{"ladder",
+                    {Res(1, 2, 1.0f), Res(0, 2, 2.0f), Res(2, 3, 1.0f), Res(0, 3, 1.0f)},
+                    {},
+                    {}},
+                   3,
+                   0.25,
+                   0.5});
   return cases;
 }
 
@@ -143,7 +163,9 @@ TEST(NetworkSolver, MatchesClosedFormsAndNodalEquations) {
   for (const ClosedFormCase& c : ClosedFormCases()) {
     Built b = Build(c.net);
     auto solver = std::make_unique<CircuitSolver>();
-    ASSERT_EQ(SolveNetwork(*solver, b.description, *b.store, c.net.omega, 1), SolveStatus::Solved) << c.net.name;
+    ASSERT_EQ(SolveNetwork(*solver, b.description, *b.store, c.net.omega, 1),
+              SolveStatus::Solved)
+        << c.net.name;
     EXPECT_EQ(solver->nodeVoltage[0], (Complex{0.0f, 0.0f})) << c.net.name;
     EXPECT_EQ(solver->nodeVoltage[1], (Complex{1.0f, 0.0f})) << c.net.name;
     const Cx v = ToCx(solver->nodeVoltage[c.node]);
@@ -162,11 +184,13 @@ Network ThreeWay() {
   Network net;
   net.name = "three-way";
   net.omega = 6.283185308f * 1500.0f;
-  net.components = {Ind(1, 6, 3.3e-3f, 0.4f), Cap(0, 6, 33e-6f), Cap(1, 2, 22e-6f), Ind(0, 2, 1.5e-3f, 0.2f),
-                    Cap(2, 3, 10e-6f),        Ind(0, 3, 0.22e-3f, 0.1f), Res(3, 4, 2.2f), Res(0, 4, 15.0f),
-                    Res(5, 6, 0.5f)};
+  net.components = {
+      Ind(1, 6, 3.3e-3f, 0.4f), Cap(0, 6, 33e-6f), Cap(1, 2, 22e-6f),
+      Ind(0, 2, 1.5e-3f, 0.2f), Cap(2, 3, 10e-6f), Ind(0, 3, 0.22e-3f, 0.1f),
+      Res(3, 4, 2.2f),          Res(0, 4, 15.0f),  Res(5, 6, 0.5f)};
   net.branches = {{1, 0, 5}, {2, 2, 7}, {4, 0, 7}, {3, 0, 4}};
-  net.driverAdmittance = {Cx(0.15, -0.04), Cx(0.12, 0.03), Cx(0.16, -0.01), Cx(0.11, 0.06)};
+  net.driverAdmittance = {Cx(0.15, -0.04), Cx(0.12, 0.03), Cx(0.16, -0.01),
+                          Cx(0.11, 0.06)};
   return net;
 }
 
@@ -176,7 +200,8 @@ TEST(NetworkSolver, LargerNetworkSatisfiesNodalEquationsAtManyFrequencies) {
     net.omega = 6.283185308f * f;
     Built b = Build(net);
     auto solver = std::make_unique<CircuitSolver>();
-    ASSERT_EQ(SolveNetwork(*solver, b.description, *b.store, net.omega, 1), SolveStatus::Solved);
+    ASSERT_EQ(SolveNetwork(*solver, b.description, *b.store, net.omega, 1),
+              SolveStatus::Solved);
     ExpectNodalEquationsHold(net, *solver);
   }
 }
@@ -185,7 +210,8 @@ TEST(NetworkSolver, FurtherRightHandSidesReuseTheFactors) {
   Network net = ThreeWay();
   Built b = Build(net);
   auto solver = std::make_unique<CircuitSolver>();
-  ASSERT_EQ(SolveNetwork(*solver, b.description, *b.store, net.omega, 1), SolveStatus::Solved);
+  ASSERT_EQ(SolveNetwork(*solver, b.description, *b.store, net.omega, 1),
+            SolveStatus::Solved);
   // Solve A x = e_4 with the kept factors, then check A x against e_4 with a
   // freshly assembled matrix.
   for (int i = 2; i <= 7; ++i) solver->rhs[i] = {};
@@ -207,7 +233,8 @@ TEST(NetworkSolver, FurtherRightHandSidesReuseTheFactors) {
 TEST(NetworkSolver, PivotTieTakesTheUpperRow) {
   // At omega = 1: node 2 joins the source through -2j S and node 3 through
   // +1j S, so column 2 holds -1j on the diagonal and -1j below it.
-  Network net{"tie", {Ind(1, 2, 0.5f, 0.0f), Cap(2, 3, 1.0f), Res(0, 3, 1.0f)}, {}, {}, 1.0f};
+  Network net{
+      "tie", {Ind(1, 2, 0.5f, 0.0f), Cap(2, 3, 1.0f), Res(0, 3, 1.0f)}, {}, {}, 1.0f};
   Built b = Build(net);
   auto solver = std::make_unique<CircuitSolver>();
   AssembleMatrix(*solver, b.description, *b.store, net.omega, 1);
@@ -215,7 +242,8 @@ TEST(NetworkSolver, PivotTieTakesTheUpperRow) {
   EXPECT_EQ(solver->matrix.At(3, 2), (Complex{-0.0f, -1.0f}));
   ASSERT_EQ(FactorMatrix(*solver), SolveStatus::Solved);
   EXPECT_EQ(solver->pivotRow[2], 2);
-  ASSERT_EQ(SolveNetwork(*solver, b.description, *b.store, net.omega, 1), SolveStatus::Solved);
+  ASSERT_EQ(SolveNetwork(*solver, b.description, *b.store, net.omega, 1),
+            SolveStatus::Solved);
   ExpectNodalEquationsHold(net, *solver);
 }
 
@@ -224,8 +252,10 @@ TEST(NetworkSolver, FloatingNodeGroupIsSingularAndSolvesToZero) {
   Network net{"floating", {Res(1, 2, 6.0f), Res(0, 2, 2.0f), Res(3, 4, 1.0f)}, {}, {}};
   Built b = Build(net);
   auto solver = std::make_unique<CircuitSolver>();
-  EXPECT_EQ(SolveNetwork(*solver, b.description, *b.store, net.omega, 1), SolveStatus::Singular);
-  for (int i = 0; i <= 4; ++i) EXPECT_EQ(solver->nodeVoltage[i], (Complex{})) << "node " << i;
+  EXPECT_EQ(SolveNetwork(*solver, b.description, *b.store, net.omega, 1),
+            SolveStatus::Singular);
+  for (int i = 0; i <= 4; ++i)
+    EXPECT_EQ(solver->nodeVoltage[i], (Complex{})) << "node " << i;
   EXPECT_EQ(InputCurrent(*solver), (Complex{}));
   // A later adjoint solve on the same factors gives zeros, never garbage.
   solver->rhs[2] = {1.0f, 0.0f};

@@ -23,8 +23,8 @@ TEST(Coordinates, CartesianToAnglesCases) {
       {-3, 0, 0, 3, kPi / 2, 0, -kPi / 2},
       {0, 2, 0, 2, kPi / 2, kPi / 2, 0},
       // General position: alpha is the elevation, beta the azimuth.
-      {1, 1, -1, std::sqrt(3.0), std::acos(-1 / std::sqrt(3.0)), std::atan(1 / std::sqrt(2.0)),
-       3 * kPi / 4},
+      {1, 1, -1, std::sqrt(3.0), std::acos(-1 / std::sqrt(3.0)),
+       std::atan(1 / std::sqrt(2.0)), 3 * kPi / 4},
   };
   for (const Case& c : cases) {
     const Angles a = CartesianToAngles(c.x, c.y, c.z);

@@ -16,7 +16,8 @@ TEST(CleanLine, CleansCaseSignsSeparatorsAndComments) {
     bool skip;
   };
   const std::vector<Case> cases = {
-      {"IND 0.62E-3, 1 2 0.00 VARIABLE ! woofer coil", "IND 0.62E-3 1 2 0.00 VARIABLE", false},
+      {"IND 0.62E-3, 1 2 0.00 VARIABLE ! woofer coil", "IND 0.62E-3 1 2 0.00 VARIABLE",
+       false},
       {"ind  0.62e-3  1   2", "IND 0.62E-3 1 2", false},
       {"C this is a comment", "C THIS IS A COMMENT", true},
       {"C", "C", true},
@@ -45,13 +46,27 @@ TEST(ParseReal, AcceptsCompleteDecimalNumbersOnly) {
     float value;
   };
   const std::vector<Case> cases = {
-      {"-0.100", true, -0.1f},      {"11.97E-6", true, 11.97e-6f}, {"500000.0", true, 500000.0f},
-      {"5", true, 5.0f},            {".5", true, 0.5f},            {"5.", true, 5.0f},
-      {"1e3", true, 1000.0f},       {"+2", true, 2.0f},            {"1E-400", true, 0.0f},
-      {"9.2.1", false, 0},          {"", false, 0},                {"-", false, 0},
-      {".", false, 0},              {"1E", false, 0},              {"1E+", false, 0},
-      {"INF", false, 0},            {"NAN", false, 0},             {"0X10", false, 0},
-      {"12A", false, 0},            {"1E39", false, 0},            {"DB", false, 0},
+      {"-0.100", true, -0.1f},
+      {"11.97E-6", true, 11.97e-6f},
+      {"500000.0", true, 500000.0f},
+      {"5", true, 5.0f},
+      {".5", true, 0.5f},
+      {"5.", true, 5.0f},
+      {"1e3", true, 1000.0f},
+      {"+2", true, 2.0f},
+      {"1E-400", true, 0.0f},
+      {"9.2.1", false, 0},
+      {"", false, 0},
+      {"-", false, 0},
+      {".", false, 0},
+      {"1E", false, 0},
+      {"1E+", false, 0},
+      {"INF", false, 0},
+      {"NAN", false, 0},
+      {"0X10", false, 0},
+      {"12A", false, 0},
+      {"1E39", false, 0},
+      {"DB", false, 0},
   };
   for (const Case& c : cases) {
     float value = -12345.0f;
@@ -118,7 +133,8 @@ TEST_F(SplitFixture, ConversionFailureReportsOnlyWithCountCheck) {
 
 TEST_F(SplitFixture, IntegersRoundHalfToEvenAndStayIn16Bits) {
   const std::vector<std::pair<float, int>> rounded = {
-      {2.5f, 2}, {3.5f, 4}, {-2.5f, -2}, {2.4f, 2}, {2.6f, 3}, {32767.0f, 32767}, {-32768.0f, -32768}};
+      {2.5f, 2}, {3.5f, 4},         {-2.5f, -2},        {2.4f, 2},
+      {2.6f, 3}, {32767.0f, 32767}, {-32768.0f, -32768}};
   for (const auto& [value, expected] : rounded) {
     int16_t result = 0;
     EXPECT_TRUE(ToInteger(state, value, result)) << value;

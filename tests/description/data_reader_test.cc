@@ -36,16 +36,21 @@ TEST(DataReader, LinesAndTheirMessages) {
        {"Number of lines in TITLE module must be in range 0 < n < 4 in line 1"}},
       {"TITLE 2 X\nFIRST\nSECOND",
        {"Unrecognized or missing TITLE position descriptor in line 1",
-        "Unrecognised data encountered in line 2", "Unrecognised data encountered in line 3"}},
+        "Unrecognised data encountered in line 2",
+        "Unrecognised data encountered in line 3"}},
       {"RES 8 1 2 FIXED\nCIRCUIT\nRES 8 1 2 FIXED",
        {"No modules defined but submodule data encountered in line 1"}},
       {"SOUND PRESSURE\nMPE 1000 2 -3 LIN",
        {"Deq in MPE data must be > 0 when LINEAR option is used in line 2"}},
       {"SOUND PRESSURE\nMPE 1000 0 3 DB", {"Qeq in MPE data must be > 0 in line 2"}},
-      {"SOUND PRESSURE\nMPE 1000 2 3 X", {"Can only select DB or LIN for peak in MPE data in line 2"}},
-      {"SOUND PRESSURE\nMPE 1000 0 -3 X", {"Can only select DB or LIN for peak in MPE data in line 2"}},
-      {"SOUND PRESSURE\nFIL 2000 14 LOWPASS", {"FIL number must be between 1 and 13 in line 2"}},
-      {"SOUND PRESSURE\nFIL 2000 3 ALLPASS", {"Invalid passband option in FIL submodule in line 2"}},
+      {"SOUND PRESSURE\nMPE 1000 2 3 X",
+       {"Can only select DB or LIN for peak in MPE data in line 2"}},
+      {"SOUND PRESSURE\nMPE 1000 0 -3 X",
+       {"Can only select DB or LIN for peak in MPE data in line 2"}},
+      {"SOUND PRESSURE\nFIL 2000 14 LOWPASS",
+       {"FIL number must be between 1 and 13 in line 2"}},
+      {"SOUND PRESSURE\nFIL 2000 3 ALLPASS",
+       {"Invalid passband option in FIL submodule in line 2"}},
       {"SOUND PRESSURE\nFIL 2000 0 X",
        {"FIL number must be between 1 and 13 in line 2",
         "Invalid passband option in FIL submodule in line 2"}},
@@ -54,26 +59,34 @@ TEST(DataReader, LinesAndTheirMessages) {
       {"SOUND PRESSURE\nBUT 100 7 Q",
        {"BUT filter order must be between 1 and 6 in line 2",
         "Invalid passband option in BUT submodule in line 2"}},
-      {"SOUND PRESSURE\nLKR 100 3 LOWPASS", {"LKR filter order must be 2, 4, 6, or 8 in line 2"}},
-      {"SOUND PRESSURE\nLKR 100 4 X", {"Invalid passband option in LKR submodule in line 2"}},
+      {"SOUND PRESSURE\nLKR 100 3 LOWPASS",
+       {"LKR filter order must be 2, 4, 6, or 8 in line 2"}},
+      {"SOUND PRESSURE\nLKR 100 4 X",
+       {"Invalid passband option in LKR submodule in line 2"}},
       {"SOUND PRESSURE\nBES 100 7 ALLPASS",
        {"BES filter order must be between 1 and 6 in line 2",
         "Invalid passband option in BES submodule in line 2"}},
       {"SOUND PRESSURE\nTFN 1000 0 2",
        {"TFN needs at least one numerator and one denominator coefficient in line 2"}},
-      {"SOUND PRESSURE\nTFN 1000 2 1\n1 X 3\n5", 
-       {"Error converting data in TFN module in line 3", "Unrecognised data encountered in line 4"}},
-      {"SOUND PRESSURE\nSPR 30 0.3 4 1.5 7 2 0", {"Last value of SPR data must not be 0 in line 2"}},
-      {"SOUND PRESSURE\nHLR 500 0 3 0.4 -2", {"alpha in HLR data must not be below -1 in line 2"}},
+      {"SOUND PRESSURE\nTFN 1000 2 1\n1 X 3\n5",
+       {"Error converting data in TFN module in line 3",
+        "Unrecognised data encountered in line 4"}},
+      {"SOUND PRESSURE\nSPR 30 0.3 4 1.5 7 2 0",
+       {"Last value of SPR data must not be 0 in line 2"}},
+      {"SOUND PRESSURE\nHLR 500 0 3 0.4 -2",
+       {"alpha in HLR data must not be below -1 in line 2"}},
       {"SOUND PRESSURE\nSVB 30 0.3 4 1.5", {"Too few tokens of data in line 2"}},
-      {"CIRCUIT\nSPK 1 0 2 0 0 0 POSITIVE\nSPK 1 0 2 0 0 0 POSITIVE\nSPK 1 0 2 0 0 0 POSITIVE\n"
+      {"CIRCUIT\nSPK 1 0 2 0 0 0 POSITIVE\nSPK 1 0 2 0 0 0 POSITIVE\nSPK 1 0 2 0 0 0 "
+       "POSITIVE\n"
        "SPK 1 0 2 0 0 0 POSITIVE\nSPK 1 0 2 0 0 0 POSITIVE\nSPK 1 0 2 0 0 0 POSITIVE\n"
        "SPK 1 0 2 0 0 0 POSITIVE\nSPK 1 0 2 0 0 0 POSITIVE\nRES 8 1 2 F",
        {"Number SPK submodules exceeds 7 in line 9"}},
-      {"TARGET\nRAB 1 0 0 1 A\nRAB 1 0 0 1 A\nRAB 1 0 0 1 A\nRAB 1 0 0 1 A\nRAB 1 0 0 1 A\n"
+      {"TARGET\nRAB 1 0 0 1 A\nRAB 1 0 0 1 A\nRAB 1 0 0 1 A\nRAB 1 0 0 1 A\nRAB 1 0 0 1 "
+       "A\n"
        "RAB 1 0 0 1 A",
        {"Number of RAB submodules exceeds 5 in line 7"}},
-      {"SOUND PRESSURE\nTFN 1 60 41", {"Total number of TFN coefficients exceeds 100 in line 2"}},
+      {"SOUND PRESSURE\nTFN 1 60 41",
+       {"Total number of TFN coefficients exceeds 100 in line 2"}},
   };
   for (const MessageCase& c : cases) {
     auto r = ReadText(c.text);
@@ -105,8 +118,8 @@ TEST(DataReader, AFullTableStopsTheReadingAndKeepsWhatWasRead) {
   for (int i = 0; i < 61; ++i) text += "RES 8 1 2 FIXED\n";
   text += "VIN 10\n";
   auto r = ReadText(text);
-  EXPECT_EQ(r->report.errors,
-            std::vector<std::string>{"Number RES+CAP+IND submodules exceeds 60 in line 62"});
+  EXPECT_EQ(r->report.errors, std::vector<std::string>{
+                                  "Number RES+CAP+IND submodules exceeds 60 in line 62"});
   EXPECT_EQ(r->description.counts.components, 60);
   EXPECT_EQ(r->description.inputVoltage, 2.83f);  // the line after the stop is not read
   EXPECT_TRUE(r->description.dataRead);
@@ -142,7 +155,8 @@ TEST(DataReader, CircuitLines) {
   EXPECT_FLOAT_EQ(second->beta, 20 * 0.01745329252f);
   EXPECT_EQ(second->polarity, -1.0f);
   // The axis's polar angle: cos(theta) = cos(alpha) cos(beta).
-  EXPECT_NEAR(second->axisTheta, std::acos(std::cos(10 * 0.01745329252) * std::cos(20 * 0.01745329252)),
+  EXPECT_NEAR(second->axisTheta,
+              std::acos(std::cos(10 * 0.01745329252) * std::cos(20 * 0.01745329252)),
               1e-6);
   EXPECT_EQ(third->polarity, -1.0f);  // a missing word after 8 numbers is not POSITIVE
   EXPECT_EQ(third->driver, 2);
@@ -152,7 +166,8 @@ TEST(DataReader, CircuitLines) {
 TEST(DataReader, TargetPositions) {
   // XYZ under CIRCUIT is ignored; after RAB it replaces point 1 as the only point.
   auto r = ReadText(
-      "CIRCUIT\nXYZ 1 2 3\nTARGET\nRAB 2 0 90 4 ACTIVE\nRAB 3 0 0 9 INACTIVE\nXYZ 0 0 2\n");
+      "CIRCUIT\nXYZ 1 2 3\nTARGET\nRAB 2 0 90 4 ACTIVE\nRAB 3 0 0 9 INACTIVE\nXYZ 0 0 "
+      "2\n");
   const SystemDescription& d = r->description;
   EXPECT_TRUE(d.xyzGiven);
   EXPECT_TRUE(d.rabGiven);
@@ -193,9 +208,10 @@ TEST(DataReader, HeadingsSetModuleAndDriver) {
   EXPECT_EQ(d.driverDescriptions[3], "A long driv");
   EXPECT_EQ(d.driverOrder[1], 3);
   const std::vector<std::pair<ModuleKind, int>> expected = {
-      {ModuleKind::Target, 0},       {ModuleKind::Weighting, 0},     {ModuleKind::TargetImpedance, 0},
-      {ModuleKind::Circuit, 3},      {ModuleKind::SoundPressure, 3}, {ModuleKind::Impedance, 3},
-      {ModuleKind::SoundPressure, 3}, {ModuleKind::DriverHeading, 3}};
+      {ModuleKind::Target, 0},          {ModuleKind::Weighting, 0},
+      {ModuleKind::TargetImpedance, 0}, {ModuleKind::Circuit, 3},
+      {ModuleKind::SoundPressure, 3},   {ModuleKind::Impedance, 3},
+      {ModuleKind::SoundPressure, 3},   {ModuleKind::DriverHeading, 3}};
   ASSERT_EQ(d.senEntries.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(d.senEntries[i].module, expected[i].first) << i;
@@ -211,12 +227,15 @@ TEST(DataReader, HeadingsSetModuleAndDriver) {
 }
 
 TEST(DataReader, TitleLinesAreTakenAsTyped) {
-  auto r = ReadText("TITLE 2 T\n  my Speaker ! not a comment\n" + std::string(70, 'x') + "\n");
+  auto r =
+      ReadText("TITLE 2 T\n  my Speaker ! not a comment\n" + std::string(70, 'x') + "\n");
   const SystemDescription& d = r->description;
   EXPECT_EQ(d.title.lineCount, 2);
   EXPECT_EQ(d.title.position, 1);
   EXPECT_EQ(d.title.lines[1], "  my Speaker ! not a comment");
   EXPECT_EQ(d.title.lines[2], std::string(60, 'x'));
+  auto shortFile = ReadText("TITLE 3 B\nonly one");
+  EXPECT_EQ(shortFile->description.title.lineCount, 1);
   auto bottom = ReadText("TITLE 0 BOTTOM\n");
   EXPECT_EQ(bottom->description.title.position, 0);
   EXPECT_EQ(bottom->description.title.lineCount, 0);
@@ -250,7 +269,8 @@ TEST(DataReader, DriverSubmoduleEntries) {
   EXPECT_NEAR(d.mpeEntries[0].gain, 0.708, 0.001);
 
   ASSERT_EQ(d.filterEntries.size(), 5u);
-  const std::vector<std::pair<int, char>> filters = {{22, 'H'}, {13, 'A'}, {8, 'L'}, {8, 'L'}, {2, 'H'}};
+  const std::vector<std::pair<int, char>> filters = {
+      {22, 'H'}, {13, 'A'}, {8, 'L'}, {8, 'L'}, {2, 'H'}};
   for (size_t i = 0; i < filters.size(); ++i) {
     EXPECT_EQ(d.filterEntries[i].type, filters[i].first) << i;
     EXPECT_EQ(d.filterEntries[i].passband, filters[i].second) << i;
@@ -348,8 +368,8 @@ class FailingSource : public LineSource {
 TEST(DataReader, AReadFailureIsAnErrorOfTheFileAndEndsTheReading) {
   FailingSource source;
   auto r = ReadSource(source);
-  EXPECT_EQ(r->report.errors,
-            std::vector<std::string>{"Cannot read the file: Input/output error in line 3"});
+  EXPECT_EQ(r->report.errors, std::vector<std::string>{
+                                  "Cannot read the file: Input/output error in line 3"});
   EXPECT_EQ(r->description.components.size(), 1u);
   EXPECT_TRUE(r->description.dataRead);
   EXPECT_TRUE(r->description.fileErrors);

@@ -71,6 +71,8 @@ TEST(ExperimentalData, InlineSetsEndAtTheFirstLineThatIsNotAPoint) {
   EXPECT_EQ(d.experimentalSets[1].count, 2);
   EXPECT_EQ(d.components.size(), 1u);  // the line after the set was read as usual
   ExpectPoints(*r, {{100, 85, -10}, {200, 87, 0}, {20, 6.5f, 45}, {1000, 8, -10}});
+  EXPECT_EQ(ExperimentalSetStart(d, 1), 1);
+  EXPECT_EQ(ExperimentalSetStart(d, 2), 3);
 }
 
 TEST(ExperimentalData, FilesRelativeToTheDataFileWithTheirNameAsTyped) {
@@ -83,14 +85,17 @@ TEST(ExperimentalData, FilesRelativeToTheDataFileWithTheirNameAsTyped) {
   // A ZMA file.
   dir.Write("imp.zma", "; impedance\n10 6.1 30\n100 7.2 -5\n");
   auto r = ReadText(
-      "CIRCUIT\nEXPERIMENTAL SPL Meas/Woofer.frd ! measured\nEXPERIMENTAL IMPEDANCE imp.zma\n"
+      "CIRCUIT\nEXPERIMENTAL SPL Meas/Woofer.frd ! measured\nEXPERIMENTAL IMPEDANCE "
+      "imp.zma\n"
       "RES 8 0 1 F\n",
       dir.path);
   EXPECT_TRUE(r->report.errors.empty()) << r->report.errors[0];
   ASSERT_EQ(r->description.experimentalSets.size(), 2u);
   EXPECT_EQ(r->description.experimentalSets[0].count, 3);
   EXPECT_EQ(r->description.experimentalSets[1].type, ExperimentalType::Impedance);
-  ExpectPoints(*r, {{10, 80.5f, 170}, {20, 82, 160}, {40, 84, 0}, {10, 6.1f, 30}, {100, 7.2f, -5}});
+  ExpectPoints(
+      *r,
+      {{10, 80.5f, 170}, {20, 82, 160}, {40, 84, 0}, {10, 6.1f, 30}, {100, 7.2f, -5}});
   EXPECT_EQ(r->description.components.size(), 1u);
 }
 
@@ -115,17 +120,25 @@ TEST(ExperimentalData, ErrorsHaveMessagesOfTheirOwn) {
         "Bad EXPERIMENTAL data in line 5 of bad.frd in line 1"},
        2},
       {"EXPERIMENTAL SPL missing.frd\n",
-       {"Cannot read EXPERIMENTAL file missing.frd: No such file or directory in line 1"}, 0},
-      {"EXPERIMENTAL SPL\n1 1\nEXPERIMENTAL SPL\n2 2\nEXPERIMENTAL SPL\n3 3\n4 4\nCIRCUIT\n",
-       {"No more than 2 sets of EXPERIMENTAL data are allowed in line 5"}, 2},
-      {"EXPERIMENTAL SPL\nCIRCUIT\n", {"No data points after EXPERIMENTAL heading in line 1"}, 0},
-      {"EXPERIMENTAL NOISE\n", {"EXPERIMENTAL must be followed by SPL or IMPEDANCE in line 1"}, 0},
+       {"Cannot read EXPERIMENTAL file missing.frd: No such file or directory in line 1"},
+       0},
+      {"EXPERIMENTAL SPL\n1 1\nEXPERIMENTAL SPL\n2 2\nEXPERIMENTAL SPL\n3 3\n4 "
+       "4\nCIRCUIT\n",
+       {"No more than 2 sets of EXPERIMENTAL data are allowed in line 5"},
+       2},
+      {"EXPERIMENTAL SPL\nCIRCUIT\n",
+       {"No data points after EXPERIMENTAL heading in line 1"},
+       0},
+      {"EXPERIMENTAL NOISE\n",
+       {"EXPERIMENTAL must be followed by SPL or IMPEDANCE in line 1"},
+       0},
   };
   for (const Case& c : cases) {
     auto r = ReadText(c.text, dir.path);
     EXPECT_EQ(r->report.errors, c.errors) << c.text;
     EXPECT_EQ(static_cast<int>(StoredPoints(*r).size()), c.points) << c.text;
-    for (const ExperimentalSet& s : r->description.experimentalSets) EXPECT_GT(s.count, 0);
+    for (const ExperimentalSet& s : r->description.experimentalSets)
+      EXPECT_GT(s.count, 0);
   }
 }
 
@@ -137,7 +150,8 @@ TEST(ExperimentalData, AtMost300PointsTogether) {
   text += "CIRCUIT\nRES 8 0 1 F\n";
   auto r = ReadText(text);
   EXPECT_EQ(r->report.errors,
-            std::vector<std::string>{"Number of EXPERIMENTAL data points exceeds 300 in line 303"});
+            std::vector<std::string>{
+                "Number of EXPERIMENTAL data points exceeds 300 in line 303"});
   ASSERT_EQ(r->description.experimentalSets.size(), 2u);
   EXPECT_EQ(r->description.experimentalSets[0].count, 250);
   EXPECT_EQ(r->description.experimentalSets[1].count, 50);

@@ -43,16 +43,18 @@ inline void PrepareStore(ResponseStore& store) {
   for (int i = 1; i <= kTestPointCount; ++i) store.weighting[i] = 1.0f;
 }
 
-inline std::unique_ptr<Reading> ReadSource(LineSource& source, const std::string& directory = "") {
+inline std::unique_ptr<Reading> ReadSource(LineSource& source,
+                                           const std::string& directory = "") {
   auto reading = std::make_unique<Reading>();
   PrepareStore(reading->store);
   ReadRequest request{"TEST.DAT", directory, kTestPointCount};
-  reading->outcome =
-      ReadDataFile(reading->description, reading->store, source, request, reading->report);
+  reading->outcome = ReadDataFile(reading->description, reading->store, source, request,
+                                  reading->report);
   return reading;
 }
 
-inline std::unique_ptr<Reading> ReadText(std::string_view text, const std::string& directory = "") {
+inline std::unique_ptr<Reading> ReadText(std::string_view text,
+                                         const std::string& directory = "") {
   TextLineSource source(text);
   return ReadSource(source, directory);
 }

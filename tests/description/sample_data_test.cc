@@ -53,7 +53,7 @@ TEST(SampleData, ReadsIntoTheTwoWaySystem) {
   EXPECT_FALSE(d.experimentalPresent);
 
   const std::vector<ExpectedComponent> components = {
-      {ComponentKind::Ind, 0.62e-3f, 1, 2}, {ComponentKind::Res, 14.45f, 2, 3},
+      {ComponentKind::Ind, 0.62e-3f, 1, 2},  {ComponentKind::Res, 14.45f, 2, 3},
       {ComponentKind::Cap, 11.97e-6f, 0, 3}, {ComponentKind::Cap, 6.25e-6f, 1, 4},
       {ComponentKind::Ind, 0.28e-3f, 0, 4},  {ComponentKind::Res, 0.69f, 4, 5}};
   ASSERT_EQ(d.components.size(), components.size());

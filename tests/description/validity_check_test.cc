@@ -54,15 +54,18 @@ TEST(ValidityCheck, RulesAndTheirFindings) {
       {kCircuit + "SPK 3 0 1 0 0 0 P\n" + kTarget + kDriver,
        {"DRIVER 3 not defined but used in SPK submodule"}},
       {kCircuit + kTarget,
-       {"number of DRIVER modules is less than one", "DRIVER 1 not defined but used in SPK submodule"}},
-      {kCircuit + kTarget + kDriver + "DRIVER 2\nB\nDRIVER 3\nC\nDRIVER 4\nD\nDRIVER 1\nE\n",
+       {"number of DRIVER modules is less than one",
+        "DRIVER 1 not defined but used in SPK submodule"}},
+      {kCircuit + kTarget + kDriver +
+           "DRIVER 2\nB\nDRIVER 3\nC\nDRIVER 4\nD\nDRIVER 1\nE\n",
        {"number of DRIVER modules is greater than 4"}},
       {kCircuit + "CAP 0 0 1 F\n" + kTarget + kDriver,
        {"value less than 1.0E-15 for component number 2"}},
       {kCircuit + "CAP -1E-6 0 1 F\n" + kTarget + kDriver,
        {"negative value for component number 2"}},
       {kCircuit + "CAP -1E-20 0 1 F\n" + kTarget + kDriver,
-       {"value less than 1.0E-15 for component number 2", "negative value for component number 2"}},
+       {"value less than 1.0E-15 for component number 2",
+        "negative value for component number 2"}},
   };
   for (const Case& c : cases) {
     auto r = ReadText(c.text);
@@ -86,7 +89,8 @@ TEST(ValidityCheck, NodesBeyondTheLimitAreReportedWithEveryUnusedNode) {
 }
 
 TEST(ValidityCheck, ActivePointsAreCountedAndTheirWeightsSquareRooted) {
-  auto r = ReadText(kCircuit + kTarget + "RAB 1 0 0 16 I\nRAB 2 0 0 4 A\nRAB 3 0 0 9 A\n" + kDriver);
+  auto r = ReadText(kCircuit + kTarget +
+                    "RAB 1 0 0 16 I\nRAB 2 0 0 4 A\nRAB 3 0 0 9 A\n" + kDriver);
   const SystemDescription& d = r->description;
   EXPECT_TRUE(d.dataValid);
   EXPECT_EQ(d.activePointCount, 2);

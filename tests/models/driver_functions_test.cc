@@ -112,11 +112,12 @@ TEST(TargetFunctions, CurvesFromTheirOwnModules) {
   d.filterEntries.push_front({50.0f, 0, 12, 'H', ModuleKind::Target});
   d.icrEntries.push_front({8.0f, 0, ModuleKind::TargetImpedance});
   d.senEntries.push_front({2.0f, 0, 'L', ModuleKind::Weighting});
-  d.senEntries.push_front({80.0f, 1, 'D', ModuleKind::SoundPressure});  // a driver's: ignored
+  d.senEntries.push_front(
+      {80.0f, 1, 'D', ModuleKind::SoundPressure});  // a driver's: ignored
   ComputeTargetFunctions(d, *fx.store, kPoints, fx.progress, fx.issues);
-  EXPECT_NEAR(fx.store->targetSpl[2], 90.0 - 3.0103, 1e-3);   // at 50 Hz
-  EXPECT_NEAR(fx.store->targetSplPhase[2], 90.0, 1e-3);       // BUT 2 high-pass at fc
-  EXPECT_NEAR(fx.store->targetSpl[5], 90.0, 1e-4);            // 20 kHz
+  EXPECT_NEAR(fx.store->targetSpl[2], 90.0 - 3.0103, 1e-3);  // at 50 Hz
+  EXPECT_NEAR(fx.store->targetSplPhase[2], 90.0, 1e-3);      // BUT 2 high-pass at fc
+  EXPECT_NEAR(fx.store->targetSpl[5], 90.0, 1e-4);           // 20 kHz
   for (int p = 1; p <= kPoints; ++p) {
     EXPECT_NEAR(fx.store->targetImpedance[p], -18.0618, 1e-3);
     EXPECT_NEAR(fx.store->targetImpedancePhase[p], 0.0, 1e-6);

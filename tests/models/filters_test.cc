@@ -39,7 +39,8 @@ struct ValueCase {
 TEST(Filters, ValuesAtNamedFrequencies) {
   const double k = 0.7861;
   const Cx bessel2 = 1.0 / Cx(1.0 - k * k, 1.732050808 * k);
-  MpeEntry peak{2000.0f, std::pow(10.0f, 3.0f / 20.0f), 1.82f, 1, ModuleKind::SoundPressure};
+  MpeEntry peak{2000.0f, std::pow(10.0f, 3.0f / 20.0f), 1.82f, 1,
+                ModuleKind::SoundPressure};
   MpeEntry dip = peak;
   dip.gain = std::pow(10.0f, -3.0f / 20.0f);
   MpeEntry flat = peak;
@@ -59,7 +60,8 @@ TEST(Filters, ValuesAtNamedFrequencies) {
 
   const std::vector<ValueCase> cases = {
       {"BUT 1 low at fc", Filter(MakeFilter(11, 'L'), 1000.0f), Cx(0.5, -0.5), 1e-6},
-      {"BUT 4 low at fc", Filter(MakeFilter(14, 'L'), 1000.0f), Cx(-0.70710678, 0.0), 1e-6},
+      {"BUT 4 low at fc", Filter(MakeFilter(14, 'L'), 1000.0f), Cx(-0.70710678, 0.0),
+       1e-6},
       {"BES 2 low at fc", Filter(MakeFilter(18, 'L'), 1000.0f), bessel2, 1e-6},
       {"BUT 5 high far above", Filter(MakeFilter(15, 'H'), 1.0e7f), Cx(-1.0, 0.0), 1e-3},
       {"BES 5 high far above", Filter(MakeFilter(21, 'H'), 1.0e7f), Cx(-1.0, 0.0), 1e-3},
@@ -93,14 +95,16 @@ TEST(Filters, ComplementaryPairsAddUpToOne) {
   // The squared Butterworth pair sums to (1 + s^2) / (1 + s)^2: zero at fc.
   EXPECT_NEAR(std::abs(FilterAt(7, 'L', 1.0) + FilterAt(7, 'H', 1.0)), 0.0, 1e-6);
   const Cx s(0.0, 0.5);
-  EXPECT_NEAR(std::abs(FilterAt(7, 'L', 0.5) + FilterAt(7, 'H', 0.5) - (1.0 + s * s) / ((1.0 + s) * (1.0 + s))), 0.0,
-              1e-6);
+  EXPECT_NEAR(std::abs(FilterAt(7, 'L', 0.5) + FilterAt(7, 'H', 0.5) -
+                       (1.0 + s * s) / ((1.0 + s) * (1.0 + s))),
+              0.0, 1e-6);
 }
 
 TEST(Filters, AllPassTypesHaveUnitMagnitude) {
   for (int type : {7, 8, 9, 10, 11, 13, 15}) {
     for (double r : kRatios) {
-      EXPECT_NEAR(std::abs(FilterAt(type, 'A', r)), 1.0, 1e-5) << "type " << type << " r " << r;
+      EXPECT_NEAR(std::abs(FilterAt(type, 'A', r)), 1.0, 1e-5)
+          << "type " << type << " r " << r;
     }
   }
 }

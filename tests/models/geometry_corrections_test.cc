@@ -11,7 +11,8 @@ namespace {
 
 using Cx = std::complex<double>;
 
-SpkBranch Branch(int number, int driver, float x, float y, float z, float polarity = 1.0f) {
+SpkBranch Branch(int number, int driver, float x, float y, float z,
+                 float polarity = 1.0f) {
   SpkBranch b;
   b.number = static_cast<int16_t>(number);
   b.driver = static_cast<int16_t>(driver);
@@ -77,9 +78,9 @@ TEST(GeometryCorrections, PolarityCoincidenceAndDirectivity) {
   front.z = 1.0f;
   front.active = true;
   d.observationPoints = {side, front};
-  d.branches.push_front(Branch(1, 1, 0.0f, 0.0f, 0.0f));        // driver 1 with EPD 0.2 m
+  d.branches.push_front(Branch(1, 1, 0.0f, 0.0f, 0.0f));  // driver 1 with EPD 0.2 m
   d.branches.push_front(Branch(2, 2, 0.0f, 0.0f, 0.0f, -1.0f));  // driver 2 without EPD
-  d.branches.push_front(Branch(3, 3, 1.0f, 0.0f, 0.0f));        // at the side point
+  d.branches.push_front(Branch(3, 3, 1.0f, 0.0f, 0.0f));         // at the side point
   d.epdEntries.push_front({0.2f, 1});
   fx.Run();
   const Cx spl(0.6, -0.3);
@@ -105,7 +106,8 @@ TEST(GeometryCorrections, PolarityCoincidenceAndDirectivity) {
 TEST(GeometryCorrections, PistonFunctionFollowsTheBesselFunction) {
   EXPECT_EQ(PistonDirectivity(0.0), 0.5f);
   EXPECT_EQ(PistonDirectivity(2.0e6), 0.0f);
-  for (double x : {0.01, 0.5, 1.5, 2.999, 3.0, 3.001, 3.8317, 5.0, 2.0 * M_PI, 10.0, 37.0, 500.0, -4.0}) {
+  for (double x : {0.01, 0.5, 1.5, 2.999, 3.0, 3.001, 3.8317, 5.0, 2.0 * M_PI, 10.0, 37.0,
+                   500.0, -4.0}) {
     const double exact = std::cyl_bessel_j(1.0, std::fabs(x)) / std::fabs(x);
     // The series below 3 is good to about 1e-8; the asymptotic form above 3
     // carries a t^6 coefficient of -0.00027873 in f1, good to about 1e-5.

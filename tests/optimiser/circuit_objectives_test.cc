@@ -1,10 +1,10 @@
 #include "optimiser/circuit_objectives.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "optimiser/circuit_variables.h"
 #include "three_way_network.h"
@@ -34,15 +34,16 @@ struct Evaluated {
 
 Evaluated Evaluate(TestSystem& system, Kind kind) {
   CircuitSolver solver;
-  const ObjectiveContext context{system.description, *system.store, solver, system.pointCount};
+  const ObjectiveContext context{system.description, *system.store, solver,
+                                 system.pointCount};
   Evaluated out;
   out.residual.assign(system.pointCount + 1, 0.0f);
   out.jacobian.Resize(system.pointCount, system.description.variableCount);
   if (kind == Kind::Spl) {
     out.evaluation = EvaluateSpl(context, out.residual, out.jacobian);
   } else {
-    const std::vector<float> weight(system.pointCount + 1,
-                                    static_cast<float>(std::sqrt(1.0 / system.pointCount)));
+    const std::vector<float> weight(
+        system.pointCount + 1, static_cast<float>(std::sqrt(1.0 / system.pointCount)));
     out.evaluation = EvaluateImpedance(context, weight, out.residual, out.jacobian);
   }
   return out;
@@ -72,7 +73,8 @@ void ExpectJacobianMatchesDifferences(TestSystem& system, Kind kind) {
     std::vector<float> restore = x;
     SetVariables(system.description, restore);
     // The step taken in single precision.
-    const double step = double{static_cast<float>(x[j] + h)} - static_cast<float>(x[j] - h);
+    const double step =
+        double{static_cast<float>(x[j] + h)} - static_cast<float>(x[j] - h);
     double largest = 0.0;
     for (int k = 1; k <= system.pointCount; ++k) {
       largest = std::max(largest, std::fabs(double{at.jacobian(k, j)}));
@@ -127,7 +129,8 @@ std::unique_ptr<TestSystem> DividerSystem() {
     s.driverAdmittance[k][1] = {0.125f, 0.0f};
     // Pressure per volt 1, 2 and 4 at the three points.
     SpkBranch& b = system->description.branches.front();
-    for (int p = 1; p <= 3; ++p) b.response.driverResponse[k][p] = {float(1 << (p - 1)), 0.0f};
+    for (int p = 1; p <= 3; ++p)
+      b.response.driverResponse[k][p] = {float(1 << (p - 1)), 0.0f};
   }
   return system;
 }
@@ -144,9 +147,11 @@ TEST(CircuitObjectivesTest, ResidualsAreWeightedLevelErrors) {
   // point 3 (inactive in the second case) at +6 dB.
   const Case cases[] = {
       {"one active point, signed error", {true, false, false}, 0.5 * halfLevel},
-      {"inactive point ignored, root-sum-square", {true, true, false},
+      {"inactive point ignored, root-sum-square",
+       {true, true, false},
        0.5 / std::sqrt(2.0) * -halfLevel},
-      {"three points", {true, true, true},
+      {"three points",
+       {true, true, true},
        0.5 / std::sqrt(3.0) * std::hypot(halfLevel, std::sqrt(0.5) * -halfLevel)},
   };
   for (const Case& c : cases) {
@@ -241,14 +246,16 @@ TEST(CircuitVariablesTest, LogTransformAndClamps) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.valueAfter);
     SystemDescription d;
-    d.components = {MakeComponent(ComponentKind::Res, 1, 2, 3.0f), MakeComponent(c.kind, 0, 2, c.value)};
+    d.components = {MakeComponent(ComponentKind::Res, 1, 2, 3.0f),
+                    MakeComponent(c.kind, 0, 2, c.value)};
     d.components[0].variable = false;
     d.variableCount = 1;
     std::vector<float> x(2);
     GetVariables(d, x);
-    EXPECT_NEAR(x[1], std::log(c.value / (c.kind == ComponentKind::Cap   ? 1e-6
-                                          : c.kind == ComponentKind::Ind ? 1e-3
-                                                                         : 1.0)),
+    EXPECT_NEAR(x[1],
+                std::log(c.value / (c.kind == ComponentKind::Cap   ? 1e-6
+                                    : c.kind == ComponentKind::Ind ? 1e-3
+                                                                   : 1.0)),
                 1e-6);
     x[1] = c.x;
     SetVariables(d, x);

@@ -1,9 +1,9 @@
 #include "optimiser/householder_qr.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace zephon {
 namespace {
@@ -97,7 +97,8 @@ TEST(HouseholderQrTest, FactorKeepsTheGramMatrixAndSolvesAgain) {
   for (int i = 1; i <= 3; ++i) {
     for (int j = 1; j <= 3; ++j) {
       double btb = 0.0, rtr = 0.0;
-      for (int k = 1; k <= original.Rows(); ++k) btb += double{original(k, i)} * original(k, j);
+      for (int k = 1; k <= original.Rows(); ++k)
+        btb += double{original(k, i)} * original(k, j);
       for (int k = 1; k <= 3; ++k) rtr += R(k, i) * R(k, j);
       EXPECT_NEAR(rtr, btb, 1e-4 * (1.0 + std::fabs(btb))) << i << "," << j;
     }

@@ -1,10 +1,10 @@
 #include "optimiser/optimiser_screen.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "circuit/complex_arithmetic.h"
 #include "optimiser/circuit_objectives.h"
@@ -39,7 +39,9 @@ const char* const kEscLine = "║ Press ESC to stop optimizer at latest minimum 
 const char* const kBottom = "╚═════════════════════════════════════════════════════╝";
 
 template <typename S>
-std::string BoxRow(const S& s, int row) { return s.Row(row, 12, 66); }
+std::string BoxRow(const S& s, int row) {
+  return s.Row(row, 12, 66);
+}
 
 TEST(OptimiserScreenTest, SoundPressureBox) {
   ScriptedApp s;
@@ -152,7 +154,8 @@ struct LateEscApp {
   }
   std::string Row(int row, int first = 1, int last = kScreenColumns) const {
     std::string codes;
-    for (int c = first; c <= last; ++c) codes += static_cast<char>(console.CellAt(c, row).code);
+    for (int c = first; c <= last; ++c)
+      codes += static_cast<char>(console.CellAt(c, row).code);
     return Cp437ToUtf8(codes);
   }
   LateEscBackend backend;
@@ -183,7 +186,8 @@ TEST(OptimiseCommandTest, OneIterationShowsTheLimitAndRestoresTheWeights) {
     EXPECT_EQ(s.backend.PendingKeys(), 0u);
     const int column = impedance ? 43 : 42;
     EXPECT_EQ(s.Row(10, column, column + 7), "       1");
-    EXPECT_NE(s.Row(18).find("Maximum number of iterations performed"), std::string::npos);
+    EXPECT_NE(s.Row(18).find("Maximum number of iterations performed"),
+              std::string::npos);
     EXPECT_EQ(s.app.store.weighting, weighting);
     EXPECT_EQ(s.console.WindowLeft(), 14);
     EXPECT_EQ(s.console.WindowTop(), 20);

@@ -1,5 +1,7 @@
 #include "optimiser/optimiser.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -8,8 +10,6 @@
 #include <numeric>
 #include <optional>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace zephon {
 namespace {
@@ -36,7 +36,8 @@ class RecordingObjective : public Objective {
     ++evaluations;
     if (!weighting_.empty()) {
       double sum = 0.0;
-      for (int k = 1; k <= model_.points; ++k) sum += double{weighting_[k]} * weighting_[k];
+      for (int k = 1; k <= model_.points; ++k)
+        sum += double{weighting_[k]} * weighting_[k];
       weightSquareSums.push_back(sum);
     }
     const Vector r = model_.residual(x_);
@@ -45,7 +46,8 @@ class RecordingObjective : public Objective {
     for (int k = 0; k < model_.points; ++k) {
       residual[k + 1] = static_cast<float>(r[k]);
       F += r[k] * r[k];
-      for (int j = 0; j < model_.variables; ++j) jacobian(k + 1, j + 1) = static_cast<float>(J[k][j]);
+      for (int j = 0; j < model_.variables; ++j)
+        jacobian(k + 1, j + 1) = static_cast<float>(J[k][j]);
     }
     auto forced = forcedSquares.find(evaluations);
     if (forced != forcedSquares.end()) return forced->second;
@@ -111,7 +113,8 @@ Model ExponentialFit() {
   return {6, 2,
           [](const Vector& x) {
             Vector r(6);
-            for (int t = 0; t < 6; ++t) r[t] = x[0] * std::exp(-x[1] * t) - 2.0 * std::exp(-0.5 * t);
+            for (int t = 0; t < 6; ++t)
+              r[t] = x[0] * std::exp(-x[1] * t) - 2.0 * std::exp(-0.5 * t);
             return r;
           },
           [](const Vector& x) {
@@ -127,11 +130,17 @@ Model ExponentialFit() {
 // Rosenbrock's valley as least squares: r = (10 (x2 - x1^2), 1 - x1).
 Model Rosenbrock() {
   return {2, 2,
-          [](const Vector& x) { return Vector{10.0 * (x[1] - x[0] * x[0]), 1.0 - x[0]}; },
-          [](const Vector& x) { return Rows{{-20.0 * x[0], 10.0}, {-1.0, 0.0}}; }};
+          [](const Vector& x) {
+            return Vector{10.0 * (x[1] - x[0] * x[0]), 1.0 - x[0]};
+          },
+          [](const Vector& x) {
+            return Rows{{-20.0 * x[0], 10.0}, {-1.0, 0.0}};
+          }};
 }
 
-std::vector<float> UnitWeights(int points) { return std::vector<float>(points + 1, 1.0f); }
+std::vector<float> UnitWeights(int points) {
+  return std::vector<float>(points + 1, 1.0f);
+}
 
 OptimiseOptions Options(const Model& model, float target, int maxIterations = 32000) {
   return {model.variables, model.points, target, maxIterations};
@@ -150,7 +159,8 @@ TEST(OptimiserTest, FitsNonlinearProblems) {
     RecordingObjective objective(c.model, c.start);
     RecordingProgress progress;
     std::vector<float> w = UnitWeights(c.model.points);
-    const OptimiseResult result = Optimise(objective, progress, Options(c.model, 1e-4f), w);
+    const OptimiseResult result =
+        Optimise(objective, progress, Options(c.model, 1e-4f), w);
     EXPECT_EQ(result.stop, OptimiseStop::Converged);
     EXPECT_LE(std::sqrt(result.bestSquares), 1e-4f);
     EXPECT_NEAR(objective.X()[0], c.solution[0], 1e-3);
@@ -220,7 +230,8 @@ TEST(OptimiserTest, OneIterationMakesOneTrialAndEndsAtTheLimit) {
   RecordingObjective objective(model, {1.0, 0.1});
   RecordingProgress progress;
   std::vector<float> w = UnitWeights(6);
-  const OptimiseResult result = Optimise(objective, progress, Options(model, 1e-6f, 1), w);
+  const OptimiseResult result =
+      Optimise(objective, progress, Options(model, 1e-6f, 1), w);
   EXPECT_EQ(objective.evaluations, 2);
   EXPECT_EQ(result.iterations, 1);
   EXPECT_EQ(result.stop, OptimiseStop::IterationLimit);
@@ -233,7 +244,8 @@ TEST(OptimiserTest, TargetMetAtTheLimitIsConverged) {
   RecordingObjective objective(model, {0.0, 0.0});
   RecordingProgress progress;
   std::vector<float> w = UnitWeights(3);
-  const OptimiseResult result = Optimise(objective, progress, Options(model, 1e-3f, 1), w);
+  const OptimiseResult result =
+      Optimise(objective, progress, Options(model, 1e-3f, 1), w);
   EXPECT_EQ(result.iterations, 1);
   EXPECT_EQ(result.stop, OptimiseStop::Converged);
 }
@@ -324,8 +336,9 @@ TEST(OptimiserTest, WeightsDuringTheRunAreRootsOfTheShares) {
   RecordingObjective objective(spy, {1.0, 0.1});
   RecordingProgress progress;
   Optimise(objective, progress, Options(model, 1e-4f, 1), w);
-  const float expected[] = {0.0f, std::sqrt(0.1f), std::sqrt(0.3f), 0.0f,
-                            std::sqrt(0.4f), std::sqrt(0.2f), 0.0f};
+  const float expected[] = {0.0f, std::sqrt(0.1f), std::sqrt(0.3f),
+                            0.0f, std::sqrt(0.4f), std::sqrt(0.2f),
+                            0.0f};
   ASSERT_EQ(seen.size(), 7u);
   for (int k = 1; k <= 6; ++k) EXPECT_FLOAT_EQ(seen[k], expected[k]) << k;
 }

@@ -1,9 +1,9 @@
 // The optimiser on the built-in sample, through the commands the main menu
 // calls.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "optimiser/circuit_objectives.h"
 #include "optimiser/circuit_variables.h"
@@ -40,7 +40,8 @@ TEST(SampleOptimisationTest, JacobianMatchesCentralDifferences) {
   double sum = 0.0;
   for (int k = 1; k <= nf; ++k) sum += s.app.store.weighting[k];
   for (int k = 1; k <= nf; ++k) {
-    s.app.store.weighting[k] = static_cast<float>(std::sqrt(s.app.store.weighting[k] / sum));
+    s.app.store.weighting[k] =
+        static_cast<float>(std::sqrt(s.app.store.weighting[k] / sum));
   }
   for (bool impedance : {false, true}) {
     SCOPED_TRACE(impedance ? "impedance" : "sound pressure");
@@ -66,9 +67,11 @@ TEST(SampleOptimisationTest, JacobianMatchesCentralDifferences) {
       objective->Evaluate(rMinus, unused);
       std::vector<float> back = x;
       objective->SetVariables(back);
-      const double step = double{static_cast<float>(x[j] + h)} - static_cast<float>(x[j] - h);
+      const double step =
+          double{static_cast<float>(x[j] + h)} - static_cast<float>(x[j] - h);
       double largest = 0.0;
-      for (int k = 1; k <= nf; ++k) largest = std::max(largest, std::fabs(double{J(k, j)}));
+      for (int k = 1; k <= nf; ++k)
+        largest = std::max(largest, std::fabs(double{J(k, j)}));
       for (int k = 1; k <= nf; ++k) {
         EXPECT_NEAR(J(k, j), (rPlus[k] - rMinus[k]) / step, 2e-3 + 5e-3 * largest) << k;
       }
@@ -92,7 +95,8 @@ struct IdleEscSample {
   }
   std::string Row(int row, int first = 1, int last = kScreenColumns) const {
     std::string codes;
-    for (int c = first; c <= last; ++c) codes += static_cast<char>(console.CellAt(c, row).code);
+    for (int c = first; c <= last; ++c)
+      codes += static_cast<char>(console.CellAt(c, row).code);
     return Cp437ToUtf8(codes);
   }
   EscWhenIdleBackend backend;
@@ -122,6 +126,7 @@ TEST(SampleOptimisationTest, OneIterationMakesOneTrialAndShowsTheLimit) {
   OptimiseSpl(s.app);
   EXPECT_NE(s.Row(18).find("Maximum number of iterations performed"), std::string::npos)
       << s.console.ScreenText();
+  EXPECT_EQ(s.Row(10, 42, 49), "       1");
 }
 
 }  // namespace

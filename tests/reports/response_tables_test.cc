@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "optimiser/sample_system.h"
 #include "reports/report_test_support.h"
 #include "shell/commands.h"
 #include "support/scripted_app.h"
@@ -119,6 +122,38 @@ TEST_F(ResponseTableTest, ScreenTableShowsTheRowsAndTheClosingLine) {
   EXPECT_EQ(s.Row(9), FramedRow({{2, "     20.0   14.0   53"}}));
   EXPECT_EQ(s.Row(11), FramedRow({{2, "   2000.5    0.0  180"}}));
   EXPECT_EQ(s.Row(23), FramedRow({{2, "►►► Press any key to exit ◄◄◄ "}}));
+}
+
+}  // namespace
+}  // namespace zephon
+
+namespace zephon {
+namespace {
+
+// The sample on its optimisation grid (1 kHz to 20 kHz, 20 log steps) has no
+// target response, impedance or weighting submodules: its target SPL is flat
+// at the target SEN of 92 dB with zero phase, its target impedance 1 ohm and
+// its weighting 1, shown times the target factor as 92 dB.
+TEST(SampleResponseTableTest, FlatTargetsOfTheSample) {
+  ScriptedApp s;
+  ScratchDirectory dir;
+  ASSERT_TRUE(LoadSample(s.app));
+  s.app.state.currentDirectory = dir.Slash();
+  s.backend.Type("LMN\rF");
+  s.backend.ExtendedKey(key::kEnd);
+  s.backend.Type("sample.txt\r ");
+  ListResponseTables(s.app);
+
+  std::vector<std::string> lines;
+  std::stringstream text(FileContents(dir.File("sample.txt")));
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 3u + 21u);
+  EXPECT_EQ(lines[0], "          Target SPL  Target      Weighting  ");
+  EXPECT_EQ(lines[1], "FREQUENCY Response dB Impedance   Response dB");
+  const std::string cells = "   92.0    0    1.0    0   92.0     ";
+  EXPECT_EQ(lines[3], "   1000.0" + cells);
+  EXPECT_EQ(lines[13], "   4472.1" + cells);  // 1000 x 20^(1/2)
+  EXPECT_EQ(lines[23], "  20000.0" + cells);
 }
 
 }  // namespace

@@ -160,5 +160,20 @@ TEST(MainLoop, RunsUntilTheExitIsConfirmed) {
   EXPECT_TRUE(fs::exists(config.File()));
 }
 
+TEST(RunProgram, StartsOnTheSampleAndEndsOnTheExitCommand) {
+  ConfigDirectory config;
+  ScriptedApp s;
+  s.backend.Type("x");   // the key after the title box
+  s.backend.Type("NY");  // exit, confirmed
+  const ProgramOutcome outcome = RunProgram(s.app, "");
+  EXPECT_TRUE(outcome.exited);
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(s.backend.PendingKeys(), 0u);
+  EXPECT_TRUE(s.app.state.transferFunctionsCurrent) << "the sample was computed";
+  EXPECT_FALSE(s.app.state.programDirectory.empty());
+  EXPECT_EQ(s.app.state.programDirectory.back(), '/');
+  EXPECT_TRUE(fs::exists(config.File()));
+}
+
 }  // namespace
 }  // namespace zephon

@@ -18,7 +18,8 @@ constexpr int kLeft = 3;
 constexpr int kTop = 7;
 
 const std::string kValidFile =
-    "CIRCUIT\nRES 8 0 1 F\nSPK 1 0 1 0 0 0 POSITIVE\nTARGET\nSEN 90 DB\nDRIVER 1\nWoofer\n";
+    "CIRCUIT\nRES 8 0 1 F\nSPK 1 0 1 0 0 0 POSITIVE\nTARGET\nSEN 90 DB\nDRIVER "
+    "1\nWoofer\n";
 
 struct ReadingScreen : ::testing::Test {
   ReadingScreen() {
@@ -52,13 +53,15 @@ TEST_F(ReadingScreen, NineErrorsShowEightLinesAndTheTotal) {
   EXPECT_TRUE(Row(2).starts_with("  Reading data file " + path));
   EXPECT_EQ(Row(4), Padded("  Line 11"));
   for (int k = 1; k <= 8; ++k) {
-    EXPECT_EQ(Row(k + 5), Padded(" ERROR ** Too few tokens of data in line " + std::to_string(k + 1)))
+    EXPECT_EQ(Row(k + 5),
+              Padded(" ERROR ** Too few tokens of data in line " + std::to_string(k + 1)))
         << k;
   }
   EXPECT_EQ(Row(14), Padded(""));
   EXPECT_EQ(Row(15), Padded(" 9 ERRORS DETECTED IN DATA FILE"));
   EXPECT_EQ(Row(16), Padded(""));
-  EXPECT_EQ(Row(17), Padded(" Press any key to return to main menu and then invoke the editor. "));
+  EXPECT_EQ(Row(17),
+            Padded(" Press any key to return to main menu and then invoke the editor. "));
   EXPECT_TRUE(s.app.description.dataRead);
   EXPECT_TRUE(s.app.description.fileErrors);
   EXPECT_EQ(s.app.state.lastDataFileName, path);
@@ -73,7 +76,8 @@ TEST_F(ReadingScreen, AFullTableEndsTheReadingAndTheProgramGoesOn) {
   ASSERT_EQ(s.console.ReadKeyByte(), 'I');  // the menu's key
   ReadDataFileCommand(s.app);
   EXPECT_EQ(s.backend.PendingKeys(), 0u);
-  EXPECT_EQ(Row(6), Padded(" ERROR ** Number RES+CAP+IND submodules exceeds 60 in line 62"));
+  EXPECT_EQ(Row(6),
+            Padded(" ERROR ** Number RES+CAP+IND submodules exceeds 60 in line 62"));
   EXPECT_EQ(Row(15), Padded(" 1 ERROR DETECTED IN DATA FILE"));
   EXPECT_EQ(s.app.description.counts.components, 60);
   EXPECT_TRUE(s.app.description.dataRead);
@@ -85,9 +89,12 @@ TEST_F(ReadingScreen, ASubmoduleFirstShowsTheHelpText) {
   const std::string path = Write("nomodule.dat", "RES 8 1 2 FIXED\nCIRCUIT\n");
   s.backend.Type(" ");
   ReadStartupData(s.app, path);
-  EXPECT_EQ(Row(6), Padded(" ERROR ** No modules defined but submodule data encountered in line 1"));
+  EXPECT_EQ(
+      Row(6),
+      Padded(" ERROR ** No modules defined but submodule data encountered in line 1"));
   EXPECT_EQ(Row(7), Padded(""));
-  EXPECT_EQ(Row(8), Padded(" You must include some of the following modules in your data"));
+  EXPECT_EQ(Row(8),
+            Padded(" You must include some of the following modules in your data"));
   EXPECT_EQ(Row(9), Padded(" file before specifying any submodules:"));
   EXPECT_EQ(Row(10), Padded(""));
   EXPECT_EQ(Row(11), Padded("   CIRCUIT, TARGET, WEIGHTING, DRIVER, EXPERIMENTAL SPL,"));
@@ -97,7 +104,8 @@ TEST_F(ReadingScreen, ASubmoduleFirstShowsTheHelpText) {
 
 TEST_F(ReadingScreen, TheSampleAtStartUpPassesWithTheHeadingOnly) {
   ReadStartupData(s.app, "");
-  EXPECT_EQ(Row(1), Padded(" ============= D A T A   V A L I D I T Y   C H E C K ============="));
+  EXPECT_EQ(Row(1),
+            Padded(" ============= D A T A   V A L I D I T Y   C H E C K ============="));
   for (int row = 2; row <= 17; ++row) EXPECT_EQ(Row(row), Padded("")) << row;
   EXPECT_TRUE(s.app.description.dataValid);
   EXPECT_EQ(s.app.description.counts.components, 6);
@@ -114,12 +122,15 @@ TEST_F(ReadingScreen, FourteenFindingsListElevenAndTheTotal) {
   EXPECT_EQ(Row(2), Padded(""));
   for (int k = 1; k <= 11; ++k) {
     const std::string number = std::to_string(k);
-    EXPECT_EQ(Row(k + 2), Padded(" ERROR " + number + std::string(9 - 7 - number.size() + 1, ' ') +
-                                 ": value less than or equal to zero for weight " + number))
+    EXPECT_EQ(Row(k + 2),
+              Padded(" ERROR " + number + std::string(9 - 7 - number.size() + 1, ' ') +
+                     ": value less than or equal to zero for weight " + number))
         << k;
   }
   EXPECT_EQ(Row(15), Padded(" Total number of invalid pieces of data found = 14"));
-  EXPECT_EQ(Row(17), Padded(" Press any key to continue then invoke editor to correct data file...."));
+  EXPECT_EQ(
+      Row(17),
+      Padded(" Press any key to continue then invoke editor to correct data file...."));
   EXPECT_FALSE(s.app.description.dataValid);
 }
 
