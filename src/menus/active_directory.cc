@@ -26,7 +26,9 @@ std::string ExpandHome(const std::string& path) {
   return std::string(home) + path.substr(1);
 }
 
-bool ChangeDirectory(const std::string& path) { return chdir(ExpandHome(path).c_str()) == 0; }
+bool ChangeDirectory(const std::string& path) {
+  return chdir(ExpandHome(path).c_str()) == 0;
+}
 
 }  // namespace
 
@@ -38,8 +40,9 @@ void ChangeActiveDirectory(App& app) {
   for (;;) {
     console.GotoXY(2, 2);
     console.Write("New drive/directory: ");
-    const EditResult edit = EditLine(app, 2, 4, kMaxDirectoryLength,
-                                     DirectoryForChange(oldDirectory), false, PathCharacters());
+    const EditResult edit =
+        EditLine(app, 2, 4, kMaxDirectoryLength, DirectoryForChange(oldDirectory), false,
+                 PathCharacters());
     const std::string wanted = DirectoryForChange(edit.text);
     if (edit.escaped || wanted.empty()) {
       // Should the old directory have gone meanwhile, the process stays where it is.
@@ -49,7 +52,8 @@ void ChangeActiveDirectory(App& app) {
     }
     if (ChangeDirectory(wanted)) {
       const std::string now = CurrentDirectory();
-      app.state.currentDirectory = DirectoryWithSlash(now.empty() ? ExpandHome(wanted) : now);
+      app.state.currentDirectory =
+          DirectoryWithSlash(now.empty() ? ExpandHome(wanted) : now);
       break;
     }
   }

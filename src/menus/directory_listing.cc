@@ -18,11 +18,11 @@ constexpr int kBoxLeft = 5;
 constexpr int kBoxTop = 6;
 constexpr int kBoxWidth = 72;
 constexpr int kBoxHeight = 18;
-constexpr int kTextLeft = 7;       // first column of the names and prompts
+constexpr int kTextLeft = 7;  // first column of the names and prompts
 constexpr int kFirstNameRow = 8;
-constexpr int kLastRow = 22;       // the row of the page and closing prompts
+constexpr int kLastRow = 22;  // the row of the page and closing prompts
 constexpr int kNameWidth = 12;
-constexpr int kNameStep = 14;      // a name and two blanks
+constexpr int kNameStep = 14;  // a name and two blanks
 constexpr int kNamesPerRow = 5;
 constexpr int kFieldColumn = 25;
 constexpr int kFieldRow = 7;
@@ -54,21 +54,24 @@ class ListingBox {
   void Draw() {
     for (int r = 0; r < kBoxHeight; ++r) {
       const int row = kBoxTop + r;
-      for (int c = 0; c < kBoxWidth; ++c) saved_[r][c] = console_.CellAt(kBoxLeft + c, row);
+      for (int c = 0; c < kBoxWidth; ++c)
+        saved_[r][c] = console_.CellAt(kBoxLeft + c, row);
       std::string_view left = "║", fill = " ", right = "║";
       if (r == 0) left = "╔", fill = "═", right = "╗";
       if (r == kBoxHeight - 1) left = "╚", fill = "═", right = "╝";
       PutText(console_, kBoxLeft, row, left, colours_.frame);
       std::string inner;
       for (int c = 0; c < kBoxWidth - 2; ++c) inner += fill;
-      PutText(console_, kBoxLeft + 1, row, inner, fill == " " ? colours_.text : colours_.frame);
+      PutText(console_, kBoxLeft + 1, row, inner,
+              fill == " " ? colours_.text : colours_.frame);
       PutText(console_, kBoxLeft + kBoxWidth - 1, row, right, colours_.frame);
     }
   }
 
   void Restore() {
     for (int r = 0; r < kBoxHeight; ++r) {
-      for (int c = 0; c < kBoxWidth; ++c) console_.SetCell(kBoxLeft + c, kBoxTop + r, saved_[r][c]);
+      for (int c = 0; c < kBoxWidth; ++c)
+        console_.SetCell(kBoxLeft + c, kBoxTop + r, saved_[r][c]);
     }
   }
 
@@ -84,16 +87,25 @@ int ReadMaskKey(Console& console) {
   const int k = console.ReadKeyByte();
   if (k == key::kExtended) {
     switch (console.ReadKeyByte()) {
-      case key::kLeft: return kCtrlS;
-      case key::kRight: return kCtrlD;
-      case key::kUp: return kCtrlE;
-      case key::kDown: return kCtrlX;
-      case key::kDel: return kDelete;
-      case key::kPgUp: return kCtrlR;
-      case key::kPgDn: return kCtrlC;
+      case key::kLeft:
+        return kCtrlS;
+      case key::kRight:
+        return kCtrlD;
+      case key::kUp:
+        return kCtrlE;
+      case key::kDown:
+        return kCtrlX;
+      case key::kDel:
+        return kDelete;
+      case key::kPgUp:
+        return kCtrlR;
+      case key::kPgDn:
+        return kCtrlC;
       case key::kIns:
-      case key::kF1: return kCtrlV;
-      default: return 0;
+      case key::kF1:
+        return kCtrlV;
+      default:
+        return 0;
     }
   }
   return k == kCtrlU ? key::kEsc : k;
@@ -141,7 +153,8 @@ bool EditMask(App& app, const ListingColours& colours, std::string& mask) {
 }
 
 // Lists the names page by page inside the box.
-void ListNames(App& app, const ListingColours& colours, const std::vector<std::string>& names) {
+void ListNames(App& app, const ListingColours& colours,
+               const std::vector<std::string>& names) {
   Console& console = app.console;
   int count = 0;
   int column = kTextLeft, row = kFirstNameRow;
@@ -159,7 +172,8 @@ void ListNames(App& app, const ListingColours& colours, const std::vector<std::s
       PutText(console, kTextLeft, kLastRow, "More ....", colours.prompt);
       WaitAnyKey(app);
       const std::string blank(kBoxWidth - 4, ' ');
-      for (int r = kFirstNameRow; r <= kLastRow; ++r) PutCodes(console, kTextLeft, r, blank, colours.text);
+      for (int r = kFirstNameRow; r <= kLastRow; ++r)
+        PutCodes(console, kTextLeft, r, blank, colours.text);
       count = 0;
       column = kTextLeft;
       row = kFirstNameRow;
@@ -207,7 +221,8 @@ void DirectoryListing(App& app) {
     } else {
       ListNames(app, colours, names);
     }
-    PutText(console, kTextLeft, kLastRow, "Please press any key to continue", colours.prompt);
+    PutText(console, kTextLeft, kLastRow, "Please press any key to continue",
+            colours.prompt);
     WaitAnyKey(app);
   }
 

@@ -30,7 +30,8 @@ std::string MaskDirectory(const std::string& mask) {
   std::string directory = mask.substr(0, slash + 1);
   if (directory.rfind("~/", 0) == 0) {
     const char* home = std::getenv("HOME");
-    if (home != nullptr && *home != '\0') directory = std::string(home) + directory.substr(1);
+    if (home != nullptr && *home != '\0')
+      directory = std::string(home) + directory.substr(1);
   }
   return directory;
 }

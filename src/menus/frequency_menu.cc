@@ -42,21 +42,24 @@ void AskFrequencyLimits(App& app) {
       console.GotoXY(1, row);
       console.ClearToLineEnd();
     }
-    analysis.fMin = ReadRealField(app, analysis.fMin, kLowestFrequency, kHighestFrequency, 1,
-                                  7, "Input new Fmin = ", 2);
-    analysis.fMax = ReadRealField(app, analysis.fMax, kLowestFrequency, kHighestFrequency, 1,
-                                  8, "Input new Fmax = ", 2);
+    analysis.fMin = ReadRealField(app, analysis.fMin, kLowestFrequency, kHighestFrequency,
+                                  1, 7, "Input new Fmin = ", 2);
+    analysis.fMax = ReadRealField(app, analysis.fMax, kLowestFrequency, kHighestFrequency,
+                                  1, 8, "Input new Fmax = ", 2);
   } while (!(analysis.fMax > analysis.fMin));
 }
 
 void AskSubintervals(App& app) {
   Console& console = app.console;
   AnalysisSettings& analysis = app.settings.analysis;
-  console.WriteLine("Valid number of subintervals : 0 --> " + FormatInteger(kMaxFrequencyPoints - 1));
+  console.WriteLine("Valid number of subintervals : 0 --> " +
+                    FormatInteger(kMaxFrequencyPoints - 1));
   console.WriteLine();
-  console.WriteLine("Current number of subintervals   = " + FormatInteger(analysis.subintervals));
-  analysis.subintervals = ReadIntField(app, analysis.subintervals, 0, kMaxFrequencyPoints - 1,
-                                       1, 5, "Input new number of subintervals = ");
+  console.WriteLine("Current number of subintervals   = " +
+                    FormatInteger(analysis.subintervals));
+  analysis.subintervals =
+      ReadIntField(app, analysis.subintervals, 0, kMaxFrequencyPoints - 1, 1, 5,
+                   "Input new number of subintervals = ");
   if (analysis.subintervals == 0) AskSingleFrequency(app);
 }
 
@@ -65,7 +68,8 @@ void AskMaxIterations(App& app) {
   AnalysisSettings& analysis = app.settings.analysis;
   console.WriteLine("Valid max number of iterations : 1 --> 32767");
   console.GotoXY(1, 4);
-  console.WriteLine("Current max number of iterations   = " + FormatInteger(analysis.maxIterations));
+  console.WriteLine("Current max number of iterations   = " +
+                    FormatInteger(analysis.maxIterations));
   analysis.maxIterations = ReadIntField(app, analysis.maxIterations, 1, 32767, 1, 6,
                                         "Input new max number of iterations = ");
 }
@@ -75,10 +79,11 @@ void AskSplError(App& app) {
   AnalysisSettings& analysis = app.settings.analysis;
   console.WriteLine("Valid allowable SPL error : 0.0001 dB --> 100.0 dB");
   console.GotoXY(1, 4);
-  console.WriteLine("Current allowable SPL error   = " + Decimals4(analysis.allowableSplError) +
-                    " dB");
-  analysis.allowableSplError = ReadRealField(app, analysis.allowableSplError, 0.0001f, 100.0f, 1,
-                                             6, "Input new allowable SPL error = ", 4);
+  console.WriteLine(
+      "Current allowable SPL error   = " + Decimals4(analysis.allowableSplError) + " dB");
+  analysis.allowableSplError =
+      ReadRealField(app, analysis.allowableSplError, 0.0001f, 100.0f, 1, 6,
+                    "Input new allowable SPL error = ", 4);
 }
 
 void AskImpedanceError(App& app) {
@@ -150,21 +155,26 @@ void ShowFrequencySettings(App& app) {
     console.WriteLine(analysis.scale == "LOG" ? "Currently set to LOGARITHMIC scale."
                                               : "Currently set to LINEAR scale.");
     console.WriteLine();
-    console.WriteLine("Number of subintervals    = " + FormatInteger(analysis.subintervals));
+    console.WriteLine("Number of subintervals    = " +
+                      FormatInteger(analysis.subintervals));
     console.WriteLine();
-    console.WriteLine("Fmin                      =" + FormatScientific(analysis.fMin) + " Hz");
-    console.WriteLine("Fmax                      =" + FormatScientific(analysis.fMax) + " Hz");
+    console.WriteLine("Fmin                      =" + FormatScientific(analysis.fMin) +
+                      " Hz");
+    console.WriteLine("Fmax                      =" + FormatScientific(analysis.fMax) +
+                      " Hz");
   } else {
     console.WriteLine("Number of subintervals    = 0");
     console.WriteLine();
-    console.WriteLine("Single frequency point    =" + FormatScientific(analysis.singleFrequency) +
-                      " Hz");
+    console.WriteLine("Single frequency point    =" +
+                      FormatScientific(analysis.singleFrequency) + " Hz");
   }
   console.WriteLine();
-  console.WriteLine("Max number of iterations  = " + FormatInteger(analysis.maxIterations));
-  console.WriteLine("Allowable SPL error       = " + Decimals4(analysis.allowableSplError) + " dB");
-  console.WriteLine("Allowable impedance error = " + Decimals4(analysis.allowableImpedanceError) +
-                    " %");
+  console.WriteLine("Max number of iterations  = " +
+                    FormatInteger(analysis.maxIterations));
+  console.WriteLine(
+      "Allowable SPL error       = " + Decimals4(analysis.allowableSplError) + " dB");
+  console.WriteLine("Allowable impedance error = " +
+                    Decimals4(analysis.allowableImpedanceError) + " %");
   console.WriteLine();
   console.WriteLine("Max number of components  = " + FormatInteger(kMaxComponents));
   console.WriteLine("Max number of variables   = " + FormatInteger(kMaxVariables));
@@ -181,11 +191,11 @@ void AskSingleFrequency(App& app) {
   console.ClearWindow();
   console.WriteLine("Valid single frequency in range 0.0001 Hz to 1.0E+06 Hz");
   console.WriteLine();
-  console.WriteLine("Current single frequency = " + FormatScientific(analysis.singleFrequency) +
-                    " Hz");
-  analysis.singleFrequency = ReadRealField(app, analysis.singleFrequency, kLowestFrequency,
-                                           kHighestFrequency, 1, 5,
-                                           "Input new single frequency = ", 2);
+  console.WriteLine(
+      "Current single frequency = " + FormatScientific(analysis.singleFrequency) + " Hz");
+  analysis.singleFrequency =
+      ReadRealField(app, analysis.singleFrequency, kLowestFrequency, kHighestFrequency, 1,
+                    5, "Input new single frequency = ", 2);
 }
 
 bool FrequencyMenu(App& app) {
@@ -194,7 +204,8 @@ bool FrequencyMenu(App& app) {
   for (;;) {
     const char option = ShowFrequencyMenu(app);
     if (option == key::kEsc) break;
-    if (option == '2' || option == '3' || option == '7' || option == '8') gridChanged = true;
+    if (option == '2' || option == '3' || option == '7' || option == '8')
+      gridChanged = true;
     if (option >= '2') app.state.saveSettingsOnExit = true;
     app.console.ClearWindow();
     switch (option) {

@@ -71,8 +71,9 @@ void ShowFrequencyRanges(App& app) {
   console.WriteLine("Lin Fmax = " + FormatShortScientific(plot.linFMax) +
                     "    No. minor tics = " + FormatInteger(plot.linFreqMinorTicks));
   console.WriteLine();
-  console.WriteLine(app.settings.analysis.scale == "LOG" ? "Currently using LOGARITHMIC scale"
-                                                         : "Currently using LINEAR scale");
+  console.WriteLine(app.settings.analysis.scale == "LOG"
+                        ? "Currently using LOGARITHMIC scale"
+                        : "Currently using LINEAR scale");
   console.WriteLine();
   console.Write("Press any key to continue....");
   WaitMenuKey(app, true);
@@ -85,25 +86,25 @@ void ShowResponseRanges(App& app) {
   SetContentWindow(app, 5, 1);
   console.WriteLine("SPL RESPONSE RANGE FOR PLOTTING");
   console.WriteLine(std::string(31, '~'));
-  console.WriteLine("Min dB    =" + Level(p.dbMin) + "    No. minor tics dB    = " +
-                    FormatInteger(p.dbMinorTicks));
-  console.WriteLine("Max dB    =" + Level(p.dbMax) + "    No. major tics dB    = " +
-                    FormatInteger(p.dbMajorTicks));
-  console.WriteLine("Min phase =" + Level(p.dbPhaseMin) + "    No. minor tics phase = " +
-                    FormatInteger(p.dbPhaseMinorTicks));
-  console.WriteLine("Max phase =" + Level(p.dbPhaseMax) + "    No. major tics phase = " +
-                    FormatInteger(p.dbPhaseMajorTicks));
+  console.WriteLine("Min dB    =" + Level(p.dbMin) +
+                    "    No. minor tics dB    = " + FormatInteger(p.dbMinorTicks));
+  console.WriteLine("Max dB    =" + Level(p.dbMax) +
+                    "    No. major tics dB    = " + FormatInteger(p.dbMajorTicks));
+  console.WriteLine("Min phase =" + Level(p.dbPhaseMin) +
+                    "    No. minor tics phase = " + FormatInteger(p.dbPhaseMinorTicks));
+  console.WriteLine("Max phase =" + Level(p.dbPhaseMax) +
+                    "    No. major tics phase = " + FormatInteger(p.dbPhaseMajorTicks));
   console.WriteLine();
   console.WriteLine("IMPEDANCE RESPONSE RANGE FOR PLOTTING");
   console.WriteLine(std::string(37, '~'));
-  console.WriteLine("Min ohms  =" + Level(p.ohmsMin) + "    No. minor tics ohms  = " +
-                    FormatInteger(p.ohmsMinorTicks));
-  console.WriteLine("Max ohms  =" + Level(p.ohmsMax) + "    No. major tics ohms  = " +
-                    FormatInteger(p.ohmsMajorTicks));
-  console.WriteLine("Min phase =" + Level(p.ohmsPhaseMin) + "    No. minor tics phase = " +
-                    FormatInteger(p.ohmsPhaseMinorTicks));
-  console.WriteLine("Max phase =" + Level(p.ohmsPhaseMax) + "    No. major tics phase = " +
-                    FormatInteger(p.ohmsPhaseMajorTicks));
+  console.WriteLine("Min ohms  =" + Level(p.ohmsMin) +
+                    "    No. minor tics ohms  = " + FormatInteger(p.ohmsMinorTicks));
+  console.WriteLine("Max ohms  =" + Level(p.ohmsMax) +
+                    "    No. major tics ohms  = " + FormatInteger(p.ohmsMajorTicks));
+  console.WriteLine("Min phase =" + Level(p.ohmsPhaseMin) +
+                    "    No. minor tics phase = " + FormatInteger(p.ohmsPhaseMinorTicks));
+  console.WriteLine("Max phase =" + Level(p.ohmsPhaseMax) +
+                    "    No. major tics phase = " + FormatInteger(p.ohmsPhaseMajorTicks));
   console.WriteLine();
   console.Write("Press any key to continue....");
   WaitMenuKey(app, true);
@@ -111,10 +112,11 @@ void ShowResponseRanges(App& app) {
 
 void ChangeFrequencyAxes(App& app) {
   PlotSettings& p = app.settings.plot;
-  AskAxisLimits(app, p.logFMin, p.logFMax, 0.0001f, 1.0e6f,
-                {"Input new plotting limits for logarithmic frequency axis", "Current Fmin = ",
-                 "Current Fmax = ", "New values must be in the range 0.0001 to 1.0E+6",
-                 "Input new Fmin = ", "Input new Fmax = "});
+  AskAxisLimits(
+      app, p.logFMin, p.logFMax, 0.0001f, 1.0e6f,
+      {"Input new plotting limits for logarithmic frequency axis", "Current Fmin = ",
+       "Current Fmax = ", "New values must be in the range 0.0001 to 1.0E+6",
+       "Input new Fmin = ", "Input new Fmax = "});
   app.console.WriteLine();
   AskAxisLimits(app, p.linFMin, p.linFMax, 0.0f, 1.0e6f,
                 {"Input new plotting limits for linear frequency axis", "Current Fmin = ",
@@ -126,10 +128,11 @@ void ChangeFrequencyAxes(App& app) {
 
 void ChangeDbAxis(App& app) {
   PlotSettings& p = app.settings.plot;
-  AskAxisLimits(app, p.dbMin, p.dbMax, -100.0f, 1.0e6f,
-                {"Please input new dB plotting limits for vertical axis", "Current dB min = ",
-                 "Current dB max = ", "New values must be in the range -100.0 to 1.0E+06",
-                 "Input new dB min = ", "Input new dB max = "});
+  AskAxisLimits(
+      app, p.dbMin, p.dbMax, -100.0f, 1.0e6f,
+      {"Please input new dB plotting limits for vertical axis", "Current dB min = ",
+       "Current dB max = ", "New values must be in the range -100.0 to 1.0E+06",
+       "Input new dB min = ", "Input new dB max = "});
   AskTickMarks(app, p.dbMinorTicks, p.dbMajorTicks, "dB scale", p.dbMin, p.dbMax);
 }
 
@@ -140,8 +143,8 @@ void ChangeDbPhaseAxis(App& app) {
                  "Current dB phase min = ", "Current dB phase max = ",
                  "New values must be in the range -180.0 to 180.0 degrees",
                  "Input new dB phase min = ", "Input new dB phase max = "});
-  AskTickMarks(app, p.dbPhaseMinorTicks, p.dbPhaseMajorTicks, "dB phase scale", p.dbPhaseMin,
-               p.dbPhaseMax);
+  AskTickMarks(app, p.dbPhaseMinorTicks, p.dbPhaseMajorTicks, "dB phase scale",
+               p.dbPhaseMin, p.dbPhaseMax);
 }
 
 void ChangeOhmsAxis(App& app) {
@@ -149,9 +152,10 @@ void ChangeOhmsAxis(App& app) {
   AskAxisLimits(app, p.ohmsMin, p.ohmsMax, 0.0f, 10000.0f,
                 {"Please input new impedance plotting limits for vertical axis",
                  "Current impedance min = ", "Current impedance max = ",
-                 "New values must be in the range 0 to 10000.0", "Input impedance min = ",
-                 "Input impedance max = "});
-  AskTickMarks(app, p.ohmsMinorTicks, p.ohmsMajorTicks, "ohms scale", p.ohmsMin, p.ohmsMax);
+                 "New values must be in the range 0 to 10000.0",
+                 "Input impedance min = ", "Input impedance max = "});
+  AskTickMarks(app, p.ohmsMinorTicks, p.ohmsMajorTicks, "ohms scale", p.ohmsMin,
+               p.ohmsMax);
 }
 
 void ChangeOhmsPhaseAxis(App& app) {
@@ -223,8 +227,10 @@ void AskTickMarks(App& app, int16_t& minor, int16_t& major, const std::string& a
     console.GotoXY(1, row);
     console.ClearToLineEnd();
   }
-  minor = ReadIntField(app, minor, 0, 100, 1, y, "Input new number of minor tick marks = ");
-  major = ReadIntField(app, major, 0, 100, 1, y + 1, "Input new number of major tick marks = ");
+  minor =
+      ReadIntField(app, minor, 0, 100, 1, y, "Input new number of minor tick marks = ");
+  major = ReadIntField(app, major, 0, 100, 1, y + 1,
+                       "Input new number of major tick marks = ");
   SetContentWindow(app, 0, 0);
 }
 

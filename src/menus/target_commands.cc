@@ -42,7 +42,8 @@ void ChangeTargetPosition(App& app) {
   if (d.rabGiven) {
     SetContentWindow(app, 16, 0);
     console.GotoXY(1, app.workArea.height / 2 - 1);
-    console.Write("Edit data file to modify RAB modules.\n\nPress any key to continue...");
+    console.Write(
+        "Edit data file to modify RAB modules.\n\nPress any key to continue...");
     WaitMenuKey(app, true);
     return;
   }
@@ -61,7 +62,8 @@ void ChangeTargetPosition(App& app) {
 
 void ChangeTargetSensitivity(App& app) {
   SystemDescription& d = app.description;
-  if (!d.dataRead || !d.circuitPresent || d.fileErrors || !d.dataValid || d.senEntries.empty()) {
+  if (!d.dataRead || !d.circuitPresent || d.fileErrors || !d.dataValid ||
+      d.senEntries.empty()) {
     return;
   }
   // The list is newest first: the last TARGET SEN line of the file is edited.
@@ -80,14 +82,16 @@ void ChangeTargetSensitivity(App& app) {
     target->value = ReadRealField(app, target->value, -100.0f, 200.0f, 1, 3,
                                   "Target sensitivity in dB = ", 2);
   } else {
-    console.WriteLine("Target sensitivity must be a linear factor in the range 1.0E-05 to 1.0E+10");
+    console.WriteLine(
+        "Target sensitivity must be a linear factor in the range 1.0E-05 to 1.0E+10");
     target->value = ReadRealField(app, target->value, 1.0e-5f, 1.0e10f, 1, 3,
                                   "Target sensitivity = ", 2);
   }
   console.GotoXY(1, 6);
   ConsoleProgress progress(console);
   ComputationIssues issues;
-  ComputeTargetFunctions(d, app.store, app.settings.analysis.pointCount, progress, issues);
+  ComputeTargetFunctions(d, app.store, app.settings.analysis.pointCount, progress,
+                         issues);
   ShowComputationNotice(app, issues);
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "circuit/complex_arithmetic.h"
 #include "optimiser/circuit_objectives.h"
@@ -99,6 +100,10 @@ OptimiseOptions OptionsFor(const App& app, int variables, float target) {
 }  // namespace
 
 std::string FormatErrorValue(float x, int width, int decimals) {
+  // An error too large for a single (an unusable trial point in per cent)
+  // shows as the largest one.
+  if (std::isnan(x)) x = 0.0f;
+  if (std::isinf(x)) x = std::copysign(std::numeric_limits<float>::max(), x);
   const float magnitude = std::fabs(x);
   if (x == 0.0f ||
       (Power(10.0f, static_cast<float>(-decimals)) <= magnitude &&

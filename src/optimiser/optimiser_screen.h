@@ -14,7 +14,8 @@ namespace zephon {
 // Fixed text with `decimals` decimals right-aligned in `width` columns when
 // x = 0 or 10^-decimals <= |x| <= 10^(width - decimals - 2); otherwise
 // scientific text of the same width (sign or blank, digit, point,
-// width - 9 digits, "E", exponent sign, four exponent digits).
+// width - 9 digits, "E", exponent sign, four exponent digits). An infinite
+// x shows as the largest single.
 std::string FormatErrorValue(float x, int width, int decimals);
 
 enum class ProgressBox { SoundPressure, Impedance };

@@ -156,7 +156,14 @@ bool CreateReportFile(OutputDestination& output) {
   struct stat info;
   const bool special = ::stat(output.fileName.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
   if (output.choice == 'C' && !special) {
-    std::string pattern = output.fileName + ".XXXXXX";
+    // Through a symbolic link the file it names is replaced, not the link.
+    if (char* resolved = ::realpath(output.fileName.c_str(), nullptr)) {
+      output.renameTarget = resolved;
+      ::free(resolved);
+    } else {
+      output.renameTarget = output.fileName;
+    }
+    std::string pattern = output.renameTarget + ".XXXXXX";
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) return false;
     const mode_t mask = ::umask(0);
@@ -166,9 +173,14 @@ bool CreateReportFile(OutputDestination& output) {
     output.temporaryName = pattern;
     return true;
   }
-  output.fileDescriptor =
-      ::open(output.fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
-  return output.fileDescriptor >= 0;
+  // Without a reader a named pipe would hold the program for ever: opened
+  // without waiting, it fails instead.
+  const int fd = ::open(output.fileName.c_str(),
+                        O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd < 0) return false;
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  output.fileDescriptor = fd;
+  return true;
 }
 
 }  // namespace
@@ -407,7 +419,7 @@ bool FinishDestination(App& app, OutputDestination& output) {
       output.failureReason = std::strerror(errno);
     }
     if (!output.failed && !output.temporaryName.empty()) {
-      if (::rename(output.temporaryName.c_str(), output.fileName.c_str()) != 0) {
+      if (::rename(output.temporaryName.c_str(), output.renameTarget.c_str()) != 0) {
         output.failed = true;
         output.failureReason = std::strerror(errno);
       } else {

@@ -45,6 +45,7 @@ struct OutputDestination {
   // renamed to fileName by FinishDestination.
   int fileDescriptor = -1;
   std::string temporaryName;
+  std::string renameTarget;  // fileName, or the file a link there names
   std::string printerName;
   std::unique_ptr<PrinterTarget> printer;
 

@@ -87,8 +87,10 @@ TEST_F(ActiveDirectoryTest, RefusedDirectoryProposesTheOldOneAgain) {
 
 TEST_F(ActiveDirectoryTest, EscOrEmptyEntryKeepsEverything) {
   const std::string erase(oldDirectory.size() + 1, '\b');
-  for (const std::string& keys : {std::string("\x1b"), target.Path() + "\x1b", erase + "\r"}) {
-    fs::current_path(target.Path());  // the process elsewhere: it goes back to the old one
+  for (const std::string& keys :
+       {std::string("\x1b"), target.Path() + "\x1b", erase + "\r"}) {
+    fs::current_path(
+        target.Path());  // the process elsewhere: it goes back to the old one
     ASSERT_FALSE(Run(keys));
     ExpectUnchanged();
   }

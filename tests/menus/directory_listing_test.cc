@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "menus/directory_mask.h"
 #include "menu_session.h"
+#include "menus/directory_mask.h"
 #include "shell/commands.h"
 #include "shell/console_frame.h"
 #include "support/scripted_app.h"
@@ -21,7 +21,7 @@ TEST(DirectoryMask, MatchesShellWildcardsWithoutRegardToCase) {
     bool matches;
   };
   const Case cases[] = {
-      {"*.*", "README", true},          // every name, dot or not
+      {"*.*", "README", true},  // every name, dot or not
       {"*.*", "demo.dat", true},
       {"*.DAT", "demo.dat", true},
       {"*.dat", "DEMO.DAT", true},
@@ -47,7 +47,8 @@ TEST(DirectoryMask, EmptyMaskOrDirectoryGetsEveryName) {
 
 TEST(DirectoryMask, ListsNormalFilesInNameOrder) {
   TempDirectory dir;
-  for (const char* name : {"b.dat", "A.DAT", "c.txt", ".hidden.dat", "notes"}) dir.AddFile(name);
+  for (const char* name : {"b.dat", "A.DAT", "c.txt", ".hidden.dat", "notes"})
+    dir.AddFile(name);
   dir.AddDirectory("sub.dat");
   std::filesystem::create_symlink(dir.Path() + "/c.txt", dir.Path() + "/link.dat");
   std::filesystem::create_symlink(dir.Path() + "/sub.dat", dir.Path() + "/dirlink.dat");
@@ -114,7 +115,8 @@ TEST_F(DirectoryListingTest, DrawsFramedBoxWithMaskField) {
   for (int i = 0; i < 70; ++i) top += "═", bottom += "═";
   EXPECT_EQ(s.Row(6, 5, 76), top + "╗");
   EXPECT_EQ(s.Row(7, 5, 76), "║" + Padded(" Directory mask:   *.*") + "║");
-  for (int row = 8; row <= 22; ++row) EXPECT_EQ(s.Row(row, 5, 76), "║" + Padded("") + "║");
+  for (int row = 8; row <= 22; ++row)
+    EXPECT_EQ(s.Row(row, 5, 76), "║" + Padded("") + "║");
   EXPECT_EQ(s.Row(23, 5, 76), bottom + "╝");
   // Outside the box nothing moved.
   EXPECT_EQ(s.console.CellAt(4, 6), before[5][3]);
@@ -131,8 +133,8 @@ TEST_F(DirectoryListingTest, ColoursFollowTheDisplay) {
     ScriptedApp t;
     t.app.state.colourDisplay = colour;
     ASSERT_TRUE(StopsForKey([&] { DirectoryListing(t.app); }));
-    const ListingColours expected = colour ? ListingColours{0x1E, 0x5E, 0x1F}
-                                           : ListingColours{0x0F, 0x70, 0x10};
+    const ListingColours expected =
+        colour ? ListingColours{0x1E, 0x5E, 0x1F} : ListingColours{0x0F, 0x70, 0x10};
     EXPECT_EQ(t.console.CellAt(5, 6).attribute, expected.frame) << colour;
     EXPECT_EQ(t.console.CellAt(76, 15).attribute, expected.frame) << colour;
     EXPECT_EQ(t.console.CellAt(7, 7).attribute, expected.prompt) << colour;
@@ -235,20 +237,21 @@ TEST(DirectoryListingMaskField, EditingKeys) {
     std::vector<int> keys;  // -n is the extended key with scan code n
     const char* mask;
   };
-  const int left = -key::kLeft, right = -key::kRight, del = -key::kDel, home = -key::kHome;
+  const int left = -key::kLeft, right = -key::kRight, del = -key::kDel,
+            home = -key::kHome;
   const Case cases[] = {
-      {{'a', 'b', 'c'}, "abc"},                   // the first character replaces the proposal
-      {{left, 'X'}, "*.X*"},                      // an editing key first keeps it
-      {{19, 'X'}, "*.X*"},                        // Ctrl-S as Left
-      {{left, left, left, left, 'X'}, "X*.*"},    // not before the first place
-      {{left, 4, 4, 'X'}, "*.*X"},                // Ctrl-D, not beyond the end
+      {{'a', 'b', 'c'}, "abc"},  // the first character replaces the proposal
+      {{left, 'X'}, "*.X*"},     // an editing key first keeps it
+      {{19, 'X'}, "*.X*"},       // Ctrl-S as Left
+      {{left, left, left, left, 'X'}, "X*.*"},  // not before the first place
+      {{left, 4, 4, 'X'}, "*.*X"},              // Ctrl-D, not beyond the end
       {{right, 'X'}, "*.*X"},
-      {{8, 8}, "*"},                              // Backspace
-      {{left, left, del}, "**"},                  // Del at the cursor
-      {{left, 127}, "*."},                        // the delete code itself
-      {{del}, "*.*"},                             // Del at the end does nothing
-      {{'?', 'x'}, "*.*x"},                       // '?' is ignored but ends the proposal
-      {{home, 'x'}, "*.*x"},                      // Home is not one of the field's keys
+      {{8, 8}, "*"},              // Backspace
+      {{left, left, del}, "**"},  // Del at the cursor
+      {{left, 127}, "*."},        // the delete code itself
+      {{del}, "*.*"},             // Del at the end does nothing
+      {{'?', 'x'}, "*.*x"},       // '?' is ignored but ends the proposal
+      {{home, 'x'}, "*.*x"},      // Home is not one of the field's keys
       {{' ', 'x'}, "*.*x"},
       {{'d', 'a', 't', 'a', '/'}, "data/*.*"},
   };

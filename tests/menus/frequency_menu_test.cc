@@ -50,20 +50,15 @@ using Lines = std::vector<std::string>;
 TEST(FrequencyMenu, OptionList) {
   Session m;
   ASSERT_TRUE(m.Run(""));
-  EXPECT_EQ(m.Rows(7, 20, 18), (Lines{"FREQUENCY RANGE AND ITERATION PARAMETERS MENU",
-                                    std::string(45, '~'),
-                                    "   1  Display current settings",
-                                    "   2  Change frequency limits",
-                                    "   3  Change number of subintervals",
-                                    "   4  Change max number of iterations",
-                                    "   5  Change allowable SPL error",
-                                    "   6  Change allowable impedance error",
-                                    "   7  Change to logarithmic scale",
-                                    "   8  Change to linear scale",
-                                    "",
-                                    " ESC  Return to main menu",
-                                    "",
-                                    "Input option number :"}));
+  EXPECT_EQ(
+      m.Rows(7, 20, 18),
+      (Lines{"FREQUENCY RANGE AND ITERATION PARAMETERS MENU", std::string(45, '~'),
+             "   1  Display current settings", "   2  Change frequency limits",
+             "   3  Change number of subintervals",
+             "   4  Change max number of iterations", "   5  Change allowable SPL error",
+             "   6  Change allowable impedance error",
+             "   7  Change to logarithmic scale", "   8  Change to linear scale", "",
+             " ESC  Return to main menu", "", "Input option number :"}));
   EXPECT_EQ(m.s.backend.CursorColumn(), 40);
   EXPECT_EQ(m.s.backend.CursorRow(), 20);
 }
@@ -71,23 +66,15 @@ TEST(FrequencyMenu, OptionList) {
 TEST(FrequencyMenu, SettingsDisplayWithAGrid) {
   Session m;
   ASSERT_TRUE(m.Run("x91"));  // keys outside the menu are ignored
-  EXPECT_EQ(m.Rows(7, 23, 22), (Lines{"Currently set to LOGARITHMIC scale.",
-                                    "",
-                                    "Number of subintervals    = 49",
-                                    "",
-                                    "Fmin                      = 2.0000E+0001 Hz",
-                                    "Fmax                      = 2.0000E+0004 Hz",
-                                    "",
-                                    "Max number of iterations  = 32000",
-                                    "Allowable SPL error       = 0.5000 dB",
-                                    "Allowable impedance error = 1.0000 %",
-                                    "",
-                                    "Max number of components  = 60",
-                                    "Max number of variables   = 60",
-                                    "Max number of SPK's       = 7",
-                                    "Max number of DRIVER's    = 4",
-                                    "",
-                                    "Press any key to continue...."}));
+  EXPECT_EQ(
+      m.Rows(7, 23, 22),
+      (Lines{"Currently set to LOGARITHMIC scale.", "", "Number of subintervals    = 49",
+             "", "Fmin                      = 2.0000E+0001 Hz",
+             "Fmax                      = 2.0000E+0004 Hz", "",
+             "Max number of iterations  = 32000", "Allowable SPL error       = 0.5000 dB",
+             "Allowable impedance error = 1.0000 %", "", "Max number of components  = 60",
+             "Max number of variables   = 60", "Max number of SPK's       = 7",
+             "Max number of DRIVER's    = 4", "", "Press any key to continue...."}));
   // Nothing is left of the menu in the columns the display does not use.
   EXPECT_EQ(m.s.Row(7, 18, 21), "    ");
 }
@@ -99,21 +86,31 @@ TEST(FrequencyMenu, OptionDialogues) {
     Lines lines;  // from column 18
   };
   const Case cases[] = {
-      {"2", 7, {"Minimum allowable frequency = 0.0001 Hz", "Maximum allowable frequency = 1.0E+6 Hz",
-                "", "Current Fmin =  2.0000E+0001 Hz", "Current Fmax =  2.0000E+0004 Hz", "",
-                "Input new Fmin = 20.00", ""}},
-      {"3", 7, {"Valid number of subintervals : 0 --> 100", "",
-                "Current number of subintervals   = 49", "",
-                "Input new number of subintervals = 49"}},
-      {"4", 7, {"Valid max number of iterations : 1 --> 32767", "", "",
-                "Current max number of iterations   = 32000", "",
-                "Input new max number of iterations = 32000"}},
-      {"5", 7, {"Valid allowable SPL error : 0.0001 dB --> 100.0 dB", "", "",
-                "Current allowable SPL error   = 0.5000 dB", "",
-                "Input new allowable SPL error = 0.5000"}},
-      {"6", 7, {"Valid allowable impedance error : 0.0001 % --> 1000.0 %", "", "",
-                "Current allowable impedance error   = 1.0000 %", "",
-                "Input new allowable impedance error = 1.0000"}},
+      {"2",
+       7,
+       {"Minimum allowable frequency = 0.0001 Hz",
+        "Maximum allowable frequency = 1.0E+6 Hz", "", "Current Fmin =  2.0000E+0001 Hz",
+        "Current Fmax =  2.0000E+0004 Hz", "", "Input new Fmin = 20.00", ""}},
+      {"3",
+       7,
+       {"Valid number of subintervals : 0 --> 100", "",
+        "Current number of subintervals   = 49", "",
+        "Input new number of subintervals = 49"}},
+      {"4",
+       7,
+       {"Valid max number of iterations : 1 --> 32767", "", "",
+        "Current max number of iterations   = 32000", "",
+        "Input new max number of iterations = 32000"}},
+      {"5",
+       7,
+       {"Valid allowable SPL error : 0.0001 dB --> 100.0 dB", "", "",
+        "Current allowable SPL error   = 0.5000 dB", "",
+        "Input new allowable SPL error = 0.5000"}},
+      {"6",
+       7,
+       {"Valid allowable impedance error : 0.0001 % --> 1000.0 %", "", "",
+        "Current allowable impedance error   = 1.0000 %", "",
+        "Input new allowable impedance error = 1.0000"}},
   };
   for (const Case& c : cases) {
     Session m;
@@ -131,9 +128,9 @@ TEST(FrequencyMenu, OnlyGridOptionsMarkTheGrid) {
     bool save;
   };
   const Case cases[] = {
-      {"1 ", false, false},      {"2\x1b\x1b ", true, true}, {"3\x1b ", true, true},
-      {"4\x1b ", false, true},   {"5\x1b ", false, true},    {"6\x1b ", false, true},
-      {"7 ", true, true},        {"8 ", true, true},         {"", false, false},
+      {"1 ", false, false},    {"2\x1b\x1b ", true, true}, {"3\x1b ", true, true},
+      {"4\x1b ", false, true}, {"5\x1b ", false, true},    {"6\x1b ", false, true},
+      {"7 ", true, true},      {"8 ", true, true},         {"", false, false},
   };
   for (const Case& c : cases) {
     Session m;
@@ -187,18 +184,14 @@ TEST(FrequencyMenu, NoSubintervalsGiveOneSingleFrequencyPoint) {
   {
     Session m;
     ASSERT_TRUE(m.Run("30\r500\r"));
-    EXPECT_EQ(m.Rows(7, 18, 22), (Lines{"Number of subintervals    = 0",
-                                        "",
-                                        "Single frequency point    = 5.0000E+0002 Hz",
-                                        "",
-                                        "Max number of iterations  = 32000",
-                                        "Allowable SPL error       = 0.5000 dB",
-                                        "Allowable impedance error = 1.0000 %",
-                                        "",
-                                        "Max number of components  = 60",
-                                        "Max number of variables   = 60",
-                                        "Max number of SPK's       = 7",
-                                        "Max number of DRIVER's    = 4"}));
+    EXPECT_EQ(m.Rows(7, 18, 22),
+              (Lines{"Number of subintervals    = 0", "",
+                     "Single frequency point    = 5.0000E+0002 Hz", "",
+                     "Max number of iterations  = 32000",
+                     "Allowable SPL error       = 0.5000 dB",
+                     "Allowable impedance error = 1.0000 %", "",
+                     "Max number of components  = 60", "Max number of variables   = 60",
+                     "Max number of SPK's       = 7", "Max number of DRIVER's    = 4"}));
   }
   Session m;
   m.s.app.store.frequency[2] = 123.0f;

@@ -31,7 +31,8 @@ bool StopsForKey(F f) {
 class TempDirectory {
  public:
   TempDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zephon-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "zephon-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
     path_ = pattern;
   }
@@ -41,7 +42,9 @@ class TempDirectory {
 
   // The directory's path, without a trailing '/'.
   std::string Path() const { return path_; }
-  void AddFile(const std::string& name) const { std::ofstream(path_ + "/" + name) << "x\n"; }
+  void AddFile(const std::string& name) const {
+    std::ofstream(path_ + "/" + name) << "x\n";
+  }
   void AddDirectory(const std::string& name) const {
     std::filesystem::create_directory(path_ + "/" + name);
   }

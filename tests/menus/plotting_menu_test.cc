@@ -45,24 +45,20 @@ struct Session {
 TEST(PlottingMenu, OptionListShowsTheSwitches) {
   Session m;
   ASSERT_TRUE(m.Run("Q"));
-  EXPECT_EQ(m.Rows(7, 23, 10),
-            (Lines{"================= PLOTTING PARAMETERS MENU ================",
-                   "",
-                   "   1  Display current settings",
-                   "   2  Change freq scale and tick marks",
-                   "   3  Change  dB  scale and tick marks",
-                   "   4  Change  dB  phase and tick marks",
-                   "   5  Change ohms scale and tick marks",
-                   "   6  Change ohms phase and tick marks",
-                   "   7  Toggle frequency axis grid lines      (currently on)",
-                   "   8  Toggle minor vertical axis grid lines (currently off)",
-                   "   9  Toggle major vertical axis grid lines (currently on)",
-                   "   0  Toggle display of plotting labels     (currently on)",
-                   "   A  Set graphics mode for screen",
-                   "",
-                   " ESC  Return to main menu",
-                   "",
-                   " Select option :"}));
+  EXPECT_EQ(
+      m.Rows(7, 23, 10),
+      (Lines{"================= PLOTTING PARAMETERS MENU ================", "",
+             "   1  Display current settings", "   2  Change freq scale and tick marks",
+             "   3  Change  dB  scale and tick marks",
+             "   4  Change  dB  phase and tick marks",
+             "   5  Change ohms scale and tick marks",
+             "   6  Change ohms phase and tick marks",
+             "   7  Toggle frequency axis grid lines      (currently on)",
+             "   8  Toggle minor vertical axis grid lines (currently off)",
+             "   9  Toggle major vertical axis grid lines (currently on)",
+             "   0  Toggle display of plotting labels     (currently on)",
+             "   A  Set graphics mode for screen", "", " ESC  Return to main menu", "",
+             " Select option :"}));
   EXPECT_EQ(m.s.backend.CursorColumn(), 27);
   EXPECT_EQ(m.s.backend.CursorRow(), 23);
 }
@@ -75,8 +71,8 @@ TEST(PlottingMenu, TogglesInvertTheirSwitchAndMarkForSaving) {
   EXPECT_TRUE(p.minorVerticalGridLines);
   EXPECT_FALSE(p.majorVerticalGridLines);
   EXPECT_FALSE(p.plotLabels);
-  EXPECT_EQ(m.Rows(15, 18, 54), (Lines{"(currently off)", "(currently on)", "(currently off)",
-                                       "(currently off)"}));
+  EXPECT_EQ(m.Rows(15, 18, 54), (Lines{"(currently off)", "(currently on)",
+                                       "(currently off)", "(currently off)"}));
   EXPECT_TRUE(m.s.app.state.saveSettingsOnExit);
 
   Session twice;
@@ -94,36 +90,29 @@ TEST(PlottingMenu, DisplayPages) {
   m.s.app.settings.plot.dbPhaseMin = -12.5f;
   m.s.app.settings.plot.linFMin = 1234.0f;
   ASSERT_TRUE(m.Run("1"));
-  EXPECT_EQ(m.Rows(7, 17, 7), (Lines{"LOGARITHMIC AND LINEAR FREQUENCY RANGES FOR PLOTTING",
-                                     std::string(52, '~'),
-                                     "Log Fmin =  2.0E+0001",
-                                     "Log Fmax =  2.0E+0004",
-                                     "",
-                                     "Lin Fmin =  1.2E+0003    No. major tics = 5",
-                                     "Lin Fmax =  2.0E+0004    No. minor tics = 5",
-                                     "",
-                                     "Currently using LOGARITHMIC scale",
-                                     "",
-                                     "Press any key to continue...."}));
+  EXPECT_EQ(
+      m.Rows(7, 17, 7),
+      (Lines{"LOGARITHMIC AND LINEAR FREQUENCY RANGES FOR PLOTTING", std::string(52, '~'),
+             "Log Fmin =  2.0E+0001", "Log Fmax =  2.0E+0004", "",
+             "Lin Fmin =  1.2E+0003    No. major tics = 5",
+             "Lin Fmax =  2.0E+0004    No. minor tics = 5", "",
+             "Currently using LOGARITHMIC scale", "", "Press any key to continue...."}));
   Session page2;
   page2.s.app.settings.plot.dbPhaseMin = -12.5f;
   page2.s.app.settings.analysis.scale = "LIN";
   ASSERT_TRUE(page2.Run("1 "));
-  EXPECT_EQ(page2.Rows(7, 21, 7), (Lines{"SPL RESPONSE RANGE FOR PLOTTING",
-                                         std::string(31, '~'),
-                                         "Min dB    =    75.00    No. minor tics dB    = 5",
-                                         "Max dB    =   100.00    No. major tics dB    = 5",
-                                         "Min phase =   -12.50    No. minor tics phase = 9",
-                                         "Max phase =   180.00    No. major tics phase = 2",
-                                         "",
-                                         "IMPEDANCE RESPONSE RANGE FOR PLOTTING",
-                                         std::string(37, '~'),
-                                         "Min ohms  =     0.00    No. minor tics ohms  = 5",
-                                         "Max ohms  =    50.00    No. major tics ohms  = 5",
-                                         "Min phase =   -90.00    No. minor tics phase = 9",
-                                         "Max phase =    90.00    No. major tics phase = 2",
-                                         "",
-                                         "Press any key to continue...."}));
+  EXPECT_EQ(page2.Rows(7, 21, 7),
+            (Lines{"SPL RESPONSE RANGE FOR PLOTTING", std::string(31, '~'),
+                   "Min dB    =    75.00    No. minor tics dB    = 5",
+                   "Max dB    =   100.00    No. major tics dB    = 5",
+                   "Min phase =   -12.50    No. minor tics phase = 9",
+                   "Max phase =   180.00    No. major tics phase = 2", "",
+                   "IMPEDANCE RESPONSE RANGE FOR PLOTTING", std::string(37, '~'),
+                   "Min ohms  =     0.00    No. minor tics ohms  = 5",
+                   "Max ohms  =    50.00    No. major tics ohms  = 5",
+                   "Min phase =   -90.00    No. minor tics phase = 9",
+                   "Max phase =    90.00    No. major tics phase = 2", "",
+                   "Press any key to continue...."}));
   Session both;
   both.s.app.settings.analysis.scale = "LIN";
   ASSERT_FALSE(both.Run("1  \x1b"));
@@ -141,28 +130,22 @@ TEST(PlottingMenu, ShortScientificForm) {
 TEST(PlottingMenu, AxisAndTickDialogues) {
   Session m;
   ASSERT_TRUE(m.Run("3"));
-  EXPECT_EQ(m.Rows(7, 15, 3), (Lines{"Please input new dB plotting limits for vertical axis",
-                                     std::string(53, '~'),
-                                     "Current dB min =      75.00",
-                                     "Current dB max =     100.00",
-                                     "",
-                                     "New values must be in the range -100.0 to 1.0E+06",
-                                     "",
-                                     "Input new dB min = 75.00",
-                                     ""}));
+  EXPECT_EQ(m.Rows(7, 15, 3),
+            (Lines{"Please input new dB plotting limits for vertical axis",
+                   std::string(53, '~'), "Current dB min =      75.00",
+                   "Current dB max =     100.00", "",
+                   "New values must be in the range -100.0 to 1.0E+06", "",
+                   "Input new dB min = 75.00", ""}));
   Session ticks;
   ASSERT_TRUE(ticks.Run("3\x1b\x1b"));
-  EXPECT_EQ(ticks.Rows(7, 17, 3), (Lines{"Please input the new tick marks for the dB scale",
-                                         std::string(48, '~'),
-                                         "Minimum axis limit =      75.00",
-                                         "Maximum axis limit =     100.00",
-                                         "",
-                                         "Current number of minor tick marks = 5",
-                                         "Current number of major tick marks = 5",
-                                         "",
-                                         "New values must be in the range 0 to 100",
-                                         "",
-                                         "Input new number of minor tick marks = 5"}));
+  EXPECT_EQ(
+      ticks.Rows(7, 17, 3),
+      (Lines{"Please input the new tick marks for the dB scale", std::string(48, '~'),
+             "Minimum axis limit =      75.00", "Maximum axis limit =     100.00", "",
+             "Current number of minor tick marks = 5",
+             "Current number of major tick marks = 5", "",
+             "New values must be in the range 0 to 100", "",
+             "Input new number of minor tick marks = 5"}));
 }
 
 // Each axis option: a pair with min equal to max is refused and asked again
@@ -182,12 +165,13 @@ TEST(PlottingMenu, AxisOptionsRefuseEqualLimits) {
       {"3", &PlotSettings::dbMin, &PlotSettings::dbMax, &PlotSettings::dbMinorTicks,
        &PlotSettings::dbMajorTicks, "80", -100.0f, 1.0e6f},
       {"4", &PlotSettings::dbPhaseMin, &PlotSettings::dbPhaseMax,
-       &PlotSettings::dbPhaseMinorTicks, &PlotSettings::dbPhaseMajorTicks, "0", -180.0f, 180.0f},
+       &PlotSettings::dbPhaseMinorTicks, &PlotSettings::dbPhaseMajorTicks, "0", -180.0f,
+       180.0f},
       {"5", &PlotSettings::ohmsMin, &PlotSettings::ohmsMax, &PlotSettings::ohmsMinorTicks,
        &PlotSettings::ohmsMajorTicks, "10", 0.0f, 10000.0f},
       {"6", &PlotSettings::ohmsPhaseMin, &PlotSettings::ohmsPhaseMax,
-       &PlotSettings::ohmsPhaseMinorTicks, &PlotSettings::ohmsPhaseMajorTicks, "-45", -180.0f,
-       180.0f},
+       &PlotSettings::ohmsPhaseMinorTicks, &PlotSettings::ohmsPhaseMajorTicks, "-45",
+       -180.0f, 180.0f},
   };
   for (const Case& c : cases) {
     const PlotSettings defaults;
@@ -199,8 +183,8 @@ TEST(PlottingMenu, AxisOptionsRefuseEqualLimits) {
       EXPECT_EQ(m.s.app.settings.plot.*c.max, defaults.*c.max) << c.option;
     }
     Session m;
-    const std::string limits = FormatFixed(c.newMin, 1, 2) + "\r" + FormatFixed(c.newMax, 1, 2) +
-                               "\r";
+    const std::string limits =
+        FormatFixed(c.newMin, 1, 2) + "\r" + FormatFixed(c.newMax, 1, 2) + "\r";
     // Beyond the range on either side is refused too.
     const std::string below = FormatFixed(c.newMin - 1.0f, 1, 2) + "\r";
     ASSERT_FALSE(m.Run(c.option + equal + equal + below + limits + "101\r0\r100\r\x1b"))
@@ -223,7 +207,8 @@ TEST(PlottingMenu, OptionALeadsToTheGraphicsModeMenu) {
   // Back in the menu nothing of the mode list is left beside it.
   Session back;
   ASSERT_TRUE(back.Run("A2\r"));
-  for (int row = 7; row <= 23; ++row) EXPECT_EQ(back.s.Row(row, 2, 9), std::string(8, ' ')) << row;
+  for (int row = 7; row <= 23; ++row)
+    EXPECT_EQ(back.s.Row(row, 2, 9), std::string(8, ' ')) << row;
   EXPECT_EQ(back.Rows(19, 19, 10), Lines{"   A  Set graphics mode for screen"});
   EXPECT_EQ(back.Rows(7, 7, 10),
             Lines{"================= PLOTTING PARAMETERS MENU ================"});
@@ -234,7 +219,11 @@ TEST(PlottingMenu, FrequencyOptionWalksBothAxesAndTheLinearTicks) {
   m.s.app.settings.analysis.scale = "LIN";
   // Log axis: 0.00001 refused, 0.0001 taken; lin axis: 0.0 taken, a pair of
   // equal limits refused first; then the linear-axis ticks.
-  ASSERT_FALSE(m.Run("2" "0.00001\r0.0001\r\x1b" "500\r500\r0\r\x1b" "3\r4\r\x1b"));
+  ASSERT_FALSE(
+      m.Run("2"
+            "0.00001\r0.0001\r\x1b"
+            "500\r500\r0\r\x1b"
+            "3\r4\r\x1b"));
   const PlotSettings& p = m.s.app.settings.plot;
   EXPECT_EQ(p.logFMin, 0.0001f);
   EXPECT_EQ(p.logFMax, 20000.0f);

@@ -60,14 +60,15 @@ TEST(ChangeTargetPosition, CoordinateLimits) {
     float x;            // the value kept; NAN when the entry is refused
   };
   const Case cases[] = {
-      {"0.000005", NAN}, {"-0.000005", NAN}, {"0", 0.0f},          {"1000", 1000.0f},
-      {"-1000", -1000.0f}, {"1000.1", NAN},  {"0.00001", 0.00001f}, {"-0.5", -0.5f},
+      {"0.000005", NAN},   {"-0.000005", NAN}, {"0", 0.0f},           {"1000", 1000.0f},
+      {"-1000", -1000.0f}, {"1000.1", NAN},    {"0.00001", 0.00001f}, {"-0.5", -0.5f},
   };
   for (const Case& c : cases) {
     SampleSession m;
     const bool refused = std::isnan(c.x);
     // A refused entry is asked again with the old value proposed: Esc keeps it.
-    const std::string keys = std::string(c.entry) + "\r" + (refused ? "\x1b" : "") + "\x1b\x1b";
+    const std::string keys =
+        std::string(c.entry) + "\r" + (refused ? "\x1b" : "") + "\x1b\x1b";
     ASSERT_FALSE(m.Run(ChangeTargetPosition, keys)) << c.entry;
     EXPECT_EQ(m.s.app.description.targetX, refused ? 0.0f : c.x) << c.entry;
     EXPECT_EQ(m.s.app.description.targetY, 0.0f) << c.entry;
@@ -86,7 +87,9 @@ TEST(ChangeTargetPosition, ResponsesFollowTheNewPosition) {
   SampleSession m;
   App& app = m.s.app;
   const float lowBefore = app.store.totalSpl[1][1];
-  ASSERT_FALSE(m.Run(ChangeTargetPosition, "\x1b\x1b" "4\r"));
+  ASSERT_FALSE(m.Run(ChangeTargetPosition,
+                     "\x1b\x1b"
+                     "4\r"));
   EXPECT_TRUE(app.state.transferFunctionsCurrent);
   EXPECT_EQ(app.description.Point(1).z, 4.0f);
   EXPECT_FLOAT_EQ(app.description.Point(1).distance, 4.0f);
@@ -130,7 +133,8 @@ TEST(ChangeTargetSensitivity, ChangesOnlyTheTargetFunctions) {
   const ResponseStore before = app.store;
   const SpkBranch branchBefore = app.description.branches.front();
   ASSERT_FALSE(m.Run(ChangeTargetSensitivity, "100\r"));
-  EXPECT_EQ(m.Text(6, 2), "Target sensitivity must be in the range -100.0 dB to +200.0 dB");
+  EXPECT_EQ(m.Text(6, 2),
+            "Target sensitivity must be in the range -100.0 dB to +200.0 dB");
   EXPECT_EQ(m.Text(8, 2), "Target sensitivity in dB = 100.00");
   const int points = app.settings.analysis.pointCount;
   for (int p = 1; p <= points; ++p) {
@@ -161,7 +165,7 @@ TEST(ChangeTargetSensitivity, RangesOfDecibelsAndLinearFactors) {
     float kept;  // NAN when refused (the old value stays after Esc)
   };
   const Case cases[] = {
-      {'D', "-100", -100.0f}, {'D', "200", 200.0f},      {'D', "200.1", NAN},
+      {'D', "-100", -100.0f}, {'D', "200", 200.0f},       {'D', "200.1", NAN},
       {'D', "-100.1", NAN},   {'L', "0.00001", 0.00001f}, {'L', "0", NAN},
       {'L', "1E10", 1.0e10f}, {'L', "2.5", 2.5f},
   };
@@ -176,12 +180,14 @@ TEST(ChangeTargetSensitivity, RangesOfDecibelsAndLinearFactors) {
     target->value = c.unit == 'D' ? 92.0f : 3.0f;
     const float old = target->value;
     const bool refused = std::isnan(c.kept);
-    ASSERT_FALSE(m.Run(ChangeTargetSensitivity, std::string(c.entry) + "\r" + (refused ? "\x1b" : "")))
+    ASSERT_FALSE(m.Run(ChangeTargetSensitivity,
+                       std::string(c.entry) + "\r" + (refused ? "\x1b" : "")))
         << c.unit << c.entry;
     EXPECT_EQ(target->value, refused ? old : c.kept) << c.unit << c.entry;
     if (c.unit != 'D') {
-      EXPECT_EQ(m.Text(6, 2),
-                "Target sensitivity must be a linear factor in the range 1.0E-05 to 1.0E+10");
+      EXPECT_EQ(
+          m.Text(6, 2),
+          "Target sensitivity must be a linear factor in the range 1.0E-05 to 1.0E+10");
       EXPECT_NEAR(m.s.app.store.targetSpl[1], 20.0 * std::log10(target->value), 1e-3)
           << c.entry;
     }

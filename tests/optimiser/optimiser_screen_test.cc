@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -22,11 +23,16 @@ TEST(FormatErrorValueTest, FixedWithinTheRangeScientificOutside) {
     const char* text;
   };
   const Case cases[] = {
-      {0.0f, "       0.0000"},        {0.5f, "       0.5000"},
-      {-0.5f, "      -0.5000"},       {0.0001f, "       0.0001"},
-      {10000000.0f, "10000000.0000"}, {123456789.0f, " 1.2346E+0008"},
-      {0.00005f, " 5.0000E-0005"},    {-2.5e-7f, "-2.5000E-0007"},
+      {0.0f, "       0.0000"},
+      {0.5f, "       0.5000"},
+      {-0.5f, "      -0.5000"},
+      {0.0001f, "       0.0001"},
+      {10000000.0f, "10000000.0000"},
+      {123456789.0f, " 1.2346E+0008"},
+      {0.00005f, " 5.0000E-0005"},
+      {-2.5e-7f, "-2.5000E-0007"},
       {1.0e30f, " 1.0000E+0030"},
+      {std::numeric_limits<float>::infinity(), " 3.4028E+0038"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatErrorValue(c.x, 13, 4), c.text) << c.x;
   EXPECT_EQ(FormatErrorValue(0.25f, 8, 2), "    0.25");

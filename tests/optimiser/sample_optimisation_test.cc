@@ -126,6 +126,7 @@ TEST(SampleOptimisationTest, OneIterationMakesOneTrialAndShowsTheLimit) {
   OptimiseSpl(s.app);
   EXPECT_NE(s.Row(18).find("Maximum number of iterations performed"), std::string::npos)
       << s.console.ScreenText();
+  EXPECT_EQ(s.Row(10, 42, 49), "       1");
 }
 
 }  // namespace

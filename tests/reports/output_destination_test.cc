@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -130,17 +131,22 @@ TEST_F(DestinationTest, NamesThatCannotBeFilesWaitForEsc) {
 }
 
 TEST_F(DestinationTest, FileThatCannotBeCreated) {
-  output.choice = 'F';
-  output.fileName = dir.File("missing/a.txt");
-  s.app.console.GotoXY(1, 1);
-  s.backend.Type("x");  // only Esc ends the message
-  ASSERT_TRUE(RunsOutOfKeys([&] { OpenDestination(s.app, output); }));
-  EXPECT_EQ(s.Row(8), FramedRow({{2, "File creation error - Press Esc "}}));
-  s.app.console.GotoXY(1, 1);
-  s.backend.Key(key::kEsc);
-  EXPECT_FALSE(OpenDestination(s.app, output));
-  EXPECT_EQ(s.Row(8), FramedRow({}));
-  EXPECT_FALSE(output.toFile);
+  ASSERT_EQ(mkfifo(dir.File("pipe").c_str(), 0600), 0);
+  // A directory that is not there, and a named pipe nobody reads (which
+  // must not hold the program).
+  for (const char* name : {"missing/a.txt", "pipe"}) {
+    output.choice = 'F';
+    output.fileName = dir.File(name);
+    s.app.console.GotoXY(1, 1);
+    s.backend.Type("x");  // only Esc ends the message
+    ASSERT_TRUE(RunsOutOfKeys([&] { OpenDestination(s.app, output); })) << name;
+    EXPECT_EQ(s.Row(8), FramedRow({{2, "File creation error - Press Esc "}}));
+    s.app.console.GotoXY(1, 1);
+    s.backend.Key(key::kEsc);
+    EXPECT_FALSE(OpenDestination(s.app, output));
+    EXPECT_EQ(s.Row(8), FramedRow({}));
+    EXPECT_FALSE(output.toFile);
+  }
 }
 
 TEST_F(DestinationTest, PrinterReadyDialog) {
@@ -259,6 +265,17 @@ TEST_F(DestinationTest, CircuitFileReplacesTheOldOneOnlyWhenComplete) {
   EXPECT_FALSE(FinishDestination(s.app, broken));
   EXPECT_EQ(FileContents(name), "CIRCUIT\n");
   EXPECT_EQ(dir.EntryCount(), 1);
+
+  // Written through a link, the linked file gets the circuit.
+  std::filesystem::create_symlink(name, dir.File("link.dat"));
+  OutputDestination linked;
+  linked.choice = 'C';
+  linked.fileName = dir.File("link.dat");
+  ASSERT_TRUE(OpenDestination(s.app, linked));
+  OutLine(s.app, linked, "CIRCUIT 2");
+  EXPECT_TRUE(FinishDestination(s.app, linked));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.dat")));
+  EXPECT_EQ(FileContents(name), "CIRCUIT 2\n");
 }
 
 TEST(CutToCharactersTest, CountsCharactersNotBytes) {

@@ -12,6 +12,7 @@
 #include "models/driver_functions.h"
 #include "shell/commands.h"
 #include "shell/console_frame.h"
+#include "shell/frequency_grid.h"
 #include "support/scripted_app.h"
 
 namespace zephon {
@@ -38,16 +39,23 @@ void TwoWay(App& app, int points) {
 }
 
 TEST(TransferFunctionsCommand, PassLinesWithTheirLastPointNumber) {
+  // The built-in sample at the default grid of 50 points, in the content
+  // window that start-up sets.
   ScriptedApp s;
-  TwoWay(s.app, 12);
+  RebuildFrequencyGrid(s.app.settings.analysis, s.app.store.frequency,
+                       s.app.store.weighting);
+  SampleLineSource source;
+  ReadingReport report;
+  ReadDataFile(s.app.description, s.app.store, source, {"DEMO.DAT", "", 50}, report);
+  ASSERT_EQ(s.app.settings.analysis.pointCount, 50);
   SetContentWindow(s.app, 1, 1);  // columns 3 to 79 from row 7
   ComputeTransferFunctions(s.app);
   const std::vector<std::string> expected = {
-      "", " Computing driver impedance functions...   Point 12",
-      "", " Computing driver SPL functions...         Point 12",
-      "", " Computing target functions...             Point 12",
-      "", " Computing geometry/driver corrections...  Point 12",
-      "", " Computing circuit voltage functions...    Point 12",
+      "", " Computing driver impedance functions...   Point 50",
+      "", " Computing driver SPL functions...         Point 50",
+      "", " Computing target functions...             Point 50",
+      "", " Computing geometry/driver corrections...  Point 50",
+      "", " Computing circuit voltage functions...    Point 50",
       "",
   };
   for (size_t i = 0; i < expected.size(); ++i) {
@@ -58,9 +66,20 @@ TEST(TransferFunctionsCommand, PassLinesWithTheirLastPointNumber) {
   EXPECT_EQ(s.console.WhereX(), 1);
   EXPECT_EQ(s.console.WhereY(), 11);  // screen row 17
   EXPECT_TRUE(s.app.state.transferFunctionsCurrent);
-  EXPECT_EQ(s.backend.PendingKeys(), 0u);
+  EXPECT_EQ(s.backend.PendingKeys(), 0u);  // no notice
+}
+
+TEST(TransferFunctionsCommand, CircuitStepAloneAfterAnOptimisation) {
+  ScriptedApp s;
+  TwoWay(s.app, 12);
+  ComputeTransferFunctions(s.app);
   // Drivers without impedance submodules are 1 ohm: (6 + 1) || 1.
   EXPECT_NEAR(s.app.store.inputImpedance[1].re, 7.0f / 8.0f, 1e-6);
+  s.app.description.components[0].value = 1.0f;
+  s.console.ClearWindow();
+  RecomputeCircuitFunctions(s.app);
+  EXPECT_EQ(s.Row(2, 1, 52), " Computing circuit voltage functions...    Point 12 ");
+  EXPECT_NEAR(s.app.store.inputImpedance[1].re, 2.0f / 3.0f, 1e-6);
 }
 
 // Records the calls, to see each counter go through every point in order.
@@ -108,7 +127,7 @@ TEST(TransferFunctionsCommand, NoticeNamesWhatWasReplacedAndWaitsForAKey) {
   // The notice follows the empty row after the circuit line (row 11).
   for (size_t i = 0; i < notice.size(); ++i) {
     const int row = 12 + static_cast<int>(i);
-    EXPECT_EQ(s.Row(row, 1, static_cast<int>(notice[i].size())), notice[i])
+    EXPECT_EQ(s.Row(row, 1, static_cast<int>(notice[i].size()) + 1), notice[i] + " ")
         << "row " << row;
   }
   for (int k = 1; k <= 4; ++k) EXPECT_EQ(s.app.store.totalSpl[k][1], -999.0f);
