@@ -213,9 +213,15 @@ std::unique_ptr<PrinterTarget> OpenPngPrinter(const std::string& target) {
 
 namespace {
 
-void WriteDotRows(png_structp png, png_infop info, int width, int height,
-                  const std::vector<bool>& dots, png_byte* row) {
-  const size_t rowBytes = static_cast<size_t>((width + 7) / 8);
+// Writes the picture's rows; false when libpng reports an error. libpng
+// reports it by a long jump back to the setjmp here, so this frame holds no
+// C++ object: the row buffer belongs to the caller.
+bool WriteRows(png_structp png, png_infop info, FILE* file, int width, int height,
+               const std::vector<bool>& dots, png_byte* row, size_t rowBytes) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_init_io(png, file);
+  png_set_IHDR(png, info, width, height, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int y = 0; y < height; ++y) {
     std::fill(row, row + rowBytes, 0xFF);  // white; a 0 bit is black
@@ -227,27 +233,6 @@ void WriteDotRows(png_structp png, png_infop info, int width, int height,
     png_write_row(png, row);
   }
   png_write_end(png, info);
-}
-
-// The libpng session, which reports a write error by longjmp back into the
-// setjmp here: it holds no C++ object whose state a longjmp could clobber.
-[[gnu::noinline]] bool WritePngSession(FILE* file, int width, int height,
-                                       const std::vector<bool>& dots, png_byte* row) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (png == nullptr || info == nullptr) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, width, height, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  WriteDotRows(png, info, width, height, dots, row);
-  png_destroy_write_struct(&png, &info);
   return true;
 }
 
@@ -260,14 +245,24 @@ bool WriteBlackWhitePng(const std::string& path, int width, int height,
     error = path + ": " + std::strerror(errno);
     return false;
   }
-  std::vector<png_byte> row(static_cast<size_t>((width + 7) / 8));
-  const bool written = WritePngSession(file, width, height, dots, row.data());
-  if (std::fclose(file) != 0 && written) {
-    error = path + ": " + std::strerror(errno);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (png == nullptr || info == nullptr) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    error = path + ": cannot start the picture";
     return false;
   }
+  std::vector<png_byte> row(static_cast<size_t>((width + 7) / 8));
+  const bool written = WriteRows(png, info, file, width, height, dots, row.data(), row.size());
+  png_destroy_write_struct(&png, &info);
   if (!written) {
+    std::fclose(file);
     error = path + ": write error";
+    return false;
+  }
+  if (std::fclose(file) != 0) {
+    error = path + ": " + std::strerror(errno);
     return false;
   }
   return true;
