@@ -157,12 +157,24 @@ TEST(Session, EditingKeysArriveAsOnThePc) {
   ASSERT_TRUE(session.WaitFor("[exit 0]")) << session.ScreenText();
 }
 
-TEST(Session, ASmallTerminalIsRefused) {
+TEST(Session, AnUnsuitableTerminalIsRefused) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
-  TmuxSession session(Quoted(kProgram), 70, 20);
-  ASSERT_TRUE(session.WaitFor("[exit 1]")) << session.ScreenText();
-  EXPECT_NE(session.ScreenText().find("25 rows."), std::string::npos)
-      << session.ScreenText();
+  struct Case {
+    std::string command;
+    int width, height;
+    const char* message;
+  };
+  const Case cases[] = {
+      {Quoted(kProgram), 70, 20, "25 rows."},
+      {Quoted(kProgram), 80, 24, "25 rows."},
+      {"TERM=no-such-terminal " + Quoted(kProgram), 80, 25, "is not known"},
+  };
+  for (const Case& c : cases) {
+    TmuxSession session(c.command, c.width, c.height);
+    ASSERT_TRUE(session.WaitFor("[exit 1]")) << c.command << "\n" << session.ScreenText();
+    EXPECT_NE(session.ScreenText().find(c.message), std::string::npos)
+        << session.ScreenText();
+  }
 }
 
 TEST(Session, WithoutATerminalTheProgramRefusesToStart) {
