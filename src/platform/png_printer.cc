@@ -211,6 +211,33 @@ std::unique_ptr<PrinterTarget> OpenPngPrinter(const std::string& target) {
   return std::make_unique<PngPrinterTarget>(target);
 }
 
+namespace {
+
+// Writes the picture's rows; false when libpng reports an error. libpng
+// reports it by a long jump back to the setjmp here, so this frame holds no
+// C++ object: the row buffer belongs to the caller.
+bool WriteRows(png_structp png, png_infop info, FILE* file, int width, int height,
+               const std::vector<bool>& dots, png_byte* row, size_t rowBytes) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_init_io(png, file);
+  png_set_IHDR(png, info, width, height, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y) {
+    std::fill(row, row + rowBytes, 0xFF);  // white; a 0 bit is black
+    for (int x = 0; x < width; ++x) {
+      if (dots[static_cast<size_t>(y) * width + x]) {
+        row[x / 8] &= static_cast<png_byte>(~(0x80 >> (x % 8)));
+      }
+    }
+    png_write_row(png, row);
+  }
+  png_write_end(png, info);
+  return true;
+}
+
+}  // namespace
+
 bool WriteBlackWhitePng(const std::string& path, int width, int height,
                         const std::vector<bool>& dots, std::string& error) {
   FILE* file = std::fopen(path.c_str(), "wb");
@@ -227,27 +254,13 @@ bool WriteBlackWhitePng(const std::string& path, int width, int height,
     return false;
   }
   std::vector<png_byte> row(static_cast<size_t>((width + 7) / 8));
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
+  const bool written = WriteRows(png, info, file, width, height, dots, row.data(), row.size());
+  png_destroy_write_struct(&png, &info);
+  if (!written) {
     std::fclose(file);
     error = path + ": write error";
     return false;
   }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, width, height, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < height; ++y) {
-    std::fill(row.begin(), row.end(), 0xFF);  // white; a 0 bit is black
-    for (int x = 0; x < width; ++x) {
-      if (dots[static_cast<size_t>(y) * width + x]) {
-        row[x / 8] &= static_cast<png_byte>(~(0x80 >> (x % 8)));
-      }
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
   if (std::fclose(file) != 0) {
     error = path + ": " + std::strerror(errno);
     return false;

@@ -21,7 +21,8 @@ namespace {
 std::string Reason(int error) { return std::strerror(error); }
 
 bool EndsWith(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+  return text.size() >= suffix.size() &&
+         text.substr(text.size() - suffix.size()) == suffix;
 }
 
 // Writes all of bytes, retrying after interruptions; SIGPIPE is held back so
@@ -101,9 +102,11 @@ class CommandTarget : public PrinterTarget {
       child_ = -1;
       if (waited > 0) {
         if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
-          Fail("the print command ended with status " + std::to_string(WEXITSTATUS(status)));
+          Fail("the print command ended with status " +
+               std::to_string(WEXITSTATUS(status)));
         } else if (WIFSIGNALED(status)) {
-          Fail("the print command was ended by signal " + std::to_string(WTERMSIG(status)));
+          Fail("the print command was ended by signal " +
+               std::to_string(WTERMSIG(status)));
         }
       }
     }
@@ -228,7 +231,8 @@ PrinterKind ClassifyPrinter(std::string_view name) {
   if (name.starts_with("/dev/")) return PrinterKind::Device;
   struct stat info;
   const std::string path(name);
-  if (::stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode)) return PrinterKind::Device;
+  if (::stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode))
+    return PrinterKind::Device;
   return PrinterKind::File;
 }
 
@@ -246,7 +250,9 @@ std::vector<std::string> PrinterCommandWords(std::string_view name) {
   return words;
 }
 
-uint8_t FirmwareStatusFromRaw(int raw) { return static_cast<uint8_t>((raw & 0xF8) ^ 0x48); }
+uint8_t FirmwareStatusFromRaw(int raw) {
+  return static_cast<uint8_t>((raw & 0xF8) ^ 0x48);
+}
 
 bool PrinterStatusOk(const std::string& name) {
   switch (ClassifyPrinter(name)) {
@@ -282,7 +288,8 @@ std::unique_ptr<PrinterTarget> OpenPrinter(const std::string& name, std::string&
       fd = ::open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
       break;
     case PrinterKind::File:
-      fd = ::open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
+      fd = ::open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC,
+                  0666);
       break;
   }
   if (fd < 0) {

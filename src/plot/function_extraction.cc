@@ -37,7 +37,8 @@ void ExtractFunction(const App& app, const FunctionSelection& selection, int poi
   assert(k >= 1 && k <= LastFunction(description));
   const DecodedFunction decoded = DecodeFunction(description, k);
   const int n = description.counts.branches;
-  const int gridPoints = std::clamp<int>(app.settings.analysis.pointCount, 0, kMaxFrequencyPoints);
+  const int gridPoints =
+      std::clamp<int>(app.settings.analysis.pointCount, 0, kMaxFrequencyPoints);
 
   series.heading3 = std::string(11, '"');
   series.pointCount = static_cast<int16_t>(gridPoints);
@@ -47,7 +48,8 @@ void ExtractFunction(const App& app, const FunctionSelection& selection, int poi
   // The lowest-numbered active point unless the entry is one of a widened
   // selection; 1 when the check has not run, so the arrays are never read
   // out of range.
-  int point = description.firstActivePoint >= 1 && description.firstActivePoint <= kMaxObservationPoints
+  int point = description.firstActivePoint >= 1 &&
+                      description.firstActivePoint <= kMaxObservationPoints
                   ? description.firstActivePoint
                   : 1;
   const int widenedPoint = std::clamp(ordinal, 1, kMaxObservationPoints);
@@ -66,14 +68,16 @@ void ExtractFunction(const App& app, const FunctionSelection& selection, int poi
     const SpkBranch* branch = description.BranchByNumber(decoded.branch);
     assert(branch != nullptr);
     const int driver = std::clamp<int>(branch->driver, 0, kMaxDrivers);
-    series.heading1 = description.driverDescriptions[driver].substr(0, kDriverDescriptionLength);
+    series.heading1 =
+        description.driverDescriptions[driver].substr(0, kDriverDescriptionLength);
     chooseRange(gridPoints);
     const BranchResponse& response = branch->response;
     switch (decoded.kind) {
       case kDriverResponse:
         if (selection.perPointDriver) point = widenedPoint;
-        series.heading2 =
-            selection.perPointDriver ? PointDigitHeading("Drivr Pt #", ordinal) : "Driver dB  ";
+        series.heading2 = selection.perPointDriver
+                              ? PointDigitHeading("Drivr Pt #", ordinal)
+                              : "Driver dB  ";
         for (int i = first; i <= last; ++i) {
           const Polar polar = ToPolar(response.driverResponse[i][point]);
           series.value[i] = ToDecibels(polar.magnitude);
@@ -139,8 +143,9 @@ void ExtractFunction(const App& app, const FunctionSelection& selection, int poi
     case kTotalSpl:
       if (selection.perPointTotalSpl) point = widenedPoint;
       series.heading1 = selection.perPointTotalSpl ? "Total SPL  " : "Total      ";
-      series.heading2 =
-          selection.perPointTotalSpl ? PointDigitHeading("Obsvn Pt #", ordinal) : "SPL in dB  ";
+      series.heading2 = selection.perPointTotalSpl
+                            ? PointDigitHeading("Obsvn Pt #", ordinal)
+                            : "SPL in dB  ";
       for (int i = first; i <= last; ++i) {
         series.value[i] = store.totalSpl[i][point];
         series.phase[i] = store.totalSplPhase[i][point];
@@ -182,7 +187,8 @@ void ExtractFunction(const App& app, const FunctionSelection& selection, int poi
       series.heading1 = "Target     ";
       series.heading2 = "Impedance  ";
       for (int i = first; i <= last; ++i) {
-        series.value[i] = static_cast<float>(1.0 / std::pow(10.0, store.targetImpedance[i] / 20.0));
+        series.value[i] =
+            static_cast<float>(1.0 / std::pow(10.0, store.targetImpedance[i] / 20.0));
         series.phase[i] = 0.0f - store.targetImpedancePhase[i];
       }
       break;

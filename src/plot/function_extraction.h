@@ -22,9 +22,9 @@ struct ExtractedSeries {
   // set (1-based, slot 0 unused).
   std::array<float, kExperimentalSlots> value{};
   std::array<float, kExperimentalSlots> phase{};
-  std::string heading1;  // at most 11 characters
-  std::string heading2;  // at most 11 characters
-  std::string heading3;  // eleven double quotes
+  std::string heading1;            // at most 11 characters
+  std::string heading2;            // at most 11 characters
+  std::string heading3;            // eleven double quotes
   int16_t pointCount = 0;          // grid points, or the experimental set's size
   int16_t experimentalOffset = 0;  // where the set starts in the experimental arrays
   bool isExperimental = false;

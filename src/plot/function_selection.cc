@@ -13,7 +13,9 @@ namespace {
 
 constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890";
 
-int BranchCount(const SystemDescription& description) { return description.counts.branches; }
+int BranchCount(const SystemDescription& description) {
+  return description.counts.branches;
+}
 
 // Positions on this screen are absolute; the window is the work area, whose
 // top-left corner is column 2, row 6.
@@ -38,7 +40,8 @@ std::string SystemFunctionText(const SystemDescription& description, int kind) {
       return "  Weighting SPL function in dB";
     default: {
       const int set = kind - kWeighting;  // 1 or 2
-      const bool spl = description.experimentalSets[set - 1].type == ExperimentalType::Spl;
+      const bool spl =
+          description.experimentalSets[set - 1].type == ExperimentalType::Spl;
       return spl ? "  Experimental SPL" : "  Experimental impedance";
     }
   }
@@ -65,7 +68,8 @@ void DrawSelectionScreen(App& app) {
     }
     WriteAt(app, 13, row, ": " + name);
     for (int kind = 1; kind <= 4; ++kind) {
-      WriteAt(app, kLetterColumns[kind - 1], row, std::string(1, SelectionLetter(4 * s - 4 + kind)));
+      WriteAt(app, kLetterColumns[kind - 1], row,
+              std::string(1, SelectionLetter(4 * s - 4 + kind)));
     }
   }
   const int systemCount = kWeighting + ListedExperimentalSets(description);
@@ -77,7 +81,8 @@ void DrawSelectionScreen(App& app) {
       row = n + 9 + (kind <= kTargetSpl ? kind : kind - kTargetSpl);
     }
     WriteAt(app, column, row,
-            std::string(1, SelectionLetter(4 * n + kind)) + SystemFunctionText(description, kind));
+            std::string(1, SelectionLetter(4 * n + kind)) +
+                SystemFunctionText(description, kind));
   }
   WriteAt(app, 7, 22, "Select functions (end with <CR> or <ESC> to abort) : ");
 }
@@ -116,8 +121,9 @@ DecodedFunction DecodeFunction(const SystemDescription& description, int k) {
       case kFirstExperimental:
       case kSecondExperimental: {
         const size_t set = decoded.kind - kFirstExperimental;
-        decoded.isImpedance = set < description.experimentalSets.size() &&
-                              description.experimentalSets[set].type != ExperimentalType::Spl;
+        decoded.isImpedance =
+            set < description.experimentalSets.size() &&
+            description.experimentalSets[set].type != ExperimentalType::Spl;
         break;
       }
       default:
@@ -153,7 +159,8 @@ void WidenSelection(const SystemDescription& description, FunctionSelection& sel
     selection.perPointPower = true;
     selection.count = m + 1;
   }
-  for (int j = 2; j <= selection.count; ++j) selection.functions[j] = selection.functions[1];
+  for (int j = 2; j <= selection.count; ++j)
+    selection.functions[j] = selection.functions[1];
 }
 
 FunctionSelection SelectFunctions(App& app) {

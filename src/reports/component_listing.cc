@@ -58,7 +58,8 @@ std::string ValueText(double value) {
   const int exponent = std::atoi(digits.c_str() + e + 1);
   char result[40];
   std::snprintf(result, sizeof result, "%c%sE%c%02d", value < 0.0 ? '-' : ' ',
-                digits.substr(0, e).c_str(), exponent < 0 ? '-' : '+', std::abs(exponent));
+                digits.substr(0, e).c_str(), exponent < 0 ? '-' : '+',
+                std::abs(exponent));
   return result;
 }
 
@@ -108,7 +109,8 @@ void WriteComponentListing(App& app, OutputDestination& output) {
   const SystemDescription& description = app.description;
   const std::string rule(65, '=');
   MarginLine(app, output, rule);
-  MarginLine(app, output, "  ELECTRIC CIRCUIT DEFINITION AND DRIVER GEOMETRY CONFIGURATION  ");
+  MarginLine(app, output,
+             "  ELECTRIC CIRCUIT DEFINITION AND DRIVER GEOMETRY CONFIGURATION  ");
   MarginLine(app, output, rule);
   OutLine(app, output);
   MarginLine(app, output, " NO   TYPE    VALUE                        TOPOLOGY");
@@ -127,12 +129,13 @@ void WriteComponentListing(App& app, OutputDestination& output) {
         line += " CAP " + ValueText(component.value) + " F                 ";
         break;
       case ComponentKind::Ind:
-        line += " IND " + ValueText(component.value) + " H +" + ValueText(component.resistance) +
-                " ohms";
+        line += " IND " + ValueText(component.value) + " H +" +
+                ValueText(component.resistance) + " ohms";
         break;
     }
-    line += "   " + FormatInteger(component.node1, 3) + " -" + FormatInteger(component.node2, 3) +
-            "  " + (component.variable ? "Variable" : "Fixed") + " ";
+    line += "   " + FormatInteger(component.node1, 3) + " -" +
+            FormatInteger(component.node2, 3) + "  " +
+            (component.variable ? "Variable" : "Fixed") + " ";
     MarginLine(app, output, line);
   }
 
@@ -141,7 +144,8 @@ void WriteComponentListing(App& app, OutputDestination& output) {
     if (Failed(output)) return;
     const SpkBranch* branch = description.BranchByNumber(s);
     if (branch == nullptr) continue;
-    std::string line = FormatInteger(s, 3) + "    SPK " + (Positive(*branch) ? "   +" : "   -") +
+    std::string line = FormatInteger(s, 3) + "    SPK " +
+                       (Positive(*branch) ? "   +" : "   -") +
                        FormatInteger(branch->driver, 3) + "    " +
                        PaddedDescription(description, branch->driver);
     PadTo(line, 44);
@@ -151,29 +155,34 @@ void WriteComponentListing(App& app, OutputDestination& output) {
 
   OutLine(app, output);
   OutLine(app, output);
-  MarginLine(app, output, "NO TYPE CODE DESCRIPTION  X metres Y metres Z metres Alpha°  Beta°");
-  MarginLine(app, output, "~~ ~~~~ ~~~~ ~~~~~~~~~~~  ~~~~~~~~ ~~~~~~~~ ~~~~~~~~ ~~~~~~ ~~~~~~");
+  MarginLine(app, output,
+             "NO TYPE CODE DESCRIPTION  X metres Y metres Z metres Alpha°  Beta°");
+  MarginLine(app, output,
+             "~~ ~~~~ ~~~~ ~~~~~~~~~~~  ~~~~~~~~ ~~~~~~~~ ~~~~~~~~ ~~~~~~ ~~~~~~");
   for (int s = 1; s <= branches; ++s) {
     if (Failed(output)) return;
     const SpkBranch* branch = description.BranchByNumber(s);
     if (branch == nullptr) continue;
-    std::string line = FormatInteger(s, 2) + "  SPK" + FormatInteger(branch->driver, 4) + "  " +
-                       PaddedDescription(description, branch->driver);
+    std::string line = FormatInteger(s, 2) + "  SPK" + FormatInteger(branch->driver, 4) +
+                       "  " + PaddedDescription(description, branch->driver);
     PadTo(line, 26);
     line += FormatFixed(branch->x, 9, 4) + FormatFixed(branch->y, 9, 4) +
-            FormatFixed(branch->z, 9, 4) + Degrees(branch->alpha, 7) + Degrees(branch->beta, 7);
+            FormatFixed(branch->z, 9, 4) + Degrees(branch->alpha, 7) +
+            Degrees(branch->beta, 7);
     MarginLine(app, output, line);
   }
 
   if (!description.rabGiven) {
     OutLine(app, output);
-    MarginLine(app, output, "             TARGET XYZ  " + FormatFixed(description.targetX, 9, 4) +
-                                FormatFixed(description.targetY, 9, 4) +
-                                FormatFixed(description.targetZ, 9, 4));
+    MarginLine(app, output,
+               "             TARGET XYZ  " + FormatFixed(description.targetX, 9, 4) +
+                   FormatFixed(description.targetY, 9, 4) +
+                   FormatFixed(description.targetZ, 9, 4));
   }
 
-  const int points = std::min<int>(description.counts.observationPoints,
-                                   static_cast<int>(description.observationPoints.size()));
+  const int points =
+      std::min<int>(description.counts.observationPoints,
+                    static_cast<int>(description.observationPoints.size()));
   for (int p = 1; p <= points; ++p) {
     if (Failed(output)) return;
     if (p == 1) {
@@ -186,7 +195,8 @@ void WriteComponentListing(App& app, OutputDestination& output) {
     std::string line = description.rabGiven
                            ? "         #" + FormatInteger(p, 1) + "  TARGET RAB  "
                            : std::string("             TARGET XYZ  ");
-    line += FormatFixed(point.distance, 9, 4) + Degrees(point.alpha, 7) + Degrees(point.beta, 7) +
+    line += FormatFixed(point.distance, 9, 4) + Degrees(point.alpha, 7) +
+            Degrees(point.beta, 7) +
             FormatFixed(static_cast<double>(point.weight) * point.weight, 10, 3) + "  " +
             (point.active ? "Active" : "Inactive");
     MarginLine(app, output, line);

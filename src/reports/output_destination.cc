@@ -21,7 +21,14 @@ namespace {
 
 // What the system says about a name typed for a new file, in the codes the
 // prompt decides on.
-enum class NameProbe { Exists, NotFound, InvalidName, TooManyOpenFiles, AccessDenied, Other };
+enum class NameProbe {
+  Exists,
+  NotFound,
+  InvalidName,
+  TooManyOpenFiles,
+  AccessDenied,
+  Other
+};
 
 std::string ParentDirectory(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -154,7 +161,8 @@ void CloseFile(OutputDestination& output) {
 // the chosen one unless that name is not a regular file (a device).
 bool CreateReportFile(OutputDestination& output) {
   struct stat info;
-  const bool special = ::stat(output.fileName.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+  const bool special =
+      ::stat(output.fileName.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
   if (output.choice == 'C' && !special) {
     // Through a symbolic link the file it names is replaced, not the link.
     if (char* resolved = ::realpath(output.fileName.c_str(), nullptr)) {
@@ -175,8 +183,9 @@ bool CreateReportFile(OutputDestination& output) {
   }
   // Without a reader a named pipe would hold the program for ever: opened
   // without waiting, it fails instead.
-  const int fd = ::open(output.fileName.c_str(),
-                        O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0666);
+  const int fd =
+      ::open(output.fileName.c_str(),
+             O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) return false;
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   output.fileDescriptor = fd;
@@ -212,8 +221,8 @@ bool PromptFileName(App& app, std::string& fileName) {
     console.GotoXY(column, row);
     console.Write(kPrompt);
     const EditResult edit =
-        EditLine(app, column + static_cast<int>(kPrompt.size()), row, kFileNameFieldLength, saved,
-                 false, PathCharacters());
+        EditLine(app, column + static_cast<int>(kPrompt.size()), row,
+                 kFileNameFieldLength, saved, false, PathCharacters());
     if (edit.escaped) {
       fileName = saved;
       return true;
@@ -316,8 +325,8 @@ bool PrinterReady(App& app, const std::string& printerName) {
     for (const char* line :
          {"PRINTER NOT READY", "", "Please check that:", "",
           "  1. Printer is connected and switched on", "  2. Printer is on line",
-          "  3. Printer has paper", "", "You may need to switch your printer off and then on.",
-          ""}) {
+          "  3. Printer has paper", "",
+          "You may need to switch your printer off and then on.", ""}) {
       console.WriteLine(line);
     }
     console.Write("Hit <CR> to continue or <ESC> to abort. ");
@@ -342,7 +351,8 @@ bool OpenDestination(App& app, OutputDestination& output) {
       output.toFile = true;
       if (!CreateReportFile(output)) {
         output.toFile = false;
-        MessageUntilEsc(app, app.console.WhereY() + 2, "File creation error - Press Esc ");
+        MessageUntilEsc(app, app.console.WhereY() + 2,
+                        "File creation error - Press Esc ");
         return false;
       }
       return true;
@@ -387,7 +397,8 @@ void OutLine(App& app, OutputDestination& output, std::string_view text) {
   const int page = app.workArea.height - 1;
   if (page > 0 && output.linesSincePause % page == 0) {
     output.linesSincePause = 0;
-    if (!output.toPrinter && !output.toFile) PauseScreen(app, " Press any key to continue ");
+    if (!output.toPrinter && !output.toFile)
+      PauseScreen(app, " Press any key to continue ");
   }
   RefreshStatusPanel(app);
 }
@@ -402,7 +413,9 @@ void SendToPrinter(OutputDestination& output, std::string_view bytes) {
 
 void SendPrinterPrefix(OutputDestination& output) { SendToPrinter(output, "\x1b<"); }
 
-void PrinterMargin(OutputDestination& output) { SendToPrinter(output, std::string(9, ' ')); }
+void PrinterMargin(OutputDestination& output) {
+  SendToPrinter(output, std::string(9, ' '));
+}
 
 bool Failed(const OutputDestination& output) { return output.failed; }
 
@@ -438,11 +451,10 @@ bool FinishDestination(App& app, OutputDestination& output) {
   if (!output.failed) return true;
   Console& console = app.console;
   const std::string message =
-      output.toPrinter
-          ? FailureMessage("Cannot print to ", output.printerName, output.failureReason,
-                           app.workArea.width)
-          : FailureMessage("Cannot write ", output.fileName, output.failureReason,
-                           app.workArea.width);
+      output.toPrinter ? FailureMessage("Cannot print to ", output.printerName,
+                                        output.failureReason, app.workArea.width)
+                       : FailureMessage("Cannot write ", output.fileName,
+                                        output.failureReason, app.workArea.width);
   if (console.WhereX() > 1) console.Write("\n");
   const int bottom = app.workArea.height;
   console.GotoXY(1, bottom);

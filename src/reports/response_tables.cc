@@ -16,7 +16,8 @@ namespace {
 // front of an experimental one) a blank and the heading padded to 11.
 template <typename Heading>
 void HeadingLine(App& app, OutputDestination& output, const FunctionSelection& selection,
-                 const std::string& lead, const std::string& experimentalLead, Heading heading) {
+                 const std::string& lead, const std::string& experimentalLead,
+                 Heading heading) {
   OutText(app, output, lead);
   ExtractedSeries series;
   for (int j = 1; j <= selection.count; ++j) {
@@ -36,8 +37,10 @@ std::string PhaseText(float phase) {
 
 }  // namespace
 
-void WriteResponseTable(App& app, OutputDestination& output, const FunctionSelection& selection) {
-  const int gridPoints = std::clamp<int>(app.settings.analysis.pointCount, 0, kMaxFrequencyPoints);
+void WriteResponseTable(App& app, OutputDestination& output,
+                        const FunctionSelection& selection) {
+  const int gridPoints =
+      std::clamp<int>(app.settings.analysis.pointCount, 0, kMaxFrequencyPoints);
   HeadingLine(app, output, selection, std::string(9, ' '), " Experimentl",
               [](const ExtractedSeries& s) -> const std::string& { return s.heading1; });
   if (Failed(output)) return;
@@ -56,7 +59,8 @@ void WriteResponseTable(App& app, OutputDestination& output, const FunctionSelec
   }
   for (int r = 1; r <= rows; ++r) {
     OutText(app, output,
-            r <= gridPoints ? FormatFixed(app.store.frequency[r], 9, 1) : std::string(9, ' '));
+            r <= gridPoints ? FormatFixed(app.store.frequency[r], 9, 1)
+                            : std::string(9, ' '));
     for (int j = 1; j <= selection.count; ++j) {
       const int k = selection.functions[j];
       ExtractFunction(app, selection, -1, j, k, series);
@@ -66,12 +70,14 @@ void WriteResponseTable(App& app, OutputDestination& output, const FunctionSelec
       }
       ExtractFunction(app, selection, r, j, k, series);
       if (series.isExperimental) {
-        const float frequency = app.store.experimentalFrequency[series.experimentalOffset + r];
+        const float frequency =
+            app.store.experimentalFrequency[series.experimentalOffset + r];
         OutText(app, output,
                 " " + FormatFixed(frequency, 11, 2) + FormatFixed(series.value[r], 7, 2) +
                     FormatFixed(series.phase[r], 5, 0));
       } else {
-        OutText(app, output, FormatFixed(series.value[r], 7, 1) + PhaseText(series.phase[r]));
+        OutText(app, output,
+                FormatFixed(series.value[r], 7, 1) + PhaseText(series.phase[r]));
       }
     }
     OutLine(app, output, "");

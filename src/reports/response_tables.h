@@ -15,7 +15,8 @@ namespace zephon {
 
 // The three heading lines and the rows, through OutText and OutLine; stops
 // early when a write to the second destination fails.
-void WriteResponseTable(App& app, OutputDestination& output, const FunctionSelection& selection);
+void WriteResponseTable(App& app, OutputDestination& output,
+                        const FunctionSelection& selection);
 
 // Main-menu command C (declared in shell/commands.h): selection, destination,
 // table, and the closing key.

@@ -127,9 +127,9 @@ float ReadRealField(App& app, float value, float low, float high, int column, in
   const int fieldRow = console.WhereY();
   float accepted = 0.0f;
   for (;;) {
-    std::string text =
-        EditLine(app, fieldColumn, fieldRow, 13, proposal, true, RealCharacters()).text;
-    if (!text.empty() && text.front() == '.') text.insert(0, "0");
+    const EditResult edited =
+        EditLine(app, fieldColumn, fieldRow, 13, proposal, true, RealCharacters());
+    const std::string text = edited.text.starts_with('.') ? "0" + edited.text : edited.text;
     double number = 0.0;
     if (!ParseReal(text, number)) continue;
     accepted = static_cast<float>(number);

@@ -37,13 +37,14 @@ TEST(PrinterNameTest, KindsAndCommandWords) {
     const char* name;
     PrinterKind kind;
   } cases[] = {
-      {"/dev/lp0", PrinterKind::Device},         {"/dev/usb/lp0", PrinterKind::Device},
-      {"/dev/null", PrinterKind::Device},        {"|lp -o raw", PrinterKind::Command},
-      {"/tmp/dump.png", PrinterKind::Png},       {"/tmp/printout.txt", PrinterKind::File},
+      {"/dev/lp0", PrinterKind::Device},   {"/dev/usb/lp0", PrinterKind::Device},
+      {"/dev/null", PrinterKind::Device},  {"|lp -o raw", PrinterKind::Command},
+      {"/tmp/dump.png", PrinterKind::Png}, {"/tmp/printout.txt", PrinterKind::File},
       {"printout", PrinterKind::File},
   };
   for (const Case& c : cases) EXPECT_EQ(ClassifyPrinter(c.name), c.kind) << c.name;
-  EXPECT_EQ(PrinterCommandWords("|lp  -o raw "), (std::vector<std::string>{"lp", "-o", "raw"}));
+  EXPECT_EQ(PrinterCommandWords("|lp  -o raw "),
+            (std::vector<std::string>{"lp", "-o", "raw"}));
   EXPECT_TRUE(PrinterCommandWords("|   ").empty());
 }
 

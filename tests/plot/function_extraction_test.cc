@@ -18,7 +18,8 @@ class ExtractionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SystemDescription& d = s.app.description;
-    BuildBranches(d, 2, 3, {{3, ExperimentalType::Spl}, {2, ExperimentalType::Impedance}});
+    BuildBranches(d, 2, 3,
+                  {{3, ExperimentalType::Spl}, {2, ExperimentalType::Impedance}});
     d.firstActivePoint = 2;
     // A driver SEN read before the target's: only the target's counts.
     d.senEntries.push_front({90.0f, 1, 'D', ModuleKind::SoundPressure});
@@ -28,8 +29,9 @@ class ExtractionTest : public ::testing::Test {
     SpkBranch& b1 = *d.BranchByNumber(1);
     for (int i = 1; i <= 4; ++i) {
       for (int p = 1; p <= 3; ++p) {
-        b1.response.driverResponse[i][p] = {3.0f * p, 4.0f * p};  // |.| = 5p, 53.130 degrees
-        b1.response.productResponse[i][p] = {0.0f, -1.0f * p};    // |.| = p, -90 degrees
+        b1.response.driverResponse[i][p] = {3.0f * p,
+                                            4.0f * p};  // |.| = 5p, 53.130 degrees
+        b1.response.productResponse[i][p] = {0.0f, -1.0f * p};  // |.| = p, -90 degrees
       }
       b1.response.filterResponse[i] = {-0.5f, 0.0f};  // 0.5 at 180 degrees
       st.driverAdmittance[i][1] = {0.1f, 0.1f};       // 7.0711 ohms at -45 degrees

@@ -10,9 +10,12 @@
 namespace zephon {
 namespace {
 
-constexpr const char* kHeading1 = "Driver        Driver       Filter       Dri*Fil      Driver";
-constexpr const char* kHeading2 = "Description   Response     Response     Response     Impedance";
-constexpr const char* kHeading3 = "~~~~~~~~~~~   ~~~~~~~~     ~~~~~~~~     ~~~~~~~~     ~~~~~~~~~";
+constexpr const char* kHeading1 =
+    "Driver        Driver       Filter       Dri*Fil      Driver";
+constexpr const char* kHeading2 =
+    "Description   Response     Response     Response     Impedance";
+constexpr const char* kHeading3 =
+    "~~~~~~~~~~~   ~~~~~~~~     ~~~~~~~~     ~~~~~~~~     ~~~~~~~~~";
 constexpr const char* kPrompt = "Select functions (end with <CR> or <ESC> to abort) : ";
 
 TEST(SelectionScreenTest, TwoBranchesListSystemFunctionsInOneColumn) {
@@ -24,15 +27,20 @@ TEST(SelectionScreenTest, TwoBranchesListSystemFunctionsInOneColumn) {
   EXPECT_EQ(s.Row(6), FramedRow({{15, kHeading1}}));
   EXPECT_EQ(s.Row(7), FramedRow({{15, kHeading2}}));
   EXPECT_EQ(s.Row(8), FramedRow({{15, kHeading3}}));
-  EXPECT_EQ(s.Row(9),
-            FramedRow({{7, "SPK 1"}, {13, ": Woofer"}, {32, "A"}, {45, "B"}, {58, "C"}, {72, "D"}}));
-  EXPECT_EQ(s.Row(10),
-            FramedRow({{7, "SPK 2"}, {13, ": Tweeter"}, {32, "E"}, {45, "F"}, {58, "G"}, {72, "H"}}));
+  EXPECT_EQ(
+      s.Row(9),
+      FramedRow(
+          {{7, "SPK 1"}, {13, ": Woofer"}, {32, "A"}, {45, "B"}, {58, "C"}, {72, "D"}}));
+  EXPECT_EQ(
+      s.Row(10),
+      FramedRow(
+          {{7, "SPK 2"}, {13, ": Tweeter"}, {32, "E"}, {45, "F"}, {58, "G"}, {72, "H"}}));
   EXPECT_EQ(s.Row(11), FramedRow({}));
-  const char* system[] = {"I  Total system SPL response in dB", "J  Total system power response in dB",
-                          "K  Input impedance in ohms",         "L  Target SPL function in dB",
-                          "M  Target input impedance in ohms",  "N  Weighting SPL function in dB",
-                          "O  Experimental impedance"};
+  const char* system[] = {
+      "I  Total system SPL response in dB", "J  Total system power response in dB",
+      "K  Input impedance in ohms",         "L  Target SPL function in dB",
+      "M  Target input impedance in ohms",  "N  Weighting SPL function in dB",
+      "O  Experimental impedance"};
   for (int i = 0; i < 7; ++i) EXPECT_EQ(s.Row(12 + i), FramedRow({{32, system[i]}})) << i;
   EXPECT_EQ(s.Row(19), FramedRow({}));
   EXPECT_EQ(s.Row(22), FramedRow({{7, kPrompt}}));
@@ -45,8 +53,10 @@ TEST(SelectionScreenTest, FiveBranchesListSystemFunctionsInTwoColumns) {
   s.backend.Key(key::kEsc);
   SelectFunctions(s.app);
 
-  EXPECT_EQ(s.Row(13),
-            FramedRow({{7, "SPK 5"}, {13, ": Woofer"}, {32, "Q"}, {45, "R"}, {58, "S"}, {72, "T"}}));
+  EXPECT_EQ(
+      s.Row(13),
+      FramedRow(
+          {{7, "SPK 5"}, {13, ": Woofer"}, {32, "Q"}, {45, "R"}, {58, "S"}, {72, "T"}}));
   EXPECT_EQ(s.Row(14), FramedRow({}));
   EXPECT_EQ(s.Row(15), FramedRow({{4, "U  Total system SPL response in dB"},
                                   {45, "Y  Target input impedance in ohms"}}));
@@ -54,14 +64,15 @@ TEST(SelectionScreenTest, FiveBranchesListSystemFunctionsInTwoColumns) {
                                   {45, "Z  Weighting SPL function in dB"}}));
   EXPECT_EQ(s.Row(17),
             FramedRow({{4, "W  Input impedance in ohms"}, {45, "1  Experimental SPL"}}));
-  EXPECT_EQ(s.Row(18),
-            FramedRow({{4, "X  Target SPL function in dB"}, {45, "2  Experimental impedance"}}));
+  EXPECT_EQ(s.Row(18), FramedRow({{4, "X  Target SPL function in dB"},
+                                  {45, "2  Experimental impedance"}}));
   EXPECT_EQ(s.Row(19), FramedRow({}));
 }
 
 TEST(SelectionScreenTest, SecondSetIsListedOnlyWhenItHasPoints) {
   ScriptedApp s;
-  BuildBranches(s.app.description, 1, 1, {{3, ExperimentalType::Spl}, {0, ExperimentalType::Spl}});
+  BuildBranches(s.app.description, 1, 1,
+                {{3, ExperimentalType::Spl}, {0, ExperimentalType::Spl}});
   EXPECT_EQ(LastFunction(s.app.description), 11);
   s.app.description.experimentalSets[0].count = 0;
   EXPECT_EQ(LastFunction(s.app.description), 10);
@@ -124,17 +135,18 @@ TEST(SelectionKeysTest, SevenBranchesShowTheUnreachableSecondSetAsZero) {
 
 TEST(DecodeFunctionTest, BranchAndSystemNumbers) {
   SystemDescription description;
-  BuildBranches(description, 2, 1, {{3, ExperimentalType::Spl}, {3, ExperimentalType::Impedance}});
+  BuildBranches(description, 2, 1,
+                {{3, ExperimentalType::Spl}, {3, ExperimentalType::Impedance}});
   struct Case {
     int k, branch, kind;
     bool impedance;
   } cases[] = {
-      {1, 1, kDriverResponse, false},   {2, 1, kFilterResponse, false},
+      {1, 1, kDriverResponse, false},       {2, 1, kFilterResponse, false},
       {3, 1, kDriverFilterResponse, false}, {4, 1, kDriverImpedance, true},
-      {8, 2, kDriverImpedance, true},   {9, 3, kTotalSpl, false},
-      {10, 3, kTotalPower, false},      {11, 3, kInputImpedance, true},
-      {12, 3, kTargetSpl, false},       {13, 3, kTargetImpedance, true},
-      {14, 3, kWeighting, false},       {15, 3, kFirstExperimental, false},
+      {8, 2, kDriverImpedance, true},       {9, 3, kTotalSpl, false},
+      {10, 3, kTotalPower, false},          {11, 3, kInputImpedance, true},
+      {12, 3, kTargetSpl, false},           {13, 3, kTargetImpedance, true},
+      {14, 3, kWeighting, false},           {15, 3, kFirstExperimental, false},
       {16, 3, kSecondExperimental, true},
   };
   for (const Case& c : cases) {
@@ -154,9 +166,9 @@ TEST(WidenSelectionTest, OnlyALoneMultiPointChoiceWidens) {
     int count;
     int flag;  // 0 none, 1 driver, 2 driver*filter, 3 total SPL, 4 power
   } cases[] = {
-      {2, {1}, 2, 1},  {5, {5}, 5, 1},  {3, {3}, 3, 2},     {5, {9}, 5, 3},
-      {2, {10}, 3, 4}, {5, {10}, 6, 4}, {3, {2}, 1, 0},     {3, {4}, 1, 0},
-      {3, {11}, 1, 0}, {1, {1}, 1, 0},  {1, {10}, 1, 0},    {3, {10, 1}, 2, 0},
+      {2, {1}, 2, 1},    {5, {5}, 5, 1},  {3, {3}, 3, 2},  {5, {9}, 5, 3},
+      {2, {10}, 3, 4},   {5, {10}, 6, 4}, {3, {2}, 1, 0},  {3, {4}, 1, 0},
+      {3, {11}, 1, 0},   {1, {1}, 1, 0},  {1, {10}, 1, 0}, {3, {10, 1}, 2, 0},
       {3, {1, 1}, 2, 0},
   };
   for (const Case& c : cases) {
@@ -167,15 +179,16 @@ TEST(WidenSelectionTest, OnlyALoneMultiPointChoiceWidens) {
     selection.count = static_cast<int16_t>(c.chosen.size());
     for (size_t j = 0; j < c.chosen.size(); ++j) selection.functions[j + 1] = c.chosen[j];
     WidenSelection(description, selection);
-    const std::string label = "points " + std::to_string(c.points) + " first " +
-                              std::to_string(c.chosen[0]);
+    const std::string label =
+        "points " + std::to_string(c.points) + " first " + std::to_string(c.chosen[0]);
     EXPECT_EQ(selection.count, c.count) << label;
     EXPECT_EQ(selection.perPointDriver, c.flag == 1) << label;
     EXPECT_EQ(selection.perPointDriverFilter, c.flag == 2) << label;
     EXPECT_EQ(selection.perPointTotalSpl, c.flag == 3) << label;
     EXPECT_EQ(selection.perPointPower, c.flag == 4) << label;
     if (c.flag != 0) {
-      for (int j = 2; j <= selection.count; ++j) EXPECT_EQ(selection.functions[j], c.chosen[0]);
+      for (int j = 2; j <= selection.count; ++j)
+        EXPECT_EQ(selection.functions[j], c.chosen[0]);
     }
   }
 }

@@ -22,9 +22,9 @@ TEST(ValueTextTest, TenCharactersWithTwoExponentDigits) {
     double value;
     const char* text;
   } cases[] = {
-      {8.2, " 8.200E+00"},     {0.0000047, " 4.700E-06"}, {-8.2, "-8.200E+00"},
-      {0.0, " 0.000E+00"},     {9.9996, " 1.000E+01"},    {14.45f, " 1.445E+01"},
-      {1.0e30, " 1.000E+30"},  {-1.0e-30, "-1.000E-30"},
+      {8.2, " 8.200E+00"},    {0.0000047, " 4.700E-06"}, {-8.2, "-8.200E+00"},
+      {0.0, " 0.000E+00"},    {9.9996, " 1.000E+01"},    {14.45f, " 1.445E+01"},
+      {1.0e30, " 1.000E+30"}, {-1.0e-30, "-1.000E-30"},
   };
   for (const Case& c : cases) EXPECT_EQ(ValueText(c.value), c.text) << c.value;
 }
@@ -129,7 +129,8 @@ TEST_F(ListingTest, SampleListingToThePrinterHasItsMargin) {
   }
   expected += "\r\n\r\n";
   // The degree sign goes out as code 248.
-  for (size_t at; (at = expected.find("°")) != std::string::npos;) expected.replace(at, 2, "\xF8");
+  for (size_t at; (at = expected.find("°")) != std::string::npos;)
+    expected.replace(at, 2, "\xF8");
   EXPECT_EQ(FileContents(printer), expected);
 }
 
@@ -139,15 +140,23 @@ TEST_F(ListingTest, RabPointsAreListedWithTheirNumbers) {
   d.xyzGiven = false;
   d.observationPoints.resize(2);
   d.counts.observationPoints = 2;
-  d.Point(1) = {3.0f, 0, 0, 0, static_cast<float>(10 * 0.01745329252),
-                static_cast<float>(-30 * 0.01745329252), 2.0f, true};
+  d.Point(1) = {3.0f,
+                0,
+                0,
+                0,
+                static_cast<float>(10 * 0.01745329252),
+                static_cast<float>(-30 * 0.01745329252),
+                2.0f,
+                true};
   d.Point(2) = {1.5f, 0, 0, 0, 0.0f, 0.0f, 0.5f, false};
   Run("F", "rab.txt");
   const std::string text = FileContents(dir.File("rab.txt"));
   EXPECT_EQ(text.find("TARGET XYZ"), std::string::npos);
-  EXPECT_NE(text.find("\n         #1  TARGET RAB     3.0000   10.0  -30.0     4.000  Active\n"
-                      "         #2  TARGET RAB     1.5000    0.0    0.0     0.250  Inactive\n\n"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find(
+          "\n         #1  TARGET RAB     3.0000   10.0  -30.0     4.000  Active\n"
+          "         #2  TARGET RAB     1.5000    0.0    0.0     0.250  Inactive\n\n"),
+      std::string::npos)
       << text;
 }
 
@@ -178,7 +187,8 @@ TEST_F(ListingTest, CircuitFileReadsBackWithTheValuesAsPrinted) {
 
   // The file pasted into a data file in place of the sample's circuit.
   std::string data = file + "VIN  6.0  DB\n";
-  for (int k = 26; k <= kSampleLineCount; ++k) data += std::string(SampleLine(k).text) + "\n";
+  for (int k = 26; k <= kSampleLineCount; ++k)
+    data += std::string(SampleLine(k).text) + "\n";
   SystemDescription back;
   ResponseStore store;
   store.weighting.fill(1.0f);
@@ -189,7 +199,8 @@ TEST_F(ListingTest, CircuitFileReadsBackWithTheValuesAsPrinted) {
     }
     void Invalid(int, const std::string& message) override { ADD_FAILURE() << message; }
   } report;
-  const ReadOutcome outcome = ReadDataFile(back, store, source, {"pasted", "", 21}, report);
+  const ReadOutcome outcome =
+      ReadDataFile(back, store, source, {"pasted", "", 21}, report);
   EXPECT_EQ(outcome.errorCount, 0);
   EXPECT_TRUE(back.dataValid);
   ASSERT_EQ(back.components.size(), d.components.size());

@@ -36,8 +36,9 @@ TEST_F(DestinationTest, MenuOffersCircuitFileOnlyWhenAsked) {
   s.backend.Key(key::kEnter);
   EXPECT_FALSE(ChooseDestination(s.app, output));
   EXPECT_EQ(output.choice, 'S');
-  const char* lines[] = {"Send output to:",  "", "  S  Screen", "  P  Printer and screen",
-                         "  F  File and screen", "", "Input selection = S"};
+  const char* lines[] = {
+      "Send output to:",      "", "  S  Screen",        "  P  Printer and screen",
+      "  F  File and screen", "", "Input selection = S"};
   for (int i = 0; i < 7; ++i) EXPECT_EQ(s.Row(11 + i), FramedRow({{30, lines[i]}})) << i;
 
   OutputDestination circuit;
@@ -116,7 +117,8 @@ TEST_F(DestinationTest, NamesThatCannotBeFilesWaitForEsc) {
     s.backend.ExtendedKey(key::kEnd);
     s.backend.Type(keys);
     ASSERT_TRUE(RunsOutOfKeys([&] { PromptFileName(s.app, name); })) << typed;
-    EXPECT_EQ(s.Row(8), FramedRow({{2, "Invalid file or subdirectory name - Press Esc "}}))
+    EXPECT_EQ(s.Row(8),
+              FramedRow({{2, "Invalid file or subdirectory name - Press Esc "}}))
         << typed;
     // Esc ends the message and the prompt starts again; Esc there leaves it.
     s.app.console.GotoXY(1, 1);
@@ -229,8 +231,9 @@ TEST_F(DestinationTest, AWriteFailureEndsTheReportWithItsReason) {
   OutLine(s.app, output, "first");
   EXPECT_TRUE(Failed(output));
   ASSERT_TRUE(RunsOutOfKeys([&] { FinishDestination(s.app, output); }));
-  EXPECT_EQ(s.Row(23),
-            FramedRow({{2, "Cannot write /dev/full: No space left on device - Press Esc "}}));
+  EXPECT_EQ(
+      s.Row(23),
+      FramedRow({{2, "Cannot write /dev/full: No space left on device - Press Esc "}}));
   s.backend.Key(key::kEsc);
   OutputDestination again;
   again.choice = 'F';

@@ -29,7 +29,8 @@ class ScratchDirectory {
   std::string File(const std::string& name) const { return (path_ / name).string(); }
   int EntryCount() const {
     int count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(path_)) ++count;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(path_))
+      ++count;
     return count;
   }
 

@@ -22,7 +22,8 @@ class ResponseTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SystemDescription& d = s.app.description;
-    BuildBranches(d, 2, 1, {{5, ExperimentalType::Spl}, {2, ExperimentalType::Impedance}});
+    BuildBranches(d, 2, 1,
+                  {{5, ExperimentalType::Spl}, {2, ExperimentalType::Impedance}});
     d.senEntries.push_front({2.0f, 0, 'L', ModuleKind::Target});
     s.app.state.currentDirectory = dir.Slash();
     s.app.settings.analysis.pointCount = 3;
@@ -74,15 +75,15 @@ TEST_F(ResponseTableTest, TableWrittenToAFile) {
       " Experimentl Experimentl\n"
       "FREQUENCY Driver dB   Response    Response dB Frequency   SPL in dB  "
       " Frequency   Impedance  \n" +
-      std::string(9, '"') + " " + q11 + " " + q11 + " " + q11 + " " + q11 + " " + q11 + " " +
-      q11 + " " + q11 + "\n" +
+      std::string(9, '"') + " " + q11 + " " + q11 + " " + q11 + " " + q11 + " " + q11 +
+      " " + q11 + " " + q11 + "\n" +
       "     20.0   14.0   53   70.3         6.0            10.50  86.25  -12"
       "     1000.00   6.50   45\n"
       "    200.0 -999.0    0   70.3      -999.0            11.50  87.25  -24"
       "     2000.00   7.50  -45\n"
       "   2000.5    0.0  180   70.3         6.0            12.50  88.25  -36" +
-      blank24 + "\n" + std::string(9 + 36, ' ') + "       13.50  89.25  -48" + blank24 + "\n" +
-      std::string(9 + 36, ' ') + "       14.50  90.25  -60" + blank24 + "\n";
+      blank24 + "\n" + std::string(9 + 36, ' ') + "       13.50  89.25  -48" + blank24 +
+      "\n" + std::string(9 + 36, ' ') + "       14.50  90.25  -60" + blank24 + "\n";
   EXPECT_EQ(FileContents(dir.File("table.txt")), expected);
 }
 
@@ -92,13 +93,14 @@ TEST_F(ResponseTableTest, TableSentToThePrinter) {
   s.backend.Type("A\rP\r ");
   ListResponseTables(s.app);
   EXPECT_EQ(s.backend.PendingKeys(), 0u);
-  const std::string expected = "\x1b<          Woofer     \r\n"
-                               "FREQUENCY Driver dB  \r\n" +
-                               std::string(9, '"') + " " + std::string(11, '"') + "\r\n" +
-                               "     20.0   14.0   53\r\n"
-                               "    200.0 -999.0    0\r\n"
-                               "   2000.5    0.0  180\r\n"
-                               "\x1b<";
+  const std::string expected =
+      "\x1b<          Woofer     \r\n"
+      "FREQUENCY Driver dB  \r\n" +
+      std::string(9, '"') + " " + std::string(11, '"') + "\r\n" +
+      "     20.0   14.0   53\r\n"
+      "    200.0 -999.0    0\r\n"
+      "   2000.5    0.0  180\r\n"
+      "\x1b<";
   EXPECT_EQ(FileContents(printer), expected);
 }
 
