@@ -221,6 +221,7 @@ Complex InputCurrent(const CircuitSolver& solver) {
   const NodalMatrix& m = solver.matrix;
   const auto& v = solver.nodeVoltage;
   Complex current{};
+  if (solver.singular) return current;
   for (int j = 1; j <= solver.nodeCount; ++j) {
     if (IsZero(m, 0, j)) continue;
     const Complex y{-m.re[0][j], -m.im[0][j]};

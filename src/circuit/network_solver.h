@@ -97,7 +97,7 @@ SolveStatus SolveNetwork(CircuitSolver& solver, const SystemDescription& descrip
 
 // The current the 1 V source delivers (the total current into ground), from
 // the node voltages of the last SolveNetwork and row 0 of the matrix. With a
-// 1 V source it is the input admittance.
+// 1 V source it is the input admittance. 0 after a singular solve.
 Complex InputCurrent(const CircuitSolver& solver);
 
 }  // namespace zephon

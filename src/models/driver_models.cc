@@ -145,9 +145,9 @@ Factor Hlr(const HlrEntry& entry, float f) {
   const double a = entry.a;
   const double inverseQes = g.Div(1.0, entry.qes);
   const double inverseQt = inverseQes + g.Div(1.0, entry.qms);
-  const Complex d = PolynomialAtJr({1.0, inverseQt + a, 1.0 + a * inverseQes, a}, r);
+  const WideComplex d = PolynomialAtJr({1.0, inverseQt + a, 1.0 + a * inverseQes, a}, r);
   const bool highPass = std::toupper(static_cast<unsigned char>(entry.response)) == 'H';
-  const Complex n = highPass ? PolynomialAtJr({0, 0, 1}, r) : Complex{1.0f, 0.0f};
+  const WideComplex n = highPass ? PolynomialAtJr({0, 0, 1}, r) : WideComplex{1.0, 0.0};
   return Quotient(n, d, g);
 }
 

@@ -125,8 +125,8 @@ Factor Peak(const MpeEntry& entry, float f) {
   const double o = m != 0.0 ? guard.Div(h, entry.q) * std::sqrt((l - 1.0) / m) : 0.0;
   const double r = guard.Div(f, entry.f0);
   const double oh = guard.Div(o, h);
-  const Complex wide = PolynomialAtJr({1.0, o, 1.0}, r);
-  const Complex narrow = PolynomialAtJr({1.0, oh, 1.0}, r);
+  const WideComplex wide = PolynomialAtJr({1.0, o, 1.0}, r);
+  const WideComplex narrow = PolynomialAtJr({1.0, oh, 1.0}, r);
   return a >= 1.0 ? Quotient(wide, narrow, guard) : Quotient(narrow, wide, guard);
 }
 

@@ -7,7 +7,7 @@
 
 namespace zephon {
 
-Complex PolynomialAtJr(std::span<const double> coefficients, double r) {
+WideComplex PolynomialAtJr(std::span<const double> coefficients, double r) {
   // j^i cycles through 1, j, -1, -j.
   double re = 0.0, im = 0.0, power = 1.0;
   for (size_t i = 0; i < coefficients.size(); ++i) {
@@ -28,7 +28,7 @@ Complex PolynomialAtJr(std::span<const double> coefficients, double r) {
     }
     power *= r;
   }
-  return {static_cast<float>(re), static_cast<float>(im)};
+  return {re, im};
 }
 
 Factor Checked(Complex value, const DivisionGuard& guard) {
@@ -49,6 +49,23 @@ Factor Quotient(Complex n, Complex d, const DivisionGuard& guard) {
     return Checked(ComplexOp(n, '/', d));
   // |d|^2 leaves the range of single precision (steep filters far from
   // their corner): the quotient itself is still representable.
+  const std::complex<double> q =
+      std::complex<double>(n.re, n.im) / std::complex<double>(d.re, d.im);
+  return Checked({static_cast<float>(q.real()), static_cast<float>(q.imag())});
+}
+
+Factor Quotient(WideComplex n, WideComplex d, const DivisionGuard& guard) {
+  if (guard.Failed()) return std::nullopt;
+  const Complex ns{static_cast<float>(n.re), static_cast<float>(n.im)};
+  const Complex ds{static_cast<float>(d.re), static_cast<float>(d.im)};
+  const bool single = std::isfinite(ns.re) && std::isfinite(ns.im) &&
+                      std::isfinite(ds.re) && std::isfinite(ds.im) &&
+                      (ds.re != 0.0f || ds.im != 0.0f);
+  if (single) return Quotient(ns, ds);
+  if (!std::isfinite(n.re) || !std::isfinite(n.im) || !std::isfinite(d.re) ||
+      !std::isfinite(d.im) || (d.re == 0.0 && d.im == 0.0)) {
+    return std::nullopt;
+  }
   const std::complex<double> q =
       std::complex<double>(n.re, n.im) / std::complex<double>(d.re, d.im);
   return Checked({static_cast<float>(q.real()), static_cast<float>(q.imag())});

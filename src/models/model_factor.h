@@ -37,16 +37,27 @@ class DivisionGuard {
   bool failed_ = false;
 };
 
+// A polynomial value before it is stored: double, so that a steep filter far
+// from its corner keeps a representable quotient.
+struct WideComplex {
+  double re = 0.0;
+  double im = 0.0;
+};
+
 // sum c[i] s^i at s = j r: the even powers give the real part, the odd
-// powers the imaginary part. Rounded to single once.
-Complex PolynomialAtJr(std::span<const double> coefficients, double r);
-inline Complex PolynomialAtJr(std::initializer_list<double> coefficients, double r) {
+// powers the imaginary part.
+WideComplex PolynomialAtJr(std::span<const double> coefficients, double r);
+inline WideComplex PolynomialAtJr(std::initializer_list<double> coefficients, double r) {
   return PolynomialAtJr(
       std::span<const double>(coefficients.begin(), coefficients.size()), r);
 }
 
 // n / d, empty when the guard failed, d is zero or the result is not finite.
 Factor Quotient(Complex n, Complex d, const DivisionGuard& guard = {});
+// The same for polynomial values: n and d are rounded to single and divided
+// by ComplexOp as usual; only when single precision cannot hold them or |d|^2
+// is their quotient formed in double.
+Factor Quotient(WideComplex n, WideComplex d, const DivisionGuard& guard = {});
 
 // Empty unless both parts are finite.
 Factor Checked(Complex value, const DivisionGuard& guard = {});

@@ -67,6 +67,11 @@ TEST(Filters, ValuesAtNamedFrequencies) {
       {"BES 5 high far above", Filter(MakeFilter(21, 'H'), 1.0e7f), Cx(-1.0, 0.0), 1e-3},
       {"BES 6 high far above", Filter(MakeFilter(22, 'H'), 1.0e7f), Cx(1.0, 0.0), 1e-3},
       {"BES 3 low far below", Filter(MakeFilter(19, 'L'), 1.0e-3f), Cx(1.0, 0.0), 1e-5},
+      // |D|^2 = r^32 leaves single precision; the factor must not.
+      {"LKR 8 low at 1 MHz", Filter(MakeFilter(10, 'L', 10.0f), 1.0e6f), Cx(0.0, 0.0),
+       1e-9},
+      {"LKR 8 high at 1 MHz", Filter(MakeFilter(10, 'H', 10.0f), 1.0e6f), Cx(1.0, 0.0),
+       1e-4},
       {"lower case passband", Filter(MakeFilter(11, 'l'), 1000.0f), Cx(0.5, -0.5), 1e-6},
       {"MPE +3 dB at f0", Peak(peak, 2000.0f), Cx(1.4125375, 0.0), 1e-5},
       {"MPE -3 dB at f0", Peak(dip, 2000.0f), Cx(0.7079458, 0.0), 1e-5},

@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kProgram = std::string(ZEPHON_BINARY_DIR) + "/src/zephon";
+const std::string kProgram = std::string(ZEPHON_BINARY_DIR) + "/zephon";
 
 // Quotes a word for /bin/sh.
 std::string Quoted(const std::string& word) {
