@@ -37,18 +37,29 @@ int ShownColour(const GraphicsDevice& device, int index) {
 // device, so that 640 x 200 is not squashed.
 int ShownHeight(const GraphicsDevice& device) { return device.Width() * 3 / 4; }
 
-// The colour of one picture pixel covering a block of device pixels: the most
-// frequent colour other than the background, so thin lines survive.
+// The colour of one picture pixel covering a block of device pixels: a
+// curve colour when the block holds one (the most frequent), else the frame
+// colour (the maximum colour), dimmed to dark grey when it covers less than
+// a quarter of the block on a colour screen, so that thin lines survive
+// without swamping the picture.
 int BlockColour(const GraphicsDevice& device, int x0, int x1, int y0, int y1) {
   std::array<int, 256> counts{};
-  for (int y = y0; y <= std::max(y0, y1); ++y) {
-    for (int x = x0; x <= std::max(x0, x1); ++x) ++counts[device.GetPixel(x, y)];
+  x1 = std::max(x0, x1);
+  y1 = std::max(y0, y1);
+  for (int y = y0; y <= y1; ++y) {
+    for (int x = x0; x <= x1; ++x) ++counts[device.GetPixel(x, y)];
   }
+  const int frame = device.MaxColour();
   int best = 0;
   for (int c = 1; c < 256; ++c) {
-    if (counts[c] > 0 && (best == 0 || counts[c] > counts[best])) best = c;
+    if (c != frame && counts[c] > 0 && (best == 0 || counts[c] > counts[best])) best = c;
   }
-  return best;
+  if (best != 0) return ShownColour(device, best);
+  if (counts[frame] == 0) return ShownColour(device, 0);
+  const int pixels = (x1 - x0 + 1) * (y1 - y0 + 1);
+  // Two-colour screens have nothing else to tell the curves by: no dimming.
+  if (frame == 1 || 4 * counts[frame] >= pixels) return ShownColour(device, frame);
+  return 8;
 }
 
 void AppendSgr(std::string& out, int pcColour, bool foreground) {
@@ -292,7 +303,7 @@ std::string HalfBlockPicture(const GraphicsDevice& device, int columns, int rows
       for (int half = 0; half < 2; ++half) {
         const int py = 2 * cellRow + half;
         const int y0 = py * h / pictureHeight, y1 = (py + 1) * h / pictureHeight - 1;
-        colours[half] = ShownColour(device, BlockColour(device, x0, x1, y0, y1));
+        colours[half] = BlockColour(device, x0, x1, y0, y1);
       }
       if (colours[0] != lastFg) AppendSgr(out, lastFg = colours[0], true);
       if (colours[1] != lastBg) AppendSgr(out, lastBg = colours[1], false);

@@ -65,18 +65,18 @@ void WorldLayer::SelectWindow(int i) {
   const WorldRect& r = table.worlds[table.currentWorld];
   const double scaleX = (w.right - w.left) / (static_cast<double>(r.x2) - r.x1);
   const double scaleY = (w.top - w.bottom) / (static_cast<double>(r.y2) - r.y1);
-  table.scaleX = static_cast<float>(scaleX);
-  table.scaleY = static_cast<float>(scaleY);
-  table.offsetX = static_cast<float>(w.left - r.x1 * scaleX);
-  table.offsetY = static_cast<float>(w.bottom - r.y1 * scaleY);
+  table.scaleX = scaleX;
+  table.scaleY = scaleY;
+  table.offsetX = w.left - r.x1 * scaleX;
+  table.offsetY = w.bottom - r.y1 * scaleY;
 }
 
 int WorldLayer::WorldToX(double x) const {
-  return Nearest(static_cast<double>(table.scaleX) * x + table.offsetX);
+  return Nearest(table.scaleX * x + table.offsetX);
 }
 
 int WorldLayer::WorldToY(double y) const {
-  return Nearest(static_cast<double>(table.scaleY) * y + table.offsetY);
+  return Nearest(table.scaleY * y + table.offsetY);
 }
 
 bool WorldLayer::ClipSegment(int& x1, int& y1, int& x2, int& y2) const {

@@ -34,7 +34,7 @@ struct WorldTable {
   int currentWorld = 0;
   int currentWindow = 0;
   int clipLeft = 0, clipRight = 0, clipTop = 0, clipBottom = 0;
-  float scaleX = 1, offsetX = 0, scaleY = 1, offsetY = 0;
+  double scaleX = 1, offsetX = 0, scaleY = 1, offsetY = 0;
   bool clippingOn = false;
   bool deviceMode = false;  // pattern lines in device coordinates, unclipped
   int drawColour = 1;

@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
     zephon::Console console(backend);
     zephon::App app(console);
     app.state.colourDisplay = backend.ColourAvailable();
+    app.graphicsDisplay = zephon::MakeTerminalGraphicsDisplay(backend);
     outcome = zephon::RunProgram(app, dataFileName);
   }  // the terminal is given back here
   if (outcome.exited) {
