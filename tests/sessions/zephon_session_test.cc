@@ -91,6 +91,10 @@ class TmuxSession {
   void Keys(const std::string& keys) const {
     RunShell(tmux_ + " send-keys -t zephon -l " + Quoted(keys) + " >/dev/null 2>&1");
   }
+  // A named key (Left, BSpace, Escape, ...) as the terminal sends it.
+  void Special(const std::string& name) const {
+    RunShell(tmux_ + " send-keys -t zephon " + name + " >/dev/null 2>&1");
+  }
   fs::path ConfigDirectory() const { return dir_ / "config"; }
 
  private:
@@ -128,6 +132,29 @@ TEST(Session, TitleMenuAndExit) {
       << session.ScreenText();
   EXPECT_TRUE(fs::exists(session.ConfigDirectory() / "ZEPHON.CFG"))
       << "settings saved at exit";
+}
+
+TEST(Session, EditingKeysArriveAsOnThePc) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  TmuxSession session(Quoted(kProgram), 80, 25);
+  ASSERT_TRUE(session.WaitFor("Press any key to continue....")) << session.ScreenText();
+  session.Keys("x");
+  ASSERT_TRUE(session.WaitFor("Select command letter :")) << session.ScreenText();
+  // Command I proposes the sample's name in a path field: Left is an
+  // extended key, the terminal's Backspace arrives as 8, Esc leaves at once.
+  session.Keys("I");
+  ASSERT_TRUE(session.WaitFor("DEMO.DAT")) << session.ScreenText();
+  session.Special("Left");
+  session.Special("BSpace");
+  session.Keys("x");
+  ASSERT_TRUE(session.WaitFor("DEMO.DxT")) << session.ScreenText();
+  session.Special("Escape");
+  ASSERT_TRUE(session.WaitFor("Calculate system transfer functions now <Y/N> : Y"))
+      << session.ScreenText();
+  session.Special("Enter");
+  ASSERT_TRUE(session.WaitFor("Select command letter :")) << session.ScreenText();
+  session.Keys("NY");
+  ASSERT_TRUE(session.WaitFor("[exit 0]")) << session.ScreenText();
 }
 
 TEST(Session, ASmallTerminalIsRefused) {
