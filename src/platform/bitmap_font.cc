@@ -14,6 +14,7 @@ struct GlyphBlock {
   std::array<std::string_view, 8> rows;
 };
 
+// clang-format off
 constexpr GlyphBlock kBlocks[] = {
     {" !\"#$%&'()*+",
      {"..... ..#.. .#.#. .#.#. ..#.. ##... .##.. ..#.. ...#. .#... ..... .....",
@@ -98,6 +99,7 @@ constexpr GlyphBlock kBlocks[] = {
       "..... ##.## #.#.# ##### ..... #.##.",
       "..... ..... #.... ..... ..... #...."}},
 };
+// clang-format on
 
 // Arms of the box-drawing characters 179 to 218: up, down, left, right, each
 // 0 (none), 1 (single line) or 2 (double line).
@@ -112,19 +114,29 @@ constexpr std::array<std::array<uint8_t, 4>, 40> kBoxArms = {{
     {0, 2, 0, 1}, {2, 2, 1, 1}, {1, 1, 2, 2}, {1, 0, 1, 0}, {0, 1, 0, 1},  // 214-218
 }};
 
-// A box character: single lines through column 3 and row 3, double lines
-// through columns 2 and 4 and rows 2 and 4, each arm from its edge to the
-// centre.
+// A box character: a single line runs through column or row 3, a double
+// line through columns or rows 2 and 4; each arm runs from its edge to the
+// centre (row or column 3).
 Glyph BoxGlyph(const std::array<uint8_t, 4>& arms) {
   Glyph g{};
   auto set = [&g](int col, int row) { g[row] |= static_cast<uint8_t>(0x80 >> col); };
   const auto lanes = [](uint8_t kind) {
     return kind == 1 ? std::array<int, 2>{3, 3} : std::array<int, 2>{2, 4};
   };
-  if (arms[0]) for (int c : lanes(arms[0])) for (int r = 0; r <= 4; ++r) set(c, r);
-  if (arms[1]) for (int c : lanes(arms[1])) for (int r = 2; r <= 7; ++r) set(c, r);
-  if (arms[2]) for (int r : lanes(arms[2])) for (int c = 0; c <= 4; ++c) set(c, r);
-  if (arms[3]) for (int r : lanes(arms[3])) for (int c = 2; c <= 7; ++c) set(c, r);
+  // Arm i covers positions first..last along its direction.
+  constexpr std::array<std::array<int, 2>, 4> kSpans = {{{0, 3}, {3, 7}, {0, 3}, {3, 7}}};
+  for (int arm = 0; arm < 4; ++arm) {
+    if (arms[arm] == 0) continue;
+    for (int lane : lanes(arms[arm])) {
+      for (int at = kSpans[arm][0]; at <= kSpans[arm][1]; ++at) {
+        if (arm < 2) {
+          set(lane, at);  // up and down: a column
+        } else {
+          set(at, lane);  // left and right: a row
+        }
+      }
+    }
+  }
   return g;
 }
 

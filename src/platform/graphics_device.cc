@@ -78,7 +78,8 @@ int GraphicsDevice::Init(int adapterCode, int mode) {
   if (info == nullptr) {
     bool adapterKnown = false;
     for (const auto& m : kModes) adapterKnown = adapterKnown || m.adapter == adapterCode;
-    result_ = adapterKnown ? graphics_result::kInvalidMode : graphics_result::kInvalidAdapter;
+    result_ =
+        adapterKnown ? graphics_result::kInvalidMode : graphics_result::kInvalidAdapter;
     return result_;
   }
   info_ = *info;

@@ -20,14 +20,27 @@ struct Rgb {
 };
 
 constexpr std::array<Rgb, 16> kPcColours = {{
-    {0, 0, 0},       {0, 0, 170},    {0, 170, 0},     {0, 170, 170},
-    {170, 0, 0},     {170, 0, 170},  {170, 85, 0},    {170, 170, 170},
-    {85, 85, 85},    {85, 85, 255},  {85, 255, 85},   {85, 255, 255},
-    {255, 85, 85},   {255, 85, 255}, {255, 255, 85},  {255, 255, 255},
+    {0, 0, 0},
+    {0, 0, 170},
+    {0, 170, 0},
+    {0, 170, 170},
+    {170, 0, 0},
+    {170, 0, 170},
+    {170, 85, 0},
+    {170, 170, 170},
+    {85, 85, 85},
+    {85, 85, 255},
+    {85, 255, 85},
+    {85, 255, 255},
+    {255, 85, 85},
+    {255, 85, 255},
+    {255, 255, 85},
+    {255, 255, 255},
 }};
 
 // The terminal colour number (0-7 normal, 8-15 bright) of a PC colour.
-constexpr std::array<int, 16> kAnsiOfPc = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+constexpr std::array<int, 16> kAnsiOfPc = {0, 4,  2,  6,  1, 5,  3,  7,
+                                           8, 12, 10, 14, 9, 13, 11, 15};
 
 int ShownColour(const GraphicsDevice& device, int index) {
   return device.PaletteEntry(index & 15);
@@ -85,8 +98,8 @@ class TerminalGraphicsDisplay : public GraphicsDisplay {
       int width = device.Width(), height = width * 3 / 4;
       if (size.ws_xpixel > 0 && size.ws_ypixel > 0 && size.ws_row > 1) {
         const double usableHeight = size.ws_ypixel * (size.ws_row - 1.0) / size.ws_row;
-        const double fit = std::min({1.0, size.ws_xpixel / static_cast<double>(width),
-                                     usableHeight / height});
+        const double fit = std::min(
+            {1.0, size.ws_xpixel / static_cast<double>(width), usableHeight / height});
         width = std::max(1, static_cast<int>(width * fit));
         height = std::max(1, static_cast<int>(height * fit));
       }
@@ -164,7 +177,8 @@ class TerminalGraphicsDisplay : public GraphicsDisplay {
 
   int ReadByte() {
     unsigned char ch = 0;
-    if (!active_ || read(fd_, &ch, 1) != 1) return key::kEsc;  // a lost terminal ends the wait
+    if (!active_ || read(fd_, &ch, 1) != 1)
+      return key::kEsc;  // a lost terminal ends the wait
     return ch;
   }
 
@@ -188,13 +202,26 @@ class TerminalGraphicsDisplay : public GraphicsDisplay {
     int scan = 0;
     if (sequence.size() >= 2) {
       switch (sequence.back()) {
-        case 'A': scan = key::kUp; break;
-        case 'B': scan = key::kDown; break;
-        case 'C': scan = key::kRight; break;
-        case 'D': scan = key::kLeft; break;
-        case 'H': scan = key::kHome; break;
-        case 'F': scan = key::kEnd; break;
-        default: break;
+        case 'A':
+          scan = key::kUp;
+          break;
+        case 'B':
+          scan = key::kDown;
+          break;
+        case 'C':
+          scan = key::kRight;
+          break;
+        case 'D':
+          scan = key::kLeft;
+          break;
+        case 'H':
+          scan = key::kHome;
+          break;
+        case 'F':
+          scan = key::kEnd;
+          break;
+        default:
+          break;
       }
     }
     pending_.push_back(key::kExtended);
@@ -239,7 +266,8 @@ bool AnswerHasSixel(const std::string& answer) {
 }
 
 std::string SixelImage(const GraphicsDevice& device, int width, int height) {
-  std::string out = "\x1bP0;0;0q\"1;1;" + std::to_string(width) + ";" + std::to_string(height);
+  std::string out =
+      "\x1bP0;0;0q\"1;1;" + std::to_string(width) + ";" + std::to_string(height);
   for (int c = 0; c < 16; ++c) {
     const Rgb rgb = kPcColours[c];
     out += "#" + std::to_string(c) + ";2;" + std::to_string(rgb.r * 100 / 255) + ";" +
@@ -254,8 +282,8 @@ std::string SixelImage(const GraphicsDevice& device, int width, int height) {
       for (int x = 0; x < width; ++x) {
         int colour = 0;
         if (y < height) {
-          colour = BlockColour(device, x * w / width, (x + 1) * w / width - 1, y * h / height,
-                               (y + 1) * h / height - 1);
+          colour = BlockColour(device, x * w / width, (x + 1) * w / width - 1,
+                               y * h / height, (y + 1) * h / height - 1);
         }
         shown[static_cast<size_t>(r) * width + x] = colour;
         used[colour] = true;
@@ -269,7 +297,8 @@ std::string SixelImage(const GraphicsDevice& device, int width, int height) {
       out += "#" + std::to_string(c);
       const auto sixel = [&](int x) {
         int bits = 0;
-        for (int r = 0; r < 6; ++r) bits |= (shown[static_cast<size_t>(r) * width + x] == c) << r;
+        for (int r = 0; r < 6; ++r)
+          bits |= (shown[static_cast<size_t>(r) * width + x] == c) << r;
         return bits;
       };
       int x = 0;

@@ -14,20 +14,29 @@
 namespace zephon {
 namespace {
 
-constexpr int kPinPitch = 3;          // grid rows between pins, 1/72 inch
+constexpr int kPinPitch = 3;           // grid rows between pins, 1/72 inch
 constexpr int kPageLength = 11 * 216;  // grid rows of one sheet
 
 // Grid cells across per bit-image column, by the mode of ESC * (0..7).
 double ColumnWidth(int mode) {
   switch (mode) {
-    case 0: return 4.0;              // 60 dots per inch
-    case 1: case 2: return 2.0;      // 120
-    case 3: return 1.0;              // 240
-    case 4: return 3.0;              // 80
-    case 5: return 240.0 / 72.0;     // 72
-    case 6: return 240.0 / 90.0;     // 90
-    case 7: return 240.0 / 144.0;    // 144
-    default: return 2.0;
+    case 0:
+      return 4.0;  // 60 dots per inch
+    case 1:
+    case 2:
+      return 2.0;  // 120
+    case 3:
+      return 1.0;  // 240
+    case 4:
+      return 3.0;  // 80
+    case 5:
+      return 240.0 / 72.0;  // 72
+    case 6:
+      return 240.0 / 90.0;  // 90
+    case 7:
+      return 240.0 / 144.0;  // 144
+    default:
+      return 2.0;
   }
 }
 
@@ -104,28 +113,59 @@ void PngPrinter::Byte(uint8_t byte) {
     const char command = escape_[0];
     const auto needs = [command]() -> size_t {
       switch (command) {
-        case '3': case 'A': return 2;
-        case 'K': case 'L': case 'Y': case 'Z': return 3;
-        case '*': return 4;
-        default: return 1;
+        case '3':
+        case 'A':
+          return 2;
+        case 'K':
+        case 'L':
+        case 'Y':
+        case 'Z':
+          return 3;
+        case '*':
+          return 4;
+        default:
+          return 1;
       }
     };
     if (escape_.size() < needs()) return;
     inEscape_ = false;
     const auto arg = [this](size_t i) { return static_cast<uint8_t>(escape_[i]); };
     switch (command) {
-      case '0': lineSpacing_ = 27; break;
-      case '1': lineSpacing_ = 21; break;
-      case '2': lineSpacing_ = 36; break;
-      case '3': lineSpacing_ = arg(1); break;
-      case 'A': lineSpacing_ = 3 * arg(1); break;
-      case '@': Reset(); break;
-      case 'K': StartImage(0, arg(1) + 256 * arg(2)); break;
-      case 'L': StartImage(1, arg(1) + 256 * arg(2)); break;
-      case 'Y': StartImage(2, arg(1) + 256 * arg(2)); break;
-      case 'Z': StartImage(3, arg(1) + 256 * arg(2)); break;
-      case '*': StartImage(arg(1), arg(2) + 256 * arg(3)); break;
-      default: break;
+      case '0':
+        lineSpacing_ = 27;
+        break;
+      case '1':
+        lineSpacing_ = 21;
+        break;
+      case '2':
+        lineSpacing_ = 36;
+        break;
+      case '3':
+        lineSpacing_ = arg(1);
+        break;
+      case 'A':
+        lineSpacing_ = 3 * arg(1);
+        break;
+      case '@':
+        Reset();
+        break;
+      case 'K':
+        StartImage(0, arg(1) + 256 * arg(2));
+        break;
+      case 'L':
+        StartImage(1, arg(1) + 256 * arg(2));
+        break;
+      case 'Y':
+        StartImage(2, arg(1) + 256 * arg(2));
+        break;
+      case 'Z':
+        StartImage(3, arg(1) + 256 * arg(2));
+        break;
+      case '*':
+        StartImage(arg(1), arg(2) + 256 * arg(3));
+        break;
+      default:
+        break;
     }
     return;
   }
@@ -245,7 +285,8 @@ bool WriteBlackWhitePng(const std::string& path, int width, int height,
     error = path + ": " + std::strerror(errno);
     return false;
   }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (png == nullptr || info == nullptr) {
     png_destroy_write_struct(&png, &info);
@@ -254,7 +295,8 @@ bool WriteBlackWhitePng(const std::string& path, int width, int height,
     return false;
   }
   std::vector<png_byte> row(static_cast<size_t>((width + 7) / 8));
-  const bool written = WriteRows(png, info, file, width, height, dots, row.data(), row.size());
+  const bool written =
+      WriteRows(png, info, file, width, height, dots, row.data(), row.size());
   png_destroy_write_struct(&png, &info);
   if (!written) {
     std::fclose(file);

@@ -28,8 +28,9 @@ void SelectGraphicsMode(App& app) {
   SetContentWindow(app, 4, 3);
   for (const char* line : kModeLines) console.WriteLine(line);
   console.WriteLine();
-  const int16_t mode = ReadIntField(app, app.settings.plot.graphicsMode, 1, 13,
-                                    console.WhereX(), console.WhereY(), "Select graphics mode : ");
+  const int16_t mode =
+      ReadIntField(app, app.settings.plot.graphicsMode, 1, 13, console.WhereX(),
+                   console.WhereY(), "Select graphics mode : ");
   app.settings.plot.graphicsMode = static_cast<uint8_t>(mode);
 }
 

@@ -39,10 +39,14 @@ struct AxisSettings {
 
 AxisSettings AxisOf(const PlotSettings& ps, int kind) {
   switch (kind) {
-    case kSoundPressurePanel: return {ps.dbMajorTicks, ps.dbMinorTicks, "dB"};
-    case kSoundPressurePhasePanel: return {ps.dbPhaseMajorTicks, ps.dbPhaseMinorTicks, "\xF8"};
-    case kImpedancePanel: return {ps.ohmsMajorTicks, ps.ohmsMinorTicks, "\xEA"};
-    default: return {ps.ohmsPhaseMajorTicks, ps.ohmsPhaseMinorTicks, "\xF8"};
+    case kSoundPressurePanel:
+      return {ps.dbMajorTicks, ps.dbMinorTicks, "dB"};
+    case kSoundPressurePhasePanel:
+      return {ps.dbPhaseMajorTicks, ps.dbPhaseMinorTicks, "\xF8"};
+    case kImpedancePanel:
+      return {ps.ohmsMajorTicks, ps.ohmsMinorTicks, "\xEA"};
+    default:
+      return {ps.ohmsPhaseMajorTicks, ps.ohmsPhaseMinorTicks, "\xF8"};
   }
 }
 
@@ -89,7 +93,8 @@ class FrameDrawer {
           layer_.ClippedLine(left - lay.minorTickX, yi, left, yi);
           layer_.ClippedLine(right + lay.minorTickX, yi, right, yi);
           if (frame_.plot.minorVerticalGridLines) {
-            for (int j = 1; j <= (right - left) / 4; ++j) layer_.PlotPoint(left + 4 * j, yi);
+            for (int j = 1; j <= (right - left) / 4; ++j)
+              layer_.PlotPoint(left + 4 * j, yi);
           }
         }
       }
@@ -106,9 +111,10 @@ class FrameDrawer {
       const double xk = panel_.left + k * majorStep;
       const int x = Nearest(xk);
       if (upper_) {
-        FrequencyLabel(LabelText(ps.linFMin + k * (static_cast<double>(ps.linFMax) - ps.linFMin) / n,
-                                 3, 0),
-                       x);
+        FrequencyLabel(
+            LabelText(ps.linFMin + k * (static_cast<double>(ps.linFMax) - ps.linFMin) / n,
+                      3, 0),
+            x);
       }
       Tick(x, true, ps.freqGridLines);
       if (minor > 0 && k < n) {
@@ -165,7 +171,8 @@ class FrameDrawer {
     const std::string& name = frame_.programName;
     const int w = device_.TextWidth(name), h = device_.TextHeight(name);
     device_.SetFillStyle(FillStyle::kEmpty, 0);
-    device_.Bar(panel_.right - 4 - w, panel_.top + 1, panel_.right - 4, panel_.top + 2 + h);
+    device_.Bar(panel_.right - 4 - w, panel_.top + 1, panel_.right - 4,
+                panel_.top + 2 + h);
     device_.OutTextXY(panel_.right - 4 - w, panel_.top + 2, name);
   }
 
@@ -230,8 +237,8 @@ std::string LabelText(double x, int width, int decimals) {
   return TrimLeft(Fixed(scaled, width, decimals)) + prefix;
 }
 
-void DrawPanelFrame(WorldLayer& layer, const FrameSettings& frame, int kind, float axisMin,
-                    float axisMax) {
+void DrawPanelFrame(WorldLayer& layer, const FrameSettings& frame, int kind,
+                    float axisMin, float axisMax) {
   assert(kind >= 0 && kind <= 3);
   GraphicsDevice& device = layer.Device();
   layer.SetDrawColour(device.MaxColour());

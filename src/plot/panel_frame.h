@@ -28,8 +28,8 @@ struct FrameSettings {
   const std::string& programName;  // the mark in the upper panel's corner
 };
 
-void DrawPanelFrame(WorldLayer& layer, const FrameSettings& frame, int kind, float axisMin,
-                    float axisMax);
+void DrawPanelFrame(WorldLayer& layer, const FrameSettings& frame, int kind,
+                    float axisMin, float axisMax);
 
 // A frequency tick label in code-page-437 codes: x scaled into its decimal
 // prefix range (micro, m, none, K, M), formatted with width and decimals,

@@ -128,7 +128,8 @@ void PrintPrompt(App& app) {
     ClearPromptBox(device);
     device.SetColour(device.MaxColour());
     device.SetTextJustify(HorizontalJustify::kLeft, VerticalJustify::kTop);
-    for (int i = 0; i < 4; ++i) device.OutTextXY(0, device.MaxY() - 31 + 8 * i, kLines[i]);
+    for (int i = 0; i < 4; ++i)
+      device.OutTextXY(0, device.MaxY() - 31 + 8 * i, kLines[i]);
     if (ReadGraphicsKey(app) != 'P') return;
     PrintScreen(app);
   }
@@ -141,12 +142,13 @@ int CurvePattern(int c) { return kCurvePatterns[(c - 1) % 8 + 1]; }
 bool InitPlotGraphics(App& app, PlotSession& session) {
   const int choice = app.settings.plot.graphicsMode;
   if (choice < 1 || choice > 13) {
-    GraphicsFailure(app, "Graphics error: graphics mode " + std::to_string(choice) +
-                             " not known.");
+    GraphicsFailure(
+        app, "Graphics error: graphics mode " + std::to_string(choice) + " not known.");
     return false;
   }
   GraphicsDevice& device = app.graphics;
-  const int result = device.Init(kModeChoices[choice].adapterCode, kModeChoices[choice].mode);
+  const int result =
+      device.Init(kModeChoices[choice].adapterCode, kModeChoices[choice].mode);
   if (result != graphics_result::kOk) {
     GraphicsFailure(app, "Graphics error: " + GraphicsErrorMessage(result));
     return false;
@@ -200,8 +202,7 @@ void DrawLegendEntry(App& app, PlotSession& session, const ExtractedSeries& seri
   ++session.curveCount;
   const int c = CurveNumber(session);
   if (!series.isExperimental) layer.SetLineStyle(static_cast<uint16_t>(CurvePattern(c)));
-  const int colour =
-      c <= device.MaxColour() ? session.layout.curveColours[c] : 1;
+  const int colour = c <= device.MaxColour() ? session.layout.curveColours[c] : 1;
   layer.table.drawColour = colour;
   if (!app.settings.plot.plotLabels) return;
   const int top = 24 * (session.curveCount - 1);

@@ -13,7 +13,7 @@ struct PanelRect {
 };
 
 struct PlotLayout {
-  std::array<PanelRect, 3> panels{};  // 1 = magnitude (upper), 2 = phase (lower)
+  std::array<PanelRect, 3> panels{};   // 1 = magnitude (upper), 2 = phase (lower)
   int minorTickX = 3, majorTickX = 5;  // horizontal ticks on the vertical axes
   int minorTickY = 0, majorTickY = 0;  // vertical ticks on the frequency axis
   std::array<int, 9> curveColours{};   // 1-based

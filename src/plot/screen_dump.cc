@@ -45,15 +45,21 @@ std::string BitImageCommand(int mode) {
   mode %= 8;
   if (mode == 0 || mode == 5) mode = 4;
   switch (mode) {
-    case 2: return "\x1bY";
-    case 3: return "\x1bZ";
-    case 4: return "\x1b*\x04";
-    case 6: return "\x1b*\x06";
-    default: return "\x1bL";  // 1 and 7
+    case 2:
+      return "\x1bY";
+    case 3:
+      return "\x1bZ";
+    case 4:
+      return "\x1b*\x04";
+    case 6:
+      return "\x1b*\x06";
+    default:
+      return "\x1bL";  // 1 and 7
   }
 }
 
-std::string Band(const GraphicsDevice& device, int band, bool invert, int mode, int margin) {
+std::string Band(const GraphicsDevice& device, int band, bool invert, int mode,
+                 int margin) {
   const int width = device.MaxX() + 1, height = device.MaxY() + 1;
   std::string bytes(static_cast<size_t>(margin), ' ');
   bytes += BitImageCommand(mode);
@@ -63,7 +69,8 @@ std::string Band(const GraphicsDevice& device, int band, bool invert, int mode, 
     uint8_t column = 0;
     for (int r = 0; r < 8; ++r) {
       const int y = 8 * band + r;
-      if (y < height && device.GetPixel(x, y) != 0) column |= static_cast<uint8_t>(0x80 >> r);
+      if (y < height && device.GetPixel(x, y) != 0)
+        column |= static_cast<uint8_t>(0x80 >> r);
     }
     bytes += static_cast<char>(invert ? ~column : column);
   }
@@ -83,8 +90,11 @@ std::string FileNamePart(const std::string& path) {
 }  // namespace
 
 bool DumpScreen(const GraphicsDevice& device, bool invert, int mode, int margin,
-                PrinterTarget& printer, const std::function<bool()>& escPressed, bool& abort) {
-  if (!printer.Write(std::string("\x18\x1b" "3\x18", 4))) {
+                PrinterTarget& printer, const std::function<bool()>& escPressed,
+                bool& abort) {
+  if (!printer.Write(std::string("\x18\x1b"
+                                 "3\x18",
+                                 4))) {
     abort = true;
     return false;
   }
@@ -103,7 +113,8 @@ bool DumpScreen(const GraphicsDevice& device, bool invert, int mode, int margin,
       return false;
     }
   }
-  if (!printer.Write("\x1b" "2\r\n")) {
+  if (!printer.Write("\x1b"
+                     "2\r\n")) {
     abort = true;
     return false;
   }

@@ -23,7 +23,8 @@ void PrintScreen(App& app);
 // drained (escPressed); Esc sets abort, after which no band is sent. Returns
 // false when the printer refused a write (abort is set then too).
 bool DumpScreen(const GraphicsDevice& device, bool invert, int mode, int margin,
-                PrinterTarget& printer, const std::function<bool()>& escPressed, bool& abort);
+                PrinterTarget& printer, const std::function<bool()>& escPressed,
+                bool& abort);
 
 // The title block (when it has lines and the dump was not stopped): line 1
 // padded with blanks to 60 characters in the description, each line after

@@ -48,8 +48,9 @@ void WorldLayer::DefineWindow(int i, int left, int top, int right, int bottom) {
       right > device_.MaxX() || bottom > device_.MaxY()) {
     return;
   }
-  table.windows[i] = WindowRect{static_cast<int16_t>(left), static_cast<int16_t>(top),
-                                static_cast<int16_t>(right), static_cast<int16_t>(bottom)};
+  table.windows[i] =
+      WindowRect{static_cast<int16_t>(left), static_cast<int16_t>(top),
+                 static_cast<int16_t>(right), static_cast<int16_t>(bottom)};
   if (i > table.windowCount) table.windowCount = i;
 }
 
@@ -121,7 +122,8 @@ bool WorldLayer::ClipSegment(int& x1, int& y1, int& x2, int& y2) const {
 }
 
 void WorldLayer::PlotPoint(int x, int y) {
-  if (x < table.clipLeft || x > table.clipRight || y < table.clipTop || y > table.clipBottom) {
+  if (x < table.clipLeft || x > table.clipRight || y < table.clipTop ||
+      y > table.clipBottom) {
     return;
   }
   device_.PutPixel(x, y, table.drawColour);

@@ -17,13 +17,13 @@ TEST(GraphicsDevice, ModesOfTheAdaptersHaveTheirResolutionsAndColours) {
     int adapter, mode, width, height, colours;
   };
   const Case cases[] = {
-      {adapter::kDetect, 0, 640, 480, 16},  {adapter::kCga, 4, 640, 200, 2},
-      {adapter::kMcga, 4, 640, 200, 2},     {adapter::kMcga, 5, 640, 480, 2},
-      {adapter::kEga, 0, 640, 200, 16},     {adapter::kEga, 1, 640, 350, 16},
-      {adapter::kEga64, 0, 640, 200, 16},   {adapter::kEga64, 1, 640, 350, 4},
-      {adapter::kEgaMono, 3, 640, 350, 2},  {adapter::kHercules, 0, 720, 348, 2},
-      {adapter::kVga, 0, 640, 200, 16},     {adapter::kVga, 1, 640, 350, 16},
-      {adapter::kVga, 2, 640, 480, 16},     {adapter::kAtt400, 5, 640, 400, 2},
+      {adapter::kDetect, 0, 640, 480, 16}, {adapter::kCga, 4, 640, 200, 2},
+      {adapter::kMcga, 4, 640, 200, 2},    {adapter::kMcga, 5, 640, 480, 2},
+      {adapter::kEga, 0, 640, 200, 16},    {adapter::kEga, 1, 640, 350, 16},
+      {adapter::kEga64, 0, 640, 200, 16},  {adapter::kEga64, 1, 640, 350, 4},
+      {adapter::kEgaMono, 3, 640, 350, 2}, {adapter::kHercules, 0, 720, 348, 2},
+      {adapter::kVga, 0, 640, 200, 16},    {adapter::kVga, 1, 640, 350, 16},
+      {adapter::kVga, 2, 640, 480, 16},    {adapter::kAtt400, 5, 640, 400, 2},
       {adapter::kPc3270, 0, 720, 350, 2},
   };
   for (const Case& c : cases) {
@@ -122,7 +122,8 @@ TEST(BitmapFont, PrintableAsciiAndThePlotSignsHaveGlyphsOfTheirOwn) {
   std::set<Glyph> seen;
   std::string codes;
   for (int c = 33; c <= 126; ++c) codes += static_cast<char>(c);
-  codes += "\xF8\xEA\xE6\xF1\xFD\xB3\xC4\xDA\xCD\xBA\xC9";  // degree, omega, micro, ... boxes
+  codes +=
+      "\xF8\xEA\xE6\xF1\xFD\xB3\xC4\xDA\xCD\xBA\xC9";  // degree, omega, micro, ... boxes
   for (char ch : codes) {
     const Glyph& g = GlyphFor(static_cast<uint8_t>(ch));
     EXPECT_NE(g, missing) << static_cast<int>(static_cast<uint8_t>(ch));
@@ -152,7 +153,8 @@ TEST(GraphicsDisplay, PicturesKeepThinLinesAndTheScreenShape) {
   // of six rows, also when shrunk to a quarter.
   const auto drawnIn = [](const std::string& image, const std::string& colour) {
     int bands = 0;
-    for (size_t at = image.find(colour); at != std::string::npos; at = image.find(colour, at + 1)) {
+    for (size_t at = image.find(colour); at != std::string::npos;
+         at = image.find(colour, at + 1)) {
       bands += image[at + colour.size()] != ';';
     }
     return bands;
@@ -165,7 +167,8 @@ TEST(GraphicsDisplay, PicturesKeepThinLinesAndTheScreenShape) {
   // one-pixel line in light red survives the scaling.
   const std::string blocks = HalfBlockPicture(device, 80, 24);
   size_t lines = 0;
-  for (size_t at = blocks.find("\r\n"); at != std::string::npos; at = blocks.find("\r\n", at + 1)) {
+  for (size_t at = blocks.find("\r\n"); at != std::string::npos;
+       at = blocks.find("\r\n", at + 1)) {
     ++lines;
   }
   EXPECT_EQ(lines, 24u);

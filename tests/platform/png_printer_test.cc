@@ -43,8 +43,20 @@ TEST(PngPrinter, LineSpacingCarriageReturnAndLineFeed) {
     std::string spacing;
     int feed;  // grid rows, 1/216 inch
   };
-  const Case cases[] = {{"", 36},           {"\x1b" "3\x18", 24}, {"\x1b" "0", 27},
-                        {"\x1b" "A\x0c", 36}, {"\x1b" "3\x18\x1b" "2", 36}};
+  const Case cases[] = {{"", 36},
+                        {"\x1b"
+                         "3\x18",
+                         24},
+                        {"\x1b"
+                         "0",
+                         27},
+                        {"\x1b"
+                         "A\x0c",
+                         36},
+                        {"\x1b"
+                         "3\x18\x1b"
+                         "2",
+                         36}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.feed);
     PngPrinter printer("unused.png");

@@ -14,8 +14,10 @@ TEST(GraphicsModeMenu, ListsTheChoicesAndSetsTheModeEntered) {
   s.backend.Type("6\r");
   SelectGraphicsMode(s.app);
   EXPECT_EQ(s.app.settings.plot.graphicsMode, 6);
-  EXPECT_EQ(s.Row(9, 6, 74), " 1  AUTO SET                          11  VGA       640x200  16 color");
-  EXPECT_EQ(s.Row(11, 6, 74), " 3  MCGA      640x200   2 color       13  VGA       640x480  16 color");
+  EXPECT_EQ(s.Row(9, 6, 74),
+            " 1  AUTO SET                          11  VGA       640x200  16 color");
+  EXPECT_EQ(s.Row(11, 6, 74),
+            " 3  MCGA      640x200   2 color       13  VGA       640x480  16 color");
   EXPECT_EQ(s.Row(18, 6, 36), "10  HERCULES  720x348   2 color");
   EXPECT_EQ(s.Row(19, 2, 79), std::string(78, ' '));
   EXPECT_EQ(s.Row(20, 6, 29), "Select graphics mode : 6");

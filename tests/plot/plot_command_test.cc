@@ -20,7 +20,8 @@ namespace {
 // The sample read and computed, on the default 640 x 480 screen (AUTO SET).
 struct SamplePlot {
   SamplePlot() {
-    RebuildFrequencyGrid(s.app.settings.analysis, s.app.store.frequency, s.app.store.weighting);
+    RebuildFrequencyGrid(s.app.settings.analysis, s.app.store.frequency,
+                         s.app.store.weighting);
     ReadStartupData(s.app, "");
     ComputeTransferFunctions(s.app);
   }
@@ -40,7 +41,8 @@ struct SamplePlot {
     return static_cast<int>(std::lround(184 + std::log10(f / 20.0) / 3.0 * 447));
   }
   static int Y(double v, double low, double high, int top, int bottom) {
-    return static_cast<int>(std::lround(bottom - (v - low) / (high - low) * (bottom - top)));
+    return static_cast<int>(
+        std::lround(bottom - (v - low) / (high - low) * (bottom - top)));
   }
   // Pixels of a colour inside a rectangle.
   int Count(int colour, int left, int top, int right, int bottom) const {
@@ -144,10 +146,10 @@ TEST(PlotCommand, GraphicsModeChoicesGiveTheirScreensAndColours) {
     int colour1, colour3;
   };
   const Case cases[] = {
-      {1, 640, 480, 10, 11}, {2, 640, 200, 1, 1},   {3, 640, 200, 1, 1},
-      {4, 640, 480, 1, 1},   {5, 640, 200, 10, 11}, {6, 640, 350, 10, 11},
-      {7, 640, 200, 10, 11}, {8, 640, 350, 10, 12}, {9, 640, 350, 1, 1},
-      {10, 720, 348, 1, 1},  {11, 640, 200, 10, 11}, {12, 640, 350, 10, 11},
+      {1, 640, 480, 10, 11},  {2, 640, 200, 1, 1},    {3, 640, 200, 1, 1},
+      {4, 640, 480, 1, 1},    {5, 640, 200, 10, 11},  {6, 640, 350, 10, 11},
+      {7, 640, 200, 10, 11},  {8, 640, 350, 10, 12},  {9, 640, 350, 1, 1},
+      {10, 720, 348, 1, 1},   {11, 640, 200, 10, 11}, {12, 640, 350, 10, 11},
       {13, 640, 480, 10, 11},
   };
   for (const Case& c : cases) {

@@ -53,8 +53,12 @@ TEST(ScreenDump, SendsFullBandsAndThePartialLastOne) {
   const std::string& bytes = printer.bytes_;
   constexpr size_t kBand = 15 + 2 + 2 + 640 + 2;
   ASSERT_EQ(bytes.size(), 4 + 44 * kBand + 4);  // 43 full bands and one of 6 rows
-  EXPECT_EQ(bytes.substr(0, 4), std::string("\x18\x1b" "3\x18", 4));
-  EXPECT_EQ(bytes.substr(bytes.size() - 4), "\x1b" "2\r\n");
+  EXPECT_EQ(bytes.substr(0, 4), std::string("\x18\x1b"
+                                            "3\x18",
+                                            4));
+  EXPECT_EQ(bytes.substr(bytes.size() - 4),
+            "\x1b"
+            "2\r\n");
   for (int band = 0; band < 44; ++band) {
     std::string columns(640, '\0');
     for (int x = 0; x < 640; ++x) {
@@ -67,7 +71,8 @@ TEST(ScreenDump, SendsFullBandsAndThePartialLastOne) {
     ASSERT_EQ(bytes.substr(4 + band * kBand, kBand), BandLine(columns)) << band;
   }
   // Rows 344..349 are the top six bits of the last band.
-  EXPECT_EQ(static_cast<uint8_t>(bytes[4 + 43 * kBand + 19 + 639]), 0x84);  // and (639, 349)
+  EXPECT_EQ(static_cast<uint8_t>(bytes[4 + 43 * kBand + 19 + 639]),
+            0x84);  // and (639, 349)
   EXPECT_EQ(static_cast<uint8_t>(bytes[4 + 43 * kBand + 19 + 5]), 0x04);
 
   // What the picture printer makes of the bytes is the screen again: pixel
@@ -90,11 +95,10 @@ TEST(ScreenDump, BitImageCommandByModeAndInversion) {
     std::string command;
     bool lineEnd;
   };
-  const Case cases[] = {{1, "\x1bL", true},         {7, "\x1bL", true},
-                        {9, "\x1bL", true},         {2, "\x1bY", true},
-                        {3, "\x1bZ", true},         {4, "\x1b*\x04", false},
-                        {0, "\x1b*\x04", false},    {5, "\x1b*\x04", false},
-                        {6, "\x1b*\x06", true}};
+  const Case cases[] = {
+      {1, "\x1bL", true},      {7, "\x1bL", true},      {9, "\x1bL", true},
+      {2, "\x1bY", true},      {3, "\x1bZ", true},      {4, "\x1b*\x04", false},
+      {0, "\x1b*\x04", false}, {5, "\x1b*\x04", false}, {6, "\x1b*\x06", true}};
   GraphicsDevice device;
   device.Init(adapter::kVga, 0);  // 640 x 200: 25 full bands, no partial one
   device.PutPixel(0, 0, 1);
@@ -126,7 +130,9 @@ TEST(ScreenDump, EscAfterTheFirstBandStopsItAndTheTitleIsNotPrinted) {
   EXPECT_FALSE(complete);
   const std::string& bytes = printer.bytes_;
   ASSERT_EQ(bytes.size(), 4 + (15 + 4 + 640 + 2) + 4 + 1);
-  EXPECT_EQ(bytes.substr(bytes.size() - 5), "\x1b" "2\r\n\r");
+  EXPECT_EQ(bytes.substr(bytes.size() - 5),
+            "\x1b"
+            "2\r\n\r");
   EXPECT_EQ(bytes.find("Two-way"), std::string::npos);
 }
 
@@ -147,7 +153,9 @@ TEST(ScreenDump, TitleLinesAboveOrBelowThePicture) {
                                    " speakers\r\n       Second line\r\n\r\n";
     const std::string picture = printer.bytes_.substr(
         position == 1 ? 2 + titleLines.size() + 2 : 0, 4 + 60 * (15 + 4 + 640 + 2) + 4);
-    EXPECT_EQ(picture.substr(0, 4), std::string("\x18\x1b" "3\x18", 4));
+    EXPECT_EQ(picture.substr(0, 4), std::string("\x18\x1b"
+                                                "3\x18",
+                                                4));
     if (position == 1) {
       EXPECT_EQ(printer.bytes_.substr(0, 2 + titleLines.size() + 2),
                 "\r\n" + titleLines + "\r\n");
@@ -169,7 +177,8 @@ class PrintScreenTest : public ::testing::Test {
   }
   void TearDown() override {
     unsetenv("ZEPHON_PRINTER");
-    for (int n = 1; n <= 3; ++n) unlink((directory_ + "/dump-" + std::to_string(n) + ".png").c_str());
+    for (int n = 1; n <= 3; ++n)
+      unlink((directory_ + "/dump-" + std::to_string(n) + ".png").c_str());
     rmdir(directory_.c_str());
   }
   // Runs the dialog until the script runs out; true when it ended by itself.
@@ -182,7 +191,8 @@ class PrintScreenTest : public ::testing::Test {
     }
   }
   bool Box(const char* line0, const char* line1) const {
-    return TextAt(s.app.graphics, 0, 349 - 31, line0) && TextAt(s.app.graphics, 0, 349 - 23, line1);
+    return TextAt(s.app.graphics, 0, 349 - 31, line0) &&
+           TextAt(s.app.graphics, 0, 349 - 23, line1);
   }
   ScriptedApp s;
   std::string directory_;

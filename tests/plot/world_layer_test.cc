@@ -116,15 +116,15 @@ TEST_F(WorldLayerTest, MappingPutsTheWorldCornersOnTheWindowEdges) {
 TEST_F(WorldLayerTest, RefusedDefinitionsKeepThePreviousOne) {
   layer.DefineWorld(1, 0, 0, 10, 10);
   layer.DefineWindow(1, 0, 0, 100, 100);
-  layer.DefineWorld(1, 5, 0, 5, 10);       // equal x
-  layer.DefineWorld(1, 0, 3, 10, 3);       // equal y
-  layer.DefineWorld(5, 0, 0, 1, 1);        // no such world
+  layer.DefineWorld(1, 5, 0, 5, 10);  // equal x
+  layer.DefineWorld(1, 0, 3, 10, 3);  // equal y
+  layer.DefineWorld(5, 0, 0, 1, 1);   // no such world
   layer.DefineWorld(0, 0, 0, 1, 1);
-  layer.DefineWindow(1, 0, 0, 640, 100);   // off the right edge
-  layer.DefineWindow(1, -1, 0, 10, 10);    // off the left edge
-  layer.DefineWindow(1, 0, 0, 100, 480);   // off the bottom
-  layer.DefineWindow(1, 50, 0, 40, 10);    // left beyond right
-  layer.DefineWindow(1, 0, 50, 10, 40);    // top below bottom
+  layer.DefineWindow(1, 0, 0, 640, 100);  // off the right edge
+  layer.DefineWindow(1, -1, 0, 10, 10);   // off the left edge
+  layer.DefineWindow(1, 0, 0, 100, 480);  // off the bottom
+  layer.DefineWindow(1, 50, 0, 40, 10);   // left beyond right
+  layer.DefineWindow(1, 0, 50, 10, 40);   // top below bottom
   layer.DefineWindow(6, 0, 0, 10, 10);
   EXPECT_EQ(layer.table.worldCount, 1);
   EXPECT_EQ(layer.table.windowCount, 1);

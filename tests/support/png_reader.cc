@@ -9,7 +9,8 @@ namespace zephon {
 bool ReadPngPage(const std::string& path, PngPage& page) {
   FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return false;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png =
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
@@ -29,7 +30,8 @@ bool ReadPngPage(const std::string& path, PngPage& page) {
   std::vector<png_byte> row(png_get_rowbytes(png, info));
   for (int y = 0; y < page.height; ++y) {
     png_read_row(png, row.data(), nullptr);
-    for (int x = 0; x < page.width; ++x) page.dots[static_cast<size_t>(y) * page.width + x] = row[x] < 128;
+    for (int x = 0; x < page.width; ++x)
+      page.dots[static_cast<size_t>(y) * page.width + x] = row[x] < 128;
   }
   png_destroy_read_struct(&png, &info, nullptr);
   std::fclose(file);
