@@ -3,6 +3,7 @@
 #define NCURSES_WIDECHAR 1
 #include <langinfo.h>
 #include <ncursesw/curses.h>
+#include <ncursesw/term.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -121,12 +122,19 @@ std::string CheckTerminal() {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     return "zephon: standard input and output must be a terminal.";
   }
-  int columns = 0, rows = 0;
-  if (!TerminalSize(columns, rows))
+  int setupError = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &setupError) != OK) {
+    const char* type = std::getenv("TERM");
+    return std::string("zephon: the terminal type \"") + (type != nullptr ? type : "") +
+           "\" is not known; set TERM to the terminal in use.";
+  }
+  del_curterm(cur_term);
+  int width = 0, height = 0;
+  if (!TerminalSize(width, height))
     return "zephon: the size of the terminal cannot be read.";
-  if (columns < kScreenColumns || rows < kScreenRows) {
+  if (width < kScreenColumns || height < kScreenRows) {
     std::ostringstream message;
-    message << "zephon: the terminal has " << columns << " columns and " << rows
+    message << "zephon: the terminal has " << width << " columns and " << height
             << " rows; ZEPHON needs at least 80 columns and 25 rows.";
     return message.str();
   }
@@ -205,9 +213,9 @@ TerminalBackend::~TerminalBackend() {
 }
 
 void TerminalBackend::HandleResize() {
-  int columns = COLS, rows = LINES;
-  TerminalSize(columns, rows);
-  tooSmall_ = columns < kScreenColumns || rows < kScreenRows;
+  int width = COLS, height = LINES;
+  TerminalSize(width, height);
+  tooSmall_ = width < kScreenColumns || height < kScreenRows;
   redrawAll_ = true;
   if (tooSmall_) ShowSizeNotice();
 }

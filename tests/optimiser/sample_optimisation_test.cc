@@ -89,9 +89,9 @@ class EscWhenIdleBackend : public ScriptedBackend {
 };
 
 struct IdleEscSample {
-  IdleEscSample() {
+  explicit IdleEscSample(const std::string& more = "") {
     ApplyDefaultSettings(app.settings, app.state);
-    loaded = LoadSample(app);
+    loaded = LoadSample(app, more);
   }
   std::string Row(int row, int first = 1, int last = kScreenColumns) const {
     std::string codes;
@@ -127,6 +127,20 @@ TEST(SampleOptimisationTest, OneIterationMakesOneTrialAndShowsTheLimit) {
   EXPECT_NE(s.Row(18).find("Maximum number of iterations performed"), std::string::npos)
       << s.console.ScreenText();
   EXPECT_EQ(s.Row(10, 42, 49), "       1");
+}
+
+// With an 8 ohm target impedance added, the impedance run meets the 1 per
+// cent default (the box shows the minimum error in per cent).
+TEST(SampleOptimisationTest, ImpedanceRunConvergesWithinTheTarget) {
+  IdleEscSample s("TARGET IMPEDANCE\nICR 8\n");
+  ASSERT_TRUE(s.loaded);
+  ASSERT_TRUE(s.app.description.targetImpedancePresent);
+  OptimiseImpedance(s.app);
+  EXPECT_NE(s.Row(18).find("Optimization has converged - Press ESC to continue"),
+            std::string::npos)
+      << s.console.ScreenText();
+  EXPECT_LE(std::stof(s.Row(11, 43, 55)), 1.0f);
+  EXPECT_EQ(s.Row(13, 43, 55), "       1.0000");
 }
 
 }  // namespace

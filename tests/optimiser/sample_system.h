@@ -6,16 +6,20 @@
 #include "circuit/circuit_functions.h"
 #include "description/data_reader.h"
 #include "description/line_source.h"
+#include "description/sample_data.h"
 #include "models/driver_functions.h"
 #include "shell/app.h"
 #include "shell/frequency_grid.h"
 
+#include <string>
+
 namespace zephon {
 
-// Reads the sample into app (grid fMin..fMax, LOG, `subintervals`) and
-// computes its transfer functions; true when it read valid and computed.
-inline bool LoadSample(App& app, float fMin = 1000.0f, float fMax = 20000.0f,
-                       int subintervals = 20) {
+// Reads the sample, followed by the lines of `more`, into app (grid
+// fMin..fMax, LOG, `subintervals`) and computes its transfer functions; true
+// when it read valid and computed.
+inline bool LoadSample(App& app, const std::string& more = "", float fMin = 1000.0f,
+                       float fMax = 20000.0f, int subintervals = 20) {
   AnalysisSettings& a = app.settings.analysis;
   a.fMin = fMin;
   a.fMax = fMax;
@@ -23,7 +27,9 @@ inline bool LoadSample(App& app, float fMin = 1000.0f, float fMax = 20000.0f,
   a.subintervals = static_cast<int16_t>(subintervals);
   a.pointCount = static_cast<int16_t>(subintervals + 1);
   RebuildFrequencyGrid(a, app.store.frequency, app.store.weighting);
-  SampleLineSource source;
+  std::string text;
+  for (int k = 1; k <= kSampleLineCount; ++k) text += std::string(SampleLine(k).text) + "\n";
+  TextLineSource source(text + more);
   ReadingReport report;
   const ReadOutcome outcome = ReadDataFile(app.description, app.store, source,
                                            {"DEMO.DAT", "", a.pointCount}, report);

@@ -91,6 +91,10 @@ class TmuxSession {
   void Keys(const std::string& keys) const {
     RunShell(tmux_ + " send-keys -t zephon -l " + Quoted(keys) + " >/dev/null 2>&1");
   }
+  // A named key (Left, BSpace, Escape, ...) as the terminal sends it.
+  void Special(const std::string& name) const {
+    RunShell(tmux_ + " send-keys -t zephon " + name + " >/dev/null 2>&1");
+  }
   fs::path ConfigDirectory() const { return dir_ / "config"; }
 
  private:
@@ -130,12 +134,47 @@ TEST(Session, TitleMenuAndExit) {
       << "settings saved at exit";
 }
 
-TEST(Session, ASmallTerminalIsRefused) {
+TEST(Session, EditingKeysArriveAsOnThePc) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
-  TmuxSession session(Quoted(kProgram), 70, 20);
-  ASSERT_TRUE(session.WaitFor("[exit 1]")) << session.ScreenText();
-  EXPECT_NE(session.ScreenText().find("25 rows."), std::string::npos)
+  TmuxSession session(Quoted(kProgram), 80, 25);
+  ASSERT_TRUE(session.WaitFor("Press any key to continue....")) << session.ScreenText();
+  session.Keys("x");
+  ASSERT_TRUE(session.WaitFor("Select command letter :")) << session.ScreenText();
+  // Command I proposes the sample's name in a path field: Left is an
+  // extended key, the terminal's Backspace arrives as 8, Esc leaves at once.
+  session.Keys("I");
+  ASSERT_TRUE(session.WaitFor("DEMO.DAT")) << session.ScreenText();
+  session.Special("Left");
+  session.Special("BSpace");
+  session.Keys("x");
+  ASSERT_TRUE(session.WaitFor("DEMO.DxT")) << session.ScreenText();
+  session.Special("Escape");
+  ASSERT_TRUE(session.WaitFor("Calculate system transfer functions now <Y/N> : Y"))
       << session.ScreenText();
+  session.Special("Enter");
+  ASSERT_TRUE(session.WaitFor("Select command letter :")) << session.ScreenText();
+  session.Keys("NY");
+  ASSERT_TRUE(session.WaitFor("[exit 0]")) << session.ScreenText();
+}
+
+TEST(Session, AnUnsuitableTerminalIsRefused) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  struct Case {
+    std::string command;
+    int width, height;
+    const char* message;
+  };
+  const Case cases[] = {
+      {Quoted(kProgram), 70, 20, "25 rows."},
+      {Quoted(kProgram), 80, 24, "25 rows."},
+      {"TERM=no-such-terminal " + Quoted(kProgram), 80, 25, "is not known"},
+  };
+  for (const Case& c : cases) {
+    TmuxSession session(c.command, c.width, c.height);
+    ASSERT_TRUE(session.WaitFor("[exit 1]")) << c.command << "\n" << session.ScreenText();
+    EXPECT_NE(session.ScreenText().find(c.message), std::string::npos)
+        << session.ScreenText();
+  }
 }
 
 TEST(Session, WithoutATerminalTheProgramRefusesToStart) {
