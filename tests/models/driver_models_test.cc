@@ -81,6 +81,11 @@ TEST(DriverModels, BoxModelsAtNamedPoints) {
     return e;
   };
   const BoxModelEntry sprLimit = closedLimit(spr);
+  // A vented box whose port is closed (h going to 0) is the closed box.
+  BoxModelEntry svbClosed = Box(BoxKind::Vented, ModuleKind::SoundPressure);
+  svbClosed.h = 1.0e-7f;
+  BoxModelEntry ivbClosed = Box(BoxKind::Vented, ModuleKind::Impedance);
+  ivbClosed.h = 1.0e-7f;
   const BoxModelEntry iprLimit =
       closedLimit(Box(BoxKind::PassiveRadiator, ModuleKind::Impedance));
 
@@ -99,6 +104,9 @@ TEST(DriverModels, BoxModelsAtNamedPoints) {
       {"B4 vented box at fs", BoxSpl(b4, 50.0f), Value(Filter(but4, 50.0f)), 1e-5},
       {"B4 vented box at 2 fs", BoxSpl(b4, 100.0f), Value(Filter(but4, 100.0f)), 1e-5},
       {"B2 closed box at 0.5 fs", BoxSpl(b2, 25.0f), Value(Filter(but2, 25.0f)), 1e-6},
+      {"SVB port closed", BoxSpl(svbClosed, 61.0f), Value(BoxSpl(acb, 61.0f)), 1e-5},
+      {"IVB port closed", BoxImpedance(ivbClosed, 61.0f), Value(BoxImpedance(icb, 61.0f)),
+       1e-5},
       {"SPR limit at 0.7 fs", BoxSpl(sprLimit, 35.0f), Value(BoxSpl(acb, 35.0f)), 1e-5},
       {"SPR limit at 1.9 fs", BoxSpl(sprLimit, 95.0f), Value(BoxSpl(acb, 95.0f)), 1e-5},
       {"IPR limit at 0.7 fs", BoxImpedance(iprLimit, 35.0f),
