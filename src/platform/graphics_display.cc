@@ -33,19 +33,16 @@ int ShownColour(const GraphicsDevice& device, int index) {
   return device.PaletteEntry(index & 15);
 }
 
-// The picture's size on a screen of 4:3 shape, as many pixels wide as the
-// device, so that 640 x 200 is not squashed.
-int ShownHeight(const GraphicsDevice& device) { return device.Width() * 3 / 4; }
-
 // The colour of one picture pixel covering a block of device pixels: a
 // curve colour when the block holds one (the most frequent), else the frame
 // colour (the maximum colour), dimmed to dark grey when it covers less than
 // a quarter of the block on a colour screen, so that thin lines survive
 // without swamping the picture.
 int BlockColour(const GraphicsDevice& device, int x0, int x1, int y0, int y1) {
-  std::array<int, 256> counts{};
   x1 = std::max(x0, x1);
   y1 = std::max(y0, y1);
+  if (x0 == x1 && y0 == y1) return ShownColour(device, device.GetPixel(x0, y0));
+  std::array<int, 256> counts{};
   for (int y = y0; y <= y1; ++y) {
     for (int x = x0; x <= x1; ++x) ++counts[device.GetPixel(x, y)];
   }
@@ -76,15 +73,25 @@ class TerminalGraphicsDisplay : public GraphicsDisplay {
   void Show(const GraphicsDevice& device) override {
     if (!active_ && !Enter()) return;
     std::string out = "\x1b[H\x1b[2J";
+    winsize size{};
+    int columns = 80, rows = 25;
+    if (ioctl(fd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 1) {
+      columns = size.ws_col;
+      rows = size.ws_row - 1;  // the last row stays free, so nothing scrolls
+    }
     if (sixel_) {
-      out += SixelImage(device);
-    } else {
-      winsize size{};
-      int columns = 80, rows = 25;
-      if (ioctl(fd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 1) {
-        columns = size.ws_col;
-        rows = size.ws_row - 1;  // the last row stays free, so nothing scrolls
+      // As wide as the device, 4:3, made smaller when the terminal tells its
+      // pixel size and the picture would not fit in it.
+      int width = device.Width(), height = width * 3 / 4;
+      if (size.ws_xpixel > 0 && size.ws_ypixel > 0 && size.ws_row > 1) {
+        const double usableHeight = size.ws_ypixel * (size.ws_row - 1.0) / size.ws_row;
+        const double fit = std::min({1.0, size.ws_xpixel / static_cast<double>(width),
+                                     usableHeight / height});
+        width = std::max(1, static_cast<int>(width * fit));
+        height = std::max(1, static_cast<int>(height * fit));
       }
+      out += SixelImage(device, width, height);
+    } else {
       out += HalfBlockPicture(device, columns, rows);
     }
     WriteAll(out);
@@ -231,15 +238,14 @@ bool AnswerHasSixel(const std::string& answer) {
   return false;
 }
 
-std::string SixelImage(const GraphicsDevice& device) {
-  const int width = device.Width(), height = ShownHeight(device);
+std::string SixelImage(const GraphicsDevice& device, int width, int height) {
   std::string out = "\x1bP0;0;0q\"1;1;" + std::to_string(width) + ";" + std::to_string(height);
   for (int c = 0; c < 16; ++c) {
     const Rgb rgb = kPcColours[c];
     out += "#" + std::to_string(c) + ";2;" + std::to_string(rgb.r * 100 / 255) + ";" +
            std::to_string(rgb.g * 100 / 255) + ";" + std::to_string(rgb.b * 100 / 255);
   }
-  // Shown row y comes from device row y * deviceHeight / shownHeight.
+  const int w = device.Width(), h = device.Height();
   std::vector<int> shown(static_cast<size_t>(width) * 6);
   for (int band = 0; band < height; band += 6) {
     std::array<bool, 16> used{};
@@ -247,7 +253,10 @@ std::string SixelImage(const GraphicsDevice& device) {
       const int y = band + r;
       for (int x = 0; x < width; ++x) {
         int colour = 0;
-        if (y < height) colour = ShownColour(device, device.GetPixel(x, y * device.Height() / height));
+        if (y < height) {
+          colour = BlockColour(device, x * w / width, (x + 1) * w / width - 1, y * h / height,
+                               (y + 1) * h / height - 1);
+        }
         shown[static_cast<size_t>(r) * width + x] = colour;
         used[colour] = true;
       }
@@ -258,19 +267,16 @@ std::string SixelImage(const GraphicsDevice& device) {
       if (!first) out += '$';
       first = false;
       out += "#" + std::to_string(c);
-      int x = 0;
-      while (x < width) {
+      const auto sixel = [&](int x) {
         int bits = 0;
         for (int r = 0; r < 6; ++r) bits |= (shown[static_cast<size_t>(r) * width + x] == c) << r;
+        return bits;
+      };
+      int x = 0;
+      while (x < width) {
+        const int bits = sixel(x);
         int run = 1;
-        while (x + run < width) {
-          int next = 0;
-          for (int r = 0; r < 6; ++r) {
-            next |= (shown[static_cast<size_t>(r) * width + x + run] == c) << r;
-          }
-          if (next != bits) break;
-          ++run;
-        }
+        while (x + run < width && sixel(x + run) == bits) ++run;
         const char ch = static_cast<char>(63 + bits);
         if (run >= 4) {
           out += "!" + std::to_string(run) + ch;

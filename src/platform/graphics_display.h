@@ -34,8 +34,11 @@ class GraphicsDisplay {
 std::unique_ptr<GraphicsDisplay> MakeTerminalGraphicsDisplay(ConsoleBackend& backend);
 
 // Drawing, apart from the terminal, for tests: the sixel image of the frame
-// buffer, and the half-block picture in the given number of columns and rows.
-std::string SixelImage(const GraphicsDevice& device);
+// buffer in width x height pixels, and the half-block picture in the given
+// number of columns and rows (4:3, as large as fits). Shrinking keeps thin
+// lines: a picture pixel shows a curve colour its block holds, else the
+// frame colour (dark grey where it is sparse).
+std::string SixelImage(const GraphicsDevice& device, int width, int height);
 std::string HalfBlockPicture(const GraphicsDevice& device, int columns, int rows);
 // True when a device attributes answer ("ESC [ ? 62 ; 4 ; 22 c") lists 4.
 bool AnswerHasSixel(const std::string& answer);

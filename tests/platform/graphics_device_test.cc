@@ -144,11 +144,22 @@ TEST(GraphicsDisplay, PicturesKeepThinLinesAndTheScreenShape) {
   device.Init(adapter::kEga, 0);  // 640 x 200, shown at 4:3
   device.SetColour(12);
   device.Line(0, 100, 639, 100);
-  const std::string sixel = SixelImage(device);
+  const std::string sixel = SixelImage(device, 640, 480);
   EXPECT_EQ(sixel.rfind("\x1bP", 0), 0u);
   EXPECT_NE(sixel.find("\"1;1;640;480"), std::string::npos);
   EXPECT_EQ(sixel.substr(sixel.size() - 2), "\x1b\\");
-  EXPECT_NE(sixel.find("#12"), std::string::npos);
+  // Colour 12 is drawn (selected without a definition after it) in one band
+  // of six rows, also when shrunk to a quarter.
+  const auto drawnIn = [](const std::string& image, const std::string& colour) {
+    int bands = 0;
+    for (size_t at = image.find(colour); at != std::string::npos; at = image.find(colour, at + 1)) {
+      bands += image[at + colour.size()] != ';';
+    }
+    return bands;
+  };
+  EXPECT_EQ(drawnIn(sixel, "#12"), 1);
+  EXPECT_EQ(drawnIn(SixelImage(device, 160, 120), "#12"), 1);
+  EXPECT_EQ(drawnIn(sixel, "#14"), 0);
 
   // 80 x 24 cells hold a 64 x 48 picture: 24 rows of half blocks; the
   // one-pixel line in light red survives the scaling.
