@@ -12,7 +12,7 @@ build:
 	cmake --build $(RELEASE_DIR) -j $(JOBS) --target zephon
 
 run: build
-	./$(RELEASE_DIR)/zephon $(FILE)
+	./$(RELEASE_DIR)/zephon $(if $(FILE),"$(FILE)")
 
 test:
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DZEPHON_SANITIZE=ON

@@ -97,8 +97,8 @@ bool NetworkShapeValid(const SystemDescription& description) {
     if (!nodesValid(c.node1, c.node2)) return false;
   }
   for (const SpkBranch& b : description.branches) {
-    if (!nodesValid(b.node1, b.node2) || b.driver < 1 || b.driver > kMaxDrivers)
-      return false;
+    const int low = std::min(b.node1, b.node2), high = std::max(b.node1, b.node2);
+    if (!nodesValid(low, high) || b.driver < 1 || b.driver > kMaxDrivers) return false;
   }
   return true;
 }

@@ -73,7 +73,8 @@ struct CircuitSolver {
 int HighestNode(const SystemDescription& description);
 
 // True when every component and SPK branch joins two nodes within 0..60
-// with node1 < node2, and every branch names a driver 1..4: the shape the
+// with node1 < node2 (a branch may name its nodes either way round), and
+// every branch names a driver 1..4: the shape the
 // solver needs. The data validity check guarantees it for valid data.
 bool NetworkShapeValid(const SystemDescription& description);
 

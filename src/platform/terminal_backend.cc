@@ -357,6 +357,15 @@ std::tm TerminalBackend::LocalTime() {
   return local;
 }
 
+uint64_t TerminalBackend::AvailableMemoryBytes() {
+  const auto now = std::chrono::steady_clock::now();
+  if (memoryBytes_ == 0 || now - memoryReadAt_ >= std::chrono::seconds(1)) {
+    memoryBytes_ = SystemAvailableMemoryBytes();
+    memoryReadAt_ = now;
+  }
+  return memoryBytes_;
+}
+
 void TerminalBackend::Idle() { napms(15); }
 
 void TerminalBackend::BeginExternalOutput() {

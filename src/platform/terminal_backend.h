@@ -11,6 +11,7 @@
 #define ZEPHON_PLATFORM_TERMINAL_BACKEND_H_
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -42,7 +43,8 @@ class TerminalBackend : public ConsoleBackend {
   void Present(const ScreenCells& cells, int cursorColumn, int cursorRow,
                bool cursorVisible) override;
   std::tm LocalTime() override;
-  uint64_t AvailableMemoryBytes() override { return SystemAvailableMemoryBytes(); }
+  // Read from the system at most once a second: menus ask on every poll.
+  uint64_t AvailableMemoryBytes() override;
   void Idle() override;
   void BeginExternalOutput() override;
   void EndExternalOutput() override;
@@ -67,6 +69,8 @@ class TerminalBackend : public ConsoleBackend {
   bool colour_ = false;
   bool brightColours_ = false;
   std::array<short, 256> pairOfAttribute_{};
+  uint64_t memoryBytes_ = 0;
+  std::chrono::steady_clock::time_point memoryReadAt_{};
   int pairsUsed_ = 0;
 };
 

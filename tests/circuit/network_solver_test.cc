@@ -273,10 +273,12 @@ TEST(NetworkSolver, ShapeCheckRejectsWhatTheSolverCannotIndex) {
   EXPECT_FALSE(NetworkShapeValid(d));
   d.components = {Res(1, 2, 1.0f)};
   SpkBranch branch;
-  branch.driver = 5;
-  branch.node1 = 0;
-  branch.node2 = 2;
+  branch.driver = 1;
+  branch.node1 = 2;  // a branch may be given either way round
+  branch.node2 = 0;
   d.branches.push_front(branch);
+  EXPECT_TRUE(NetworkShapeValid(d));
+  d.branches.front().driver = 5;
   EXPECT_FALSE(NetworkShapeValid(d));
 }
 

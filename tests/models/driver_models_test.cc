@@ -71,6 +71,23 @@ TEST(DriverModels, BoxModelsAtNamedPoints) {
   FilterEntry but4{50.0f, 1, 14, 'H', ModuleKind::SoundPressure};
   FilterEntry but2{50.0f, 1, 12, 'H', ModuleKind::SoundPressure};
   const BoxModelEntry spr = Box(BoxKind::PassiveRadiator, ModuleKind::SoundPressure);
+  // A passive radiator without mass, losses or leak (h/p6, 1/QL and the
+  // fixed 1/spare2 going to 0, its compliance ratio spare1 without bound)
+  // leaves the closed box of the same driver: the notch of the radiator,
+  // s^2 + h^2, cancels between numerator and denominator.
+  auto closedLimit = [](BoxModelEntry e) {
+    e.ql = e.spare2 = e.spare3 = 1.0e9f;
+    e.spare1 = e.alpha * 1.0e9f;
+    return e;
+  };
+  const BoxModelEntry sprLimit = closedLimit(spr);
+  // A vented box whose port is closed (h going to 0) is the closed box.
+  BoxModelEntry svbClosed = Box(BoxKind::Vented, ModuleKind::SoundPressure);
+  svbClosed.h = 1.0e-7f;
+  BoxModelEntry ivbClosed = Box(BoxKind::Vented, ModuleKind::Impedance);
+  ivbClosed.h = 1.0e-7f;
+  const BoxModelEntry iprLimit =
+      closedLimit(Box(BoxKind::PassiveRadiator, ModuleKind::Impedance));
 
   // ICB at its closed-box resonance fs sqrt(1 + alpha): the motional part is
   // Re Qms / Qes, the rest Re + j w Le.
@@ -87,6 +104,15 @@ TEST(DriverModels, BoxModelsAtNamedPoints) {
       {"B4 vented box at fs", BoxSpl(b4, 50.0f), Value(Filter(but4, 50.0f)), 1e-5},
       {"B4 vented box at 2 fs", BoxSpl(b4, 100.0f), Value(Filter(but4, 100.0f)), 1e-5},
       {"B2 closed box at 0.5 fs", BoxSpl(b2, 25.0f), Value(Filter(but2, 25.0f)), 1e-6},
+      {"SVB port closed", BoxSpl(svbClosed, 61.0f), Value(BoxSpl(acb, 61.0f)), 1e-5},
+      {"IVB port closed", BoxImpedance(ivbClosed, 61.0f), Value(BoxImpedance(icb, 61.0f)),
+       1e-5},
+      {"SPR limit at 0.7 fs", BoxSpl(sprLimit, 35.0f), Value(BoxSpl(acb, 35.0f)), 1e-5},
+      {"SPR limit at 1.9 fs", BoxSpl(sprLimit, 95.0f), Value(BoxSpl(acb, 95.0f)), 1e-5},
+      {"IPR limit at 0.7 fs", BoxImpedance(iprLimit, 35.0f),
+       Value(BoxImpedance(icb, 35.0f)), 1e-5},
+      {"IPR limit at 1.9 fs", BoxImpedance(iprLimit, 95.0f),
+       Value(BoxImpedance(icb, 95.0f)), 1e-5},
       {"SPR far above fs", BoxSpl(spr, 1.0e6f),
        Cx(1.0 / (1.0 + 1.0 / (10000.0 * 7.0)), 0.0), 1e-3},
       {"SPR far below fs", BoxSpl(spr, 1.0e-3f), Cx(0.0, 0.0), 1e-6},
