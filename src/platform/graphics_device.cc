@@ -1,5 +1,6 @@
 #include "platform/graphics_device.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdlib>
 
@@ -121,9 +122,15 @@ void GraphicsDevice::Close() {
   result_ = graphics_result::kNotInitialised;
 }
 
-void GraphicsDevice::SetColour(int colour) {
-  if (colour >= 0 && colour <= MaxColour()) colour_ = colour;
+int GraphicsDevice::ColourIndex(int colour) const {
+  if (colour >= 0 && colour <= MaxColour()) return colour;
+  for (int i = 1; i <= std::min(MaxColour(), 15); ++i) {
+    if (palette_[i] == colour) return i;
+  }
+  return MaxColour();
 }
+
+void GraphicsDevice::SetColour(int colour) { colour_ = ColourIndex(colour); }
 
 void GraphicsDevice::SetPalette(int index, int colour) {
   if (index >= 0 && index < 16 && colour >= 0 && colour < 16) palette_[index] = colour;
@@ -141,7 +148,7 @@ void GraphicsDevice::SetTextJustify(HorizontalJustify h, VerticalJustify v) {
 
 void GraphicsDevice::PutPixel(int x, int y, int colour) {
   if (x < 0 || y < 0 || x >= info_.width || y >= info_.height) return;
-  pixels_[static_cast<size_t>(y) * info_.width + x] = static_cast<uint8_t>(colour);
+  pixels_[static_cast<size_t>(y) * info_.width + x] = static_cast<uint8_t>(ColourIndex(colour));
 }
 
 int GraphicsDevice::GetPixel(int x, int y) const {

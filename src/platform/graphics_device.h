@@ -86,8 +86,13 @@ class GraphicsDevice {
   int Width() const { return info_.width; }
   int Height() const { return info_.height; }
 
+  // Colours are indices 0..MaxColour(). A colour number beyond the mode's
+  // range selects the palette entry that shows that PC colour (on a
+  // four-colour screen whose entries show 0, 10, 14, 12, colour 14 is index
+  // 2), or the maximum colour when no entry shows it.
   void SetColour(int colour);
   int Colour() const { return colour_; }
+  int ColourIndex(int colour) const;
   // Palette entry index shows as colour (one of the 16 PC colours).
   void SetPalette(int index, int colour);
   int PaletteEntry(int index) const { return palette_[index & 15]; }

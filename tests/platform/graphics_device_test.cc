@@ -116,6 +116,22 @@ TEST(GraphicsDevice, SwitchingBackToGraphicsClearsTheScreenAndKeepsThePalette) {
   EXPECT_EQ(device.PaletteEntry(1), 10);
 }
 
+TEST(GraphicsDevice, ColoursBeyondTheModeSelectThePaletteEntryShowingThem) {
+  GraphicsDevice device;
+  device.Init(adapter::kEga64, 1);  // four colours
+  device.SetPalette(1, 10);
+  device.SetPalette(2, 14);
+  device.SetPalette(3, 12);
+  device.SetColour(14);
+  EXPECT_EQ(device.Colour(), 2);
+  device.PutPixel(0, 0, 12);
+  EXPECT_EQ(device.GetPixel(0, 0), 3);
+  device.PutPixel(1, 0, 9);  // shown by no entry: the maximum colour
+  EXPECT_EQ(device.GetPixel(1, 0), 3);
+  device.PutPixel(2, 0, 0);
+  EXPECT_EQ(device.GetPixel(2, 0), 0);
+}
+
 TEST(BitmapFont, PrintableAsciiAndThePlotSignsHaveGlyphsOfTheirOwn) {
   const Glyph& missing = GlyphFor(0x01);
   EXPECT_EQ(GlyphFor(' '), Glyph{});

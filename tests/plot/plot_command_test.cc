@@ -171,6 +171,11 @@ TEST(PlotCommand, GraphicsModeChoicesGiveTheirScreensAndColours) {
   EXPECT_EQ(s.app.graphics.PaletteEntry(1), 10);
   EXPECT_EQ(s.app.graphics.PaletteEntry(2), 14);
   EXPECT_EQ(s.app.graphics.PaletteEntry(3), 12);
+  // The third curve's colour 12 lands as the index that shows light red.
+  SetUpPlotWorlds(session.layer, session.layout);
+  ExtractedSeries series;
+  for (int curve = 1; curve <= 3; ++curve) DrawLegendEntry(s.app, session, series);
+  EXPECT_EQ(s.app.graphics.GetPixel(0, 48 + 18), 3);
 }
 
 TEST(PlotCommand, AnUnknownGraphicsModeIsReportedAfterAKey) {
