@@ -19,6 +19,8 @@ test:
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) fuzz
+	# The optimised build is the one `make run` makes: it must build too.
+	$(MAKE) build
 
 fuzz:
 	@if [ -f tests/fuzz/CMakeLists.txt ]; then \

@@ -171,17 +171,7 @@ void ChangeOhmsPhaseAxis(App& app) {
 
 }  // namespace
 
-std::string FormatShortScientific(double value) {
-  char digits[32];
-  std::snprintf(digits, sizeof digits, "%.1E", std::fabs(value));
-  const std::string text(digits);
-  const size_t e = text.find('E');
-  const int exponent = std::atoi(text.c_str() + e + 1);
-  char result[32];
-  std::snprintf(result, sizeof result, "%c%sE%c%04d", value < 0.0 ? '-' : ' ',
-                text.substr(0, e).c_str(), exponent < 0 ? '-' : '+', std::abs(exponent));
-  return result;
-}
+std::string FormatShortScientific(double value) { return FormatScientific(value, 1, 4); }
 
 void AskAxisLimits(App& app, float& min, float& max, float low, float high,
                    const AxisLimitTexts& texts) {

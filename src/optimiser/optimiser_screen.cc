@@ -110,17 +110,7 @@ std::string FormatErrorValue(float x, int width, int decimals) {
        magnitude <= Power(10.0f, static_cast<float>(width - decimals - 2)))) {
     return FormatFixed(x, width, decimals);
   }
-  const int digits = width - 9 > 0 ? width - 9 : 0;
-  char mantissa[64];
-  std::snprintf(mantissa, sizeof mantissa, "%.*E", digits,
-                std::fabs(static_cast<double>(x)));
-  const std::string text(mantissa);
-  const size_t e = text.find('E');
-  const int exponent = std::atoi(text.c_str() + e + 1);
-  char result[96];
-  std::snprintf(result, sizeof result, "%c%sE%c%04d", x < 0.0f ? '-' : ' ',
-                text.substr(0, e).c_str(), exponent < 0 ? '-' : '+', std::abs(exponent));
-  return result;
+  return FormatScientific(x, width - 9 > 0 ? width - 9 : 0, 4);
 }
 
 void ConsoleOptimiserProgress::ShowProgress(float bestSquares, float currentSquares,

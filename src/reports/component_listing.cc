@@ -49,19 +49,7 @@ void MarginLine(App& app, OutputDestination& output, const std::string& text) {
 
 }  // namespace
 
-std::string ValueText(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.3E", std::fabs(value));
-  std::string digits = text;
-  // Keep two exponent digits, however many the library writes.
-  const size_t e = digits.find('E');
-  const int exponent = std::atoi(digits.c_str() + e + 1);
-  char result[40];
-  std::snprintf(result, sizeof result, "%c%sE%c%02d", value < 0.0 ? '-' : ' ',
-                digits.substr(0, e).c_str(), exponent < 0 ? '-' : '+',
-                std::abs(exponent));
-  return result;
-}
+std::string ValueText(double value) { return FormatScientific(value, 3, 2); }
 
 std::string CircuitComponentLine(const Component& component) {
   static constexpr const char* kNames[] = {"RES ", "CAP ", "IND "};

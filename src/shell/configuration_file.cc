@@ -1,5 +1,7 @@
 #include "shell/configuration_file.h"
 
+#include "shell/number_format.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -130,16 +132,7 @@ std::string ConfigurationDirectory() {
 }
 
 std::string ConfigurationReal(float value) {
-  char digits[48];
-  std::snprintf(digits, sizeof digits, "%.14E", std::fabs(static_cast<double>(value)));
-  const std::string text(digits);
-  const size_t e = text.find('E');
-  const int exponent = std::atoi(text.c_str() + e + 1);
-  char result[64];
-  std::snprintf(result, sizeof result, "%c%sE%c%04d",
-                std::signbit(value) && value != 0.0f ? '-' : ' ',
-                text.substr(0, e).c_str(), exponent < 0 ? '-' : '+', std::abs(exponent));
-  return result;
+  return FormatScientific(static_cast<double>(value), 14, 4);
 }
 
 std::string ConfigurationText(const Settings& settings) {

@@ -6,16 +6,19 @@
 
 namespace zephon {
 
-std::string FormatScientific(double value) {
-  char digits[32];
-  std::snprintf(digits, sizeof digits, "%.4E", std::fabs(value));
-  // digits is "d.ddddE+xx" (or more exponent digits); the console shows four.
+std::string FormatScientific(double value, int mantissaDigits, int exponentDigits,
+                             bool signedZero) {
+  char digits[64];
+  std::snprintf(digits, sizeof digits, "%.*E", mantissaDigits, std::fabs(value));
+  // digits is "d.ddddE+xx" (or more exponent digits); the width is ours.
   const std::string text(digits);
   const size_t e = text.find('E');
   const int exponent = std::atoi(text.c_str() + e + 1);
-  char result[32];
-  std::snprintf(result, sizeof result, "%c%sE%c%04d", value < 0.0 ? '-' : ' ',
-                text.substr(0, e).c_str(), exponent < 0 ? '-' : '+', std::abs(exponent));
+  const bool negative = signedZero ? std::signbit(value) : value < 0.0;
+  char result[96];
+  std::snprintf(result, sizeof result, "%c%sE%c%0*d", negative ? '-' : ' ',
+                text.substr(0, e).c_str(), exponent < 0 ? '-' : '+', exponentDigits,
+                std::abs(exponent));
   return result;
 }
 

@@ -6,10 +6,13 @@
 
 namespace zephon {
 
-// Scientific form, 13 characters: a space or minus sign, one digit, a point,
-// four digits, "E", the exponent's sign and four exponent digits
-// (1.0E7 -> " 1.0000E+0007").
-std::string FormatScientific(double value);
+// Scientific form: a space or minus sign, one digit, a point,
+// mantissaDigits digits, "E", the exponent's sign and exponentDigits exponent
+// digits, whatever the C library would write. The default is the console's
+// 13-character form (1.0E7 -> " 1.0000E+0007"). A negative zero keeps its
+// minus sign only with signedZero.
+std::string FormatScientific(double value, int mantissaDigits = 4, int exponentDigits = 4,
+                             bool signedZero = false);
 // Fixed form with the given decimals, right-aligned in width characters
 // (wider when the number needs it).
 std::string FormatFixed(double value, int width, int decimals);

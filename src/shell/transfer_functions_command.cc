@@ -136,12 +136,4 @@ void RecomputeGeometryAndCircuit(App& app) {
   ShowComputationNotice(app, issues);
 }
 
-void RecomputeTargetAndCircuit(App& app) {
-  ConsoleProgress progress(app.console);
-  ComputationIssues issues;
-  ComputeTargetFunctions(app.description, app.store, PointCount(app), progress, issues);
-  RunCircuitStep(app, progress, issues);
-  ShowComputationNotice(app, issues);
-}
-
 }  // namespace zephon

@@ -35,8 +35,6 @@ void ShowComputationNotice(App& app, const ComputationIssues& issues);
 
 // Command J: the geometry corrections, then the circuit step.
 void RecomputeGeometryAndCircuit(App& app);
-// Command K: the target functions, then the circuit step.
-void RecomputeTargetAndCircuit(App& app);
 
 }  // namespace zephon
 
