@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "read_helpers.h"
@@ -96,13 +97,6 @@ TEST(DataReader, LinesAndTheirMessages) {
     EXPECT_FALSE(r->outcome.checked) << c.text;
     EXPECT_EQ(r->outcome.errorCount, static_cast<int>(c.errors.size())) << c.text;
   }
-}
-
-TEST(DataReader, ErrorMessagesAreCutTo80Characters) {
-  auto r = ReadText("EXPERIMENTAL SPL " + std::string(60, 'x') + ".frd");
-  ASSERT_EQ(r->report.errors.size(), 1u);
-  const std::string& error = r->report.errors[0];
-  EXPECT_EQ(error.size(), 80u + std::string(" in line 1").size());
 }
 
 TEST(DataReader, ASubmoduleBeforeAnyModuleStopsWithTheHelpText) {
@@ -350,6 +344,8 @@ namespace {
 // Hands out a few lines, then fails as a broken disk would.
 class FailingSource : public LineSource {
  public:
+  explicit FailingSource(std::string reason = "Input/output error")
+      : reason_(std::move(reason)) {}
   FetchStatus Next(std::string& text) override {
     static const char* const kLines[] = {"CIRCUIT", "RES 8 0 1 F"};
     if (next_ < 2) {
@@ -359,9 +355,10 @@ class FailingSource : public LineSource {
     text = "!";
     return FetchStatus::IoError;
   }
-  std::string ErrorText() const override { return "Input/output error"; }
+  std::string ErrorText() const override { return reason_; }
 
  private:
+  std::string reason_;
   int next_ = 0;
 };
 
@@ -373,6 +370,14 @@ TEST(DataReader, AReadFailureIsAnErrorOfTheFileAndEndsTheReading) {
   EXPECT_EQ(r->description.components.size(), 1u);
   EXPECT_TRUE(r->description.dataRead);
   EXPECT_TRUE(r->description.fileErrors);
+}
+
+TEST(DataReader, ErrorMessagesAreCutTo80Characters) {
+  FailingSource source(std::string(100, 'x'));
+  auto r = ReadSource(source);
+  ASSERT_EQ(r->report.errors.size(), 1u);
+  const std::string& error = r->report.errors[0];
+  EXPECT_EQ(error, ("Cannot read the file: " + std::string(58, 'x')) + " in line 3");
 }
 
 }  // namespace
