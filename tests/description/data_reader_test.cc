@@ -236,6 +236,19 @@ TEST(DataReader, TitleLinesAreTakenAsTyped) {
   EXPECT_TRUE(bottom->report.errors.empty());
 }
 
+TEST(DataReader, TypedTextKeepsWholeCharactersAndNoControlCharacters) {
+  auto r = ReadText(
+      "DRIVER 1\nTweeter-\xC3\xB6\xC3\xB6\xC3\xB6\n"
+      "DRIVER 2\nTief\xC3\xB6ner 12\n"
+      "DRIVER 3\n\x1B[31mred\rx\n"
+      "TITLE 1 T\nTitle\x08\x08XX\x07\n");
+  const SystemDescription& d = r->description;
+  EXPECT_EQ(d.driverDescriptions[1], "Tweeter-\xC3\xB6");  // the cut ö is dropped
+  EXPECT_EQ(d.driverDescriptions[2], "Tief\xC3\xB6ner 1");
+  EXPECT_EQ(d.driverDescriptions[3], "?[31mred?x");
+  EXPECT_EQ(d.title.lines[1], "Title??XX?");
+}
+
 TEST(DataReader, DriverSubmoduleEntries) {
   auto r = ReadText(
       "SOUND PRESSURE\n"
