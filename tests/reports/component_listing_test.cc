@@ -134,6 +134,19 @@ TEST_F(ListingTest, SampleListingToThePrinterHasItsMargin) {
   EXPECT_EQ(FileContents(printer), expected);
 }
 
+TEST_F(ListingTest, DescriptionsOfSeveralByteCharactersKeepTheColumns) {
+  s.app.description.driverDescriptions[2] = "Hochtöner°";  // ö and ° take two bytes
+  Run("F", "utf.txt");
+  const std::string text = FileContents(dir.File("utf.txt"));
+  EXPECT_NE(text.find("\n  2    SPK    +  2    Hochtöner°             0 -  5\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(
+      text.find("\n 2  SPK   2  Hochtöner°     0.0000   0.1000   0.0000    0.0    0.0\n"),
+      std::string::npos)
+      << text;
+}
+
 TEST_F(ListingTest, RabPointsAreListedWithTheirNumbers) {
   SystemDescription& d = s.app.description;
   d.rabGiven = true;
@@ -176,9 +189,10 @@ TEST_F(ListingTest, RabWeightsAreListedAsTheDataFileGivesThem) {
   ASSERT_TRUE(s.app.description.dataValid);
   Run("F", "weights.txt");
   const std::string text = FileContents(dir.File("weights.txt"));
-  EXPECT_NE(text.find("         #1  TARGET RAB     2.0000    0.0    0.0     9.000  Active\n"
-                      "         #2  TARGET RAB     2.0000   30.0    0.0     9.000  Inactive\n"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find("         #1  TARGET RAB     2.0000    0.0    0.0     9.000  Active\n"
+                "         #2  TARGET RAB     2.0000   30.0    0.0     9.000  Inactive\n"),
+      std::string::npos)
       << text;
 }
 
