@@ -1,7 +1,5 @@
 #include "shell/configuration_file.h"
 
-#include "shell/number_format.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +13,8 @@
 #include <iterator>
 #include <sstream>
 #include <vector>
+
+#include "shell/number_format.h"
 
 namespace zephon {
 namespace {
@@ -115,18 +115,28 @@ bool Range(float low, float high, float min, float max) {
   return Within(low, min, max) && Within(high, min, max) && low < high;
 }
 
+// A relative directory is taken from the directory the program started in:
+// command L changes the working directory later, and the settings must still
+// be written where they were read.
+std::string Absolute(const std::string& directory) {
+  if (directory.front() == '/') return directory;
+  std::vector<char> buffer(4096);
+  if (getcwd(buffer.data(), buffer.size()) == nullptr) return "";
+  return WithSlash(buffer.data()) + directory;
+}
+
 }  // namespace
 
 std::string ConfigurationDirectory() {
   if (const char* dir = std::getenv("ZEPHON_CONFIG_DIR");
       dir != nullptr && *dir != '\0') {
-    return WithSlash(dir);
+    return Absolute(WithSlash(dir));
   }
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg == '/') {
     return WithSlash(xdg) + "zephon/";
   }
   if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-    return WithSlash(home) + ".config/zephon/";
+    return Absolute(WithSlash(home) + ".config/zephon/");
   }
   return "";
 }

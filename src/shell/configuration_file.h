@@ -25,7 +25,8 @@ inline constexpr int kConfigurationLines = 36;
 
 // The directory that holds ZEPHON.CFG, ending in '/': $ZEPHON_CONFIG_DIR when
 // set, else $XDG_CONFIG_HOME/zephon/, else ~/.config/zephon/; "" when none
-// can be found.
+// can be found. A relative directory is made absolute against the current
+// directory, so the file is written at exit where it was read at start-up.
 std::string ConfigurationDirectory();
 
 // The file's text for the settings.

@@ -215,6 +215,10 @@ TEST(ConfigurationDirectory, FollowsTheEnvironment) {
   EXPECT_EQ(ConfigurationDirectory(), "/cfg/zephon/");
   setenv("ZEPHON_CONFIG_DIR", "/tmp/my config", 1);
   EXPECT_EQ(ConfigurationDirectory(), "/tmp/my config/");
+  // A relative directory is fixed at start-up: a later change of directory
+  // (command L) must not move the file.
+  setenv("ZEPHON_CONFIG_DIR", "my settings", 1);
+  EXPECT_EQ(ConfigurationDirectory(), fs::current_path().string() + "/my settings/");
   const char* names[3] = {"ZEPHON_CONFIG_DIR", "XDG_CONFIG_HOME", "HOME"};
   for (int i = 0; i < 3; ++i) {
     if (saved[i] != nullptr) {
