@@ -261,9 +261,22 @@ bool MakeDirectories(const std::string& directory) {
   return true;
 }
 
+// The file a symbolic link points to: the new text replaces that file, and
+// the link (a settings file kept with the user's other dotfiles) stays.
+std::string LinkTarget(const std::string& path) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+  char* resolved = realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return path;
+  std::string target = resolved;
+  std::free(resolved);
+  return target;
+}
+
 }  // namespace
 
-std::string SaveConfiguration(const std::string& path, const Settings& settings) {
+std::string SaveConfiguration(const std::string& linkOrPath, const Settings& settings) {
+  const std::string path = LinkTarget(linkOrPath);
   const size_t slash = path.rfind('/');
   const std::string directory =
       slash == std::string::npos ? "./" : path.substr(0, slash + 1);

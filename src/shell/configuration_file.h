@@ -48,7 +48,8 @@ bool SettingsWithinLimits(const Settings& settings);
 std::string LoadConfiguration(const std::string& path, Settings& settings);
 // Writes the file at path through a temporary file in the same directory that
 // is then renamed over it, so a failure never leaves half a file. The
-// directory is created when missing. "" on success, else a message.
+// directory is created when missing; when path is a symbolic link, the file
+// it points to is replaced and the link stays. "" on success, else a message.
 std::string SaveConfiguration(const std::string& path, const Settings& settings);
 
 }  // namespace zephon

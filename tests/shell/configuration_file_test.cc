@@ -192,6 +192,17 @@ TEST(ParseConfiguration, ABadFileLeavesEverySettingAsItWas) {
   EXPECT_EQ(settings, before);
 }
 
+TEST_F(ConfigurationFileTest, ALinkedFileIsReplacedAndTheLinkKept) {
+  fs::create_directories(directory_ / "dotfiles");
+  fs::create_directories(directory_ / "config");
+  std::ofstream(directory_ / "dotfiles" / "zephon.cfg") << "old";
+  const fs::path link = directory_ / "config" / "ZEPHON.CFG";
+  fs::create_symlink(directory_ / "dotfiles" / "zephon.cfg", link);
+  ASSERT_EQ(SaveConfiguration(link.string(), Settings{}), "");
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(ReadFile(directory_ / "dotfiles" / "zephon.cfg"), DefaultText());
+}
+
 TEST_F(ConfigurationFileTest, MissingOrUnwritableFilesAreReported) {
   Settings settings;
   settings.plot.dbMax = 90.0f;
