@@ -211,6 +211,20 @@ std::string CutToCharacters(std::string_view text, size_t count) {
   return std::string(text);
 }
 
+size_t CharacterCount(std::string_view text) {
+  size_t characters = 0;
+  for (const char byte : text) {
+    if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80) ++characters;
+  }
+  return characters;
+}
+
+std::string PadToCharacters(std::string_view text, size_t width) {
+  std::string padded = CutToCharacters(text, width);
+  padded.append(width - CharacterCount(padded), ' ');
+  return padded;
+}
+
 bool PromptFileName(App& app, std::string& fileName) {
   Console& console = app.console;
   const std::string saved = fileName;

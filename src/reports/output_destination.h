@@ -93,6 +93,10 @@ bool FinishDestination(App& app, OutputDestination& output);
 
 // The first count characters of UTF-8 text (a character is a code point).
 std::string CutToCharacters(std::string_view text, size_t count);
+// The number of characters (code points) of UTF-8 text.
+size_t CharacterCount(std::string_view text);
+// text cut to width characters and filled up with blanks to width.
+std::string PadToCharacters(std::string_view text, size_t width);
 
 }  // namespace zephon
 
