@@ -38,7 +38,10 @@ void ShowOpenFailure(App& app, const std::string& name, const std::string& reaso
   console.GotoXY(1, 4);
   console.Write(" " + reason);
   console.GotoXY(1, 6);
-  console.Write(" The data read before are kept. Press any key to continue...");
+  // At start-up there are no earlier data to keep.
+  console.Write(app.description.dataRead
+                    ? " The data read before are kept. Press any key to continue..."
+                    : " No data file has been read. Press any key to continue...");
   WaitAnyKey(app);
 }
 
