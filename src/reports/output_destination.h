@@ -60,7 +60,8 @@ struct OutputDestination {
 bool ChooseDestination(App& app, OutputDestination& output);
 
 // "Write file: " with the line editor at the cursor; checks the name and
-// asks before overwriting. Returns true when escaped (fileName unchanged),
+// asks before overwriting. The field proposes fileName, or, when a name of a
+// dozen characters would no longer fit after it, its "~/" form or nothing. Returns true when escaped (fileName unchanged),
 // otherwise fileName is the accepted full path.
 bool PromptFileName(App& app, std::string& fileName);
 
