@@ -14,13 +14,14 @@ build:
 run: build
 	./$(RELEASE_DIR)/zephon $(if $(FILE),"$(FILE)")
 
+# The optimised build is the one `make run` makes: it must build too. The
+# unit and session tests run last, so their summary closes the output.
 test:
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DZEPHON_SANITIZE=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
-	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
-	$(MAKE) fuzz
-	# The optimised build is the one `make run` makes: it must build too.
 	$(MAKE) build
+	$(MAKE) fuzz
+	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
 
 fuzz:
 	@if [ -f tests/fuzz/CMakeLists.txt ]; then \

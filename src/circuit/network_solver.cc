@@ -76,6 +76,29 @@ Complex ComponentAdmittance(const Component& c, float omega) {
   return {};
 }
 
+// True when some free node is joined, through the non-zero off-diagonal
+// entries of the assembled matrix, to neither ground nor the input. Such a
+// group's equations are dependent at every frequency, but rounding often
+// leaves a tiny non-zero pivot instead of an exact zero, which would make
+// the point look solvable at some frequencies and singular at others.
+bool HasFloatingNode(const NodalMatrix& m, int n) {
+  std::array<bool, kMatrixSize> reached{};
+  std::array<int, kMatrixSize> queue{};
+  int size = 0;
+  reached[0] = reached[1] = true;
+  queue[size++] = 0;
+  queue[size++] = 1;
+  for (int head = 0; head < size; ++head) {
+    const int i = queue[head];
+    for (int j = 0; j <= n; ++j) {
+      if (reached[j] || j == i || IsZero(m, i, j)) continue;
+      reached[j] = true;
+      queue[size++] = j;
+    }
+  }
+  return size < n + 1;
+}
+
 void ZeroSolution(CircuitSolver& solver) {
   for (int i = 0; i <= solver.nodeCount; ++i) solver.rhs[i] = {};
 }
@@ -130,6 +153,10 @@ SolveStatus FactorMatrix(CircuitSolver& solver) {
   NodalMatrix& m = solver.matrix;
   const int n = solver.nodeCount;
   solver.singular = false;
+  if (HasFloatingNode(m, n)) {
+    solver.singular = true;
+    return SolveStatus::Singular;
+  }
   for (int i = kFirstUnknownNode; i <= n; ++i) {
     float largest = 0.0f;
     solver.pivotRow[i] = static_cast<int16_t>(i);

@@ -148,6 +148,25 @@ bool RawLine(ReaderState& state, std::string& text) {
   return true;
 }
 
+std::string KeptText(std::string_view typed, size_t maxBytes) {
+  std::string text(typed.substr(0, maxBytes));
+  if (typed.size() > maxBytes) {
+    // A UTF-8 character cut short loses its leading byte and continuations.
+    size_t start = text.size();
+    while (start > 0 && (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80)
+      --start;
+    if (start > 0) {
+      const auto lead = static_cast<unsigned char>(text[start - 1]);
+      const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+      if (length > 1 && text.size() - (start - 1) < length) text.erase(start - 1);
+    }
+  }
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return text;
+}
+
 bool SplitLine(ReaderState& state, int numberCount, int letterCount, bool checkCount) {
   assert(numberCount >= 0 && numberCount <= kMaxLineValues && letterCount >= 0 &&
          letterCount <= 1);

@@ -67,6 +67,12 @@ void NextLine(ReaderState& state);
 // counted like any other; returns false at the end of the data.
 bool RawLine(ReaderState& state, std::string& text);
 
+// A line taken as typed (a driver description, a title line) as it is kept:
+// cut to at most maxBytes bytes without leaving part of a UTF-8 character at
+// the end, with control characters shown as '?' so that they cannot move a
+// cursor or reach a printer.
+std::string KeptText(std::string_view typed, size_t maxBytes);
+
 // Converts numberCount values (0 to kMaxLineValues) and letterCount option words (0 or 1)
 // of the current line into values and letter. With checkCount the number of
 // tokens must match and a failed conversion is reported. Returns false and

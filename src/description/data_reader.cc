@@ -32,7 +32,7 @@ void ReadDriverHeading(ReaderState& state) {
   }
   if (d.counts.drivers < std::numeric_limits<int16_t>::max()) ++d.counts.drivers;
   RawLine(state, description);
-  d.driverDescriptions[number] = description.substr(0, kDriverDescriptionLength);
+  d.driverDescriptions[number] = KeptText(description, kDriverDescriptionLength);
   if (d.counts.drivers <= kMaxDrivers) d.driverOrder[d.counts.drivers] = number;
 }
 
@@ -60,7 +60,7 @@ void ReadTitle(ReaderState& state) {
   for (int i = 1; i <= n; ++i) {
     std::string text;
     if (!RawLine(state, text)) break;
-    d.title.lines[i] = text.substr(0, kTitleLineLength);
+    d.title.lines[i] = KeptText(text, kTitleLineLength);
     d.title.lineCount = static_cast<int16_t>(i);
   }
 }

@@ -1,6 +1,10 @@
 #include "description/experimental_data.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -10,6 +14,13 @@ namespace zephon {
 namespace {
 
 constexpr size_t kExperimentalFileLineLength = 255;
+// A measurement file holds a few hundred lines; anything far larger is no
+// such file and is not read.
+constexpr long long kMaxExperimentalFileBytes = 4 << 20;
+// Messages stay short enough for " ERROR ** ", the message and " in line "
+// with a four-digit number to fit one row of the reading screen.
+constexpr size_t kMessageWidth = 54;
+constexpr size_t kMinNameWidth = 12;
 
 int PointsHeld(const SystemDescription& d) {
   int total = 0;
@@ -88,6 +99,15 @@ std::string NameAfterHeading(std::string_view typed) {
   }
   std::string_view name = typed.substr(i);
   name = name.substr(0, name.find('!'));
+  // A lone C word starts a comment, as the cleaning of the line has it.
+  const auto separator = [](char c) { return c == ' ' || c == ','; };
+  for (size_t k = 0; k + 2 < name.size(); ++k) {
+    if (separator(name[k]) && (name[k + 1] == 'C' || name[k + 1] == 'c') &&
+        separator(name[k + 2])) {
+      name = name.substr(0, k);
+      break;
+    }
+  }
   const size_t first = name.find_first_not_of(" ,");
   if (first == std::string_view::npos) return {};
   name.remove_prefix(first);
@@ -107,19 +127,42 @@ std::string ResolvePath(const std::string& name, const std::string& directory) {
   return directory + name;
 }
 
-std::string ShortName(const std::string& name) {
-  const size_t slash = name.find_last_of('/');
-  return slash == std::string::npos ? name : name.substr(slash + 1);
+// The file name as typed, shortened from the front to leave `used` columns
+// of the message for the rest of it.
+std::string FittedName(const std::string& name, size_t used) {
+  const size_t width =
+      used + kMinNameWidth < kMessageWidth ? kMessageWidth - used : kMinNameWidth;
+  if (name.size() <= width) return name;
+  return "..." + name.substr(name.size() - (width - 3));
+}
+
+std::string OpenFailureMessage(const std::string& name, const std::string& reason) {
+  const std::string before = "Cannot read ";
+  const std::string after = ": " + reason;
+  return before + FittedName(name, before.size() + after.size()) + after;
+}
+
+std::string FileLineMessage(const std::string& name, int fileLine,
+                            const std::string& text) {
+  const std::string before = "Line " + std::to_string(fileLine) + " of ";
+  const std::string after = ": " + text;
+  return before + FittedName(name, before.size() + after.size()) + after;
 }
 
 void ReadExperimentalFile(ReaderState& state, ResponseStore& store,
                           const std::string& name, const std::string& directory) {
   SystemDescription& d = state.description;
-  const std::string shown = ShortName(name);
+  const std::string path = ResolvePath(name, directory);
   FileLineSource file(kExperimentalFileLineLength);
-  if (!file.Open(ResolvePath(name, directory))) {
-    ReportError(state,
-                "Cannot read EXPERIMENTAL file " + shown + ": " + file.ErrorText());
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+      info.st_size > kMaxExperimentalFileBytes) {
+    ReportError(state, OpenFailureMessage(name, std::strerror(EFBIG)));
+    d.experimentalSets.pop_back();
+    return;
+  }
+  if (!file.Open(path)) {
+    ReportError(state, OpenFailureMessage(name, file.ErrorText()));
     d.experimentalSets.pop_back();
     return;
   }
@@ -129,8 +172,7 @@ void ReadExperimentalFile(ReaderState& state, ResponseStore& store,
     const FetchStatus status = file.Next(text);
     if (status == FetchStatus::End) break;
     if (status == FetchStatus::IoError) {
-      ReportError(state,
-                  "Cannot read EXPERIMENTAL file " + shown + ": " + file.ErrorText());
+      ReportError(state, OpenFailureMessage(name, file.ErrorText()));
       break;
     }
     ++fileLine;
@@ -140,9 +182,8 @@ void ReadExperimentalFile(ReaderState& state, ResponseStore& store,
     const bool number = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
     if (!number) continue;
     float point[3];
-    const std::string where = " in line " + std::to_string(fileLine) + " of " + shown;
     if (!ParsePoint(SplitFields(text, " ,;"), point)) {
-      ReportError(state, "Bad EXPERIMENTAL data" + where);
+      ReportError(state, FileLineMessage(name, fileLine, "not a data point"));
       continue;
     }
     const PointResult result = StorePoint(d, store, point);
@@ -151,14 +192,16 @@ void ReadExperimentalFile(ReaderState& state, ResponseStore& store,
       break;
     }
     if (result == PointResult::BadFrequency) {
-      ReportError(state, "Frequency not above 0" + where);
+      ReportError(state, FileLineMessage(name, fileLine, "frequency not above 0"));
     } else if (result == PointResult::Decreasing) {
-      ReportError(state, "Frequency not above the one before" + where);
+      ReportError(state, FileLineMessage(name, fileLine, "frequency not rising"));
     }
   }
   if (d.experimentalSets.back().count == 0) {
-    if (!state.lineError)
-      ReportError(state, "No data points in EXPERIMENTAL file " + shown);
+    if (!state.lineError) {
+      const std::string before = "No data points in ";
+      ReportError(state, before + FittedName(name, before.size()));
+    }
     d.experimentalSets.pop_back();
   }
 }
@@ -184,7 +227,8 @@ void ReadExperimentalHeading(ReaderState& state, ResponseStore& store,
     ReportError(state, "EXPERIMENTAL must be followed by SPL or IMPEDANCE");
     return;
   }
-  const std::string name = NameAfterHeading(state.typedLine);
+  // A third word names a file; what the cleaning took for a comment does not.
+  const std::string name = words.size() > 2 ? NameAfterHeading(state.typedLine) : "";
   if (d.experimentalSets.size() >= static_cast<size_t>(kMaxExperimentalSets)) {
     ReportError(state, "No more than " + std::to_string(kMaxExperimentalSets) +
                            " sets of EXPERIMENTAL data are allowed");
@@ -220,10 +264,10 @@ bool TakeExperimentalPoint(ReaderState& state, ResponseStore& store) {
       state.ignoreExperimental = true;
       break;
     case PointResult::BadFrequency:
-      ReportError(state, "Frequency not above 0 in EXPERIMENTAL data");
+      ReportError(state, "EXPERIMENTAL frequency not above 0");
       break;
     case PointResult::Decreasing:
-      ReportError(state, "Frequency not above the one before in EXPERIMENTAL data");
+      ReportError(state, "EXPERIMENTAL frequency not rising");
       break;
   }
   return true;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -41,6 +42,69 @@ constexpr std::array<Rgb, 16> kPcColours = {{
 // The terminal colour number (0-7 normal, 8-15 bright) of a PC colour.
 constexpr std::array<int, 16> kAnsiOfPc = {0, 4,  2,  6,  1, 5,  3,  7,
                                            8, 12, 10, 14, 9, 13, 11, 15};
+
+// What a signal handler needs to give the terminal back while the picture
+// is up: the text console has handed the terminal over and restores nothing
+// itself then. Armed when the picture takes the terminal, disarmed when it
+// gives it back; the handler may only use async-signal-safe calls.
+constexpr int kRestoringSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT};
+constexpr size_t kSignalCount = sizeof kRestoringSignals / sizeof kRestoringSignals[0];
+
+struct PictureRestoreHook {
+  volatile sig_atomic_t armed = 0;
+  int fd = -1;
+  termios modes{};
+  struct sigaction previous[kSignalCount] = {};
+};
+
+PictureRestoreHook& RestoreHook() {
+  static PictureRestoreHook hook;
+  return hook;
+}
+
+// Ends a sixel image that may be half sent, resets the colours, clears the
+// picture and shows the cursor.
+constexpr char kLeaveSequence[] = "\x1b\\\x1b[0m\x1b[H\x1b[2J\x1b[?25h";
+
+// Gives the terminal back, then hands the signal on to the handler that was
+// there before (the text console's, or the default action), which ends the
+// process as the signal would once this handler returns.
+void RestoreFromSignal(int signalNumber) {
+  PictureRestoreHook& hook = RestoreHook();
+  if (hook.armed) {
+    hook.armed = 0;
+    [[maybe_unused]] ssize_t n = write(hook.fd, kLeaveSequence, sizeof kLeaveSequence - 1);
+    tcsetattr(hook.fd, TCSANOW, &hook.modes);
+  }
+  for (size_t i = 0; i < kSignalCount; ++i) {
+    if (kRestoringSignals[i] == signalNumber) {
+      sigaction(signalNumber, &hook.previous[i], nullptr);
+    }
+  }
+  raise(signalNumber);
+}
+
+void ArmSignalRestore(int fd, const termios& modes) {
+  PictureRestoreHook& hook = RestoreHook();
+  hook.fd = fd;
+  hook.modes = modes;
+  struct sigaction action {};
+  action.sa_handler = RestoreFromSignal;
+  sigemptyset(&action.sa_mask);
+  for (int signalNumber : kRestoringSignals) sigaddset(&action.sa_mask, signalNumber);
+  for (size_t i = 0; i < kSignalCount; ++i) {
+    sigaction(kRestoringSignals[i], &action, &hook.previous[i]);
+  }
+  hook.armed = 1;
+}
+
+void DisarmSignalRestore() {
+  PictureRestoreHook& hook = RestoreHook();
+  hook.armed = 0;
+  for (size_t i = 0; i < kSignalCount; ++i) {
+    sigaction(kRestoringSignals[i], &hook.previous[i], nullptr);
+  }
+}
 
 int ShownColour(const GraphicsDevice& device, int index) {
   return device.PaletteEntry(index & 15);
@@ -114,6 +178,7 @@ class TerminalGraphicsDisplay : public GraphicsDisplay {
     if (!active_) return;
     WriteAll("\x1b[0m\x1b[H\x1b[2J\x1b[?25h");
     tcsetattr(fd_, TCSANOW, &saved_);
+    DisarmSignalRestore();
     close(fd_);
     fd_ = -1;
     active_ = false;
@@ -148,6 +213,7 @@ class TerminalGraphicsDisplay : public GraphicsDisplay {
     raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
+    ArmSignalRestore(fd_, saved_);
     tcsetattr(fd_, TCSANOW, &raw);
     active_ = true;
     if (!sixelKnown_) {

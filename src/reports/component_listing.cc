@@ -28,18 +28,27 @@ std::string Separated(std::string text) {
 }
 
 std::string PaddedDescription(const SystemDescription& description, int driver) {
-  std::string text =
-      driver >= 1 && driver <= kMaxDrivers ? description.driverDescriptions[driver] : "";
-  text = text.substr(0, kDriverDescriptionLength);
-  text.resize(kDriverDescriptionLength, ' ');
-  return text;
+  return PadToCharacters(
+      driver >= 1 && driver <= kMaxDrivers ? description.driverDescriptions[driver] : "",
+      kDriverDescriptionLength);
 }
 
+// Blanks up to the given 1-based column, counted in characters as the screen
+// shows them.
 void PadTo(std::string& line, size_t column) {
-  if (line.size() + 1 < column) line.append(column - 1 - line.size(), ' ');
+  const size_t used = CharacterCount(line);
+  if (used + 1 < column) line.append(column - 1 - used, ' ');
 }
 
 bool Positive(const SpkBranch& branch) { return branch.polarity == 1.0f; }
+
+// The weight as the data file gave it: the check keeps the square root of an
+// active point's weight, while an inactive point keeps the weight it was read
+// with and would otherwise be listed squared.
+double WeightAsRead(const ObservationPoint& point) {
+  const double weight = point.weight;
+  return point.active ? weight * weight : weight;
+}
 
 // A line of the listing that the printer gets with its left margin.
 void MarginLine(App& app, OutputDestination& output, const std::string& text) {
@@ -184,8 +193,7 @@ void WriteComponentListing(App& app, OutputDestination& output) {
                            ? "         #" + FormatInteger(p, 1) + "  TARGET RAB  "
                            : std::string("             TARGET XYZ  ");
     line += FormatFixed(point.distance, 9, 4) + Degrees(point.alpha, 7) +
-            Degrees(point.beta, 7) +
-            FormatFixed(static_cast<double>(point.weight) * point.weight, 10, 3) + "  " +
+            Degrees(point.beta, 7) + FormatFixed(WeightAsRead(point), 10, 3) + "  " +
             (point.active ? "Active" : "Inactive");
     MarginLine(app, output, line);
   }

@@ -211,9 +211,43 @@ std::string CutToCharacters(std::string_view text, size_t count) {
   return std::string(text);
 }
 
+size_t CharacterCount(std::string_view text) {
+  size_t characters = 0;
+  for (const char byte : text) {
+    if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80) ++characters;
+  }
+  return characters;
+}
+
+std::string PadToCharacters(std::string_view text, size_t width) {
+  std::string padded = CutToCharacters(text, width);
+  padded.append(width - CharacterCount(padded), ' ');
+  return padded;
+}
+
+// What the field proposes: the name as it is while a file name of a dozen
+// characters still fits after it; a longer directory under the home
+// directory in its "~/" form; otherwise nothing, since a bare name is
+// completed against the current directory anyway.
+std::string FieldProposal(const std::string& name) {
+  constexpr size_t kRoomForName = 12;
+  constexpr size_t kLongest = kFileNameFieldLength - kRoomForName;
+  if (name.size() <= kLongest) return name;
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && *home != '\0') {
+    const std::string prefix = DirectoryWithSlash(home);
+    if (prefix != "/" && name.starts_with(prefix) &&
+        name.size() - prefix.size() + 2 <= kLongest) {
+      return "~/" + name.substr(prefix.size());
+    }
+  }
+  return "";
+}
+
 bool PromptFileName(App& app, std::string& fileName) {
   Console& console = app.console;
   const std::string saved = fileName;
+  const std::string proposal = FieldProposal(saved);
   const int column = console.WhereX();
   const int row = console.WhereY();
   constexpr std::string_view kPrompt = "Write file: ";
@@ -222,7 +256,7 @@ bool PromptFileName(App& app, std::string& fileName) {
     console.Write(kPrompt);
     const EditResult edit =
         EditLine(app, column + static_cast<int>(kPrompt.size()), row,
-                 kFileNameFieldLength, saved, false, PathCharacters());
+                 kFileNameFieldLength, proposal, false, PathCharacters());
     if (edit.escaped) {
       fileName = saved;
       return true;

@@ -60,7 +60,8 @@ struct OutputDestination {
 bool ChooseDestination(App& app, OutputDestination& output);
 
 // "Write file: " with the line editor at the cursor; checks the name and
-// asks before overwriting. Returns true when escaped (fileName unchanged),
+// asks before overwriting. The field proposes fileName, or, when a name of a
+// dozen characters would no longer fit after it, its "~/" form or nothing. Returns true when escaped (fileName unchanged),
 // otherwise fileName is the accepted full path.
 bool PromptFileName(App& app, std::string& fileName);
 
@@ -93,6 +94,10 @@ bool FinishDestination(App& app, OutputDestination& output);
 
 // The first count characters of UTF-8 text (a character is a code point).
 std::string CutToCharacters(std::string_view text, size_t count);
+// The number of characters (code points) of UTF-8 text.
+size_t CharacterCount(std::string_view text);
+// text cut to width characters and filled up with blanks to width.
+std::string PadToCharacters(std::string_view text, size_t width);
 
 }  // namespace zephon
 

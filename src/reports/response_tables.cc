@@ -25,7 +25,8 @@ void HeadingLine(App& app, OutputDestination& output, const FunctionSelection& s
     if (series.isExperimental) OutText(app, output, experimentalLead);
     const std::string& text = heading(series);
     OutText(app, output, " " + text);
-    for (size_t c = text.size(); c < 11; ++c) OutText(app, output, " ");
+    // A description may hold characters of more than one byte.
+    for (size_t c = CharacterCount(text); c < 11; ++c) OutText(app, output, " ");
   }
   OutLine(app, output, "");
 }

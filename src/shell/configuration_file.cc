@@ -1,7 +1,5 @@
 #include "shell/configuration_file.h"
 
-#include "shell/number_format.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +13,8 @@
 #include <iterator>
 #include <sstream>
 #include <vector>
+
+#include "shell/number_format.h"
 
 namespace zephon {
 namespace {
@@ -115,18 +115,28 @@ bool Range(float low, float high, float min, float max) {
   return Within(low, min, max) && Within(high, min, max) && low < high;
 }
 
+// A relative directory is taken from the directory the program started in:
+// command L changes the working directory later, and the settings must still
+// be written where they were read.
+std::string Absolute(const std::string& directory) {
+  if (directory.front() == '/') return directory;
+  std::vector<char> buffer(4096);
+  if (getcwd(buffer.data(), buffer.size()) == nullptr) return "";
+  return WithSlash(buffer.data()) + directory;
+}
+
 }  // namespace
 
 std::string ConfigurationDirectory() {
   if (const char* dir = std::getenv("ZEPHON_CONFIG_DIR");
       dir != nullptr && *dir != '\0') {
-    return WithSlash(dir);
+    return Absolute(WithSlash(dir));
   }
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg == '/') {
     return WithSlash(xdg) + "zephon/";
   }
   if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-    return WithSlash(home) + ".config/zephon/";
+    return Absolute(WithSlash(home) + ".config/zephon/");
   }
   return "";
 }
@@ -251,9 +261,22 @@ bool MakeDirectories(const std::string& directory) {
   return true;
 }
 
+// The file a symbolic link points to: the new text replaces that file, and
+// the link (a settings file kept with the user's other dotfiles) stays.
+std::string LinkTarget(const std::string& path) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+  char* resolved = realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return path;
+  std::string target = resolved;
+  std::free(resolved);
+  return target;
+}
+
 }  // namespace
 
-std::string SaveConfiguration(const std::string& path, const Settings& settings) {
+std::string SaveConfiguration(const std::string& linkOrPath, const Settings& settings) {
+  const std::string path = LinkTarget(linkOrPath);
   const size_t slash = path.rfind('/');
   const std::string directory =
       slash == std::string::npos ? "./" : path.substr(0, slash + 1);

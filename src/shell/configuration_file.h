@@ -25,7 +25,8 @@ inline constexpr int kConfigurationLines = 36;
 
 // The directory that holds ZEPHON.CFG, ending in '/': $ZEPHON_CONFIG_DIR when
 // set, else $XDG_CONFIG_HOME/zephon/, else ~/.config/zephon/; "" when none
-// can be found.
+// can be found. A relative directory is made absolute against the current
+// directory, so the file is written at exit where it was read at start-up.
 std::string ConfigurationDirectory();
 
 // The file's text for the settings.
@@ -47,7 +48,8 @@ bool SettingsWithinLimits(const Settings& settings);
 std::string LoadConfiguration(const std::string& path, Settings& settings);
 // Writes the file at path through a temporary file in the same directory that
 // is then renamed over it, so a failure never leaves half a file. The
-// directory is created when missing. "" on success, else a message.
+// directory is created when missing; when path is a symbolic link, the file
+// it points to is replaced and the link stays. "" on success, else a message.
 std::string SaveConfiguration(const std::string& path, const Settings& settings);
 
 }  // namespace zephon

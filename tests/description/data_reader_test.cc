@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "read_helpers.h"
@@ -96,13 +97,6 @@ TEST(DataReader, LinesAndTheirMessages) {
     EXPECT_FALSE(r->outcome.checked) << c.text;
     EXPECT_EQ(r->outcome.errorCount, static_cast<int>(c.errors.size())) << c.text;
   }
-}
-
-TEST(DataReader, ErrorMessagesAreCutTo80Characters) {
-  auto r = ReadText("EXPERIMENTAL SPL " + std::string(60, 'x') + ".frd");
-  ASSERT_EQ(r->report.errors.size(), 1u);
-  const std::string& error = r->report.errors[0];
-  EXPECT_EQ(error.size(), 80u + std::string(" in line 1").size());
 }
 
 TEST(DataReader, ASubmoduleBeforeAnyModuleStopsWithTheHelpText) {
@@ -242,6 +236,19 @@ TEST(DataReader, TitleLinesAreTakenAsTyped) {
   EXPECT_TRUE(bottom->report.errors.empty());
 }
 
+TEST(DataReader, TypedTextKeepsWholeCharactersAndNoControlCharacters) {
+  auto r = ReadText(
+      "DRIVER 1\nTweeter-\xC3\xB6\xC3\xB6\xC3\xB6\n"
+      "DRIVER 2\nTief\xC3\xB6ner 12\n"
+      "DRIVER 3\n\x1B[31mred\rx\n"
+      "TITLE 1 T\nTitle\x08\x08XX\x07\n");
+  const SystemDescription& d = r->description;
+  EXPECT_EQ(d.driverDescriptions[1], "Tweeter-\xC3\xB6");  // the cut ö is dropped
+  EXPECT_EQ(d.driverDescriptions[2], "Tief\xC3\xB6ner 1");
+  EXPECT_EQ(d.driverDescriptions[3], "?[31mred?x");
+  EXPECT_EQ(d.title.lines[1], "Title??XX?");
+}
+
 TEST(DataReader, DriverSubmoduleEntries) {
   auto r = ReadText(
       "SOUND PRESSURE\n"
@@ -350,6 +357,8 @@ namespace {
 // Hands out a few lines, then fails as a broken disk would.
 class FailingSource : public LineSource {
  public:
+  explicit FailingSource(std::string reason = "Input/output error")
+      : reason_(std::move(reason)) {}
   FetchStatus Next(std::string& text) override {
     static const char* const kLines[] = {"CIRCUIT", "RES 8 0 1 F"};
     if (next_ < 2) {
@@ -359,9 +368,10 @@ class FailingSource : public LineSource {
     text = "!";
     return FetchStatus::IoError;
   }
-  std::string ErrorText() const override { return "Input/output error"; }
+  std::string ErrorText() const override { return reason_; }
 
  private:
+  std::string reason_;
   int next_ = 0;
 };
 
@@ -373,6 +383,14 @@ TEST(DataReader, AReadFailureIsAnErrorOfTheFileAndEndsTheReading) {
   EXPECT_EQ(r->description.components.size(), 1u);
   EXPECT_TRUE(r->description.dataRead);
   EXPECT_TRUE(r->description.fileErrors);
+}
+
+TEST(DataReader, ErrorMessagesAreCutTo80Characters) {
+  FailingSource source(std::string(100, 'x'));
+  auto r = ReadSource(source);
+  ASSERT_EQ(r->report.errors.size(), 1u);
+  const std::string& error = r->report.errors[0];
+  EXPECT_EQ(error, ("Cannot read the file: " + std::string(58, 'x')) + " in line 3");
 }
 
 }  // namespace

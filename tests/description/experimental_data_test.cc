@@ -109,18 +109,18 @@ TEST(ExperimentalData, ErrorsHaveMessagesOfTheirOwn) {
   };
   const std::vector<Case> cases = {
       {"EXPERIMENTAL SPL\n100 80\n100 81\n0 80\n-3 1\n50 1\n200 3\n",
-       {"Frequency not above the one before in EXPERIMENTAL data in line 3",
-        "Frequency not above 0 in EXPERIMENTAL data in line 4",
-        "Frequency not above 0 in EXPERIMENTAL data in line 5",
-        "Frequency not above the one before in EXPERIMENTAL data in line 6"},
+       {"EXPERIMENTAL frequency not rising in line 3",
+        "EXPERIMENTAL frequency not above 0 in line 4",
+        "EXPERIMENTAL frequency not above 0 in line 5",
+        "EXPERIMENTAL frequency not rising in line 6"},
        2},
       {"EXPERIMENTAL SPL bad.frd\n",
-       {"Frequency not above the one before in line 2 of bad.frd in line 1",
-        "Frequency not above 0 in line 3 of bad.frd in line 1",
-        "Bad EXPERIMENTAL data in line 5 of bad.frd in line 1"},
+       {"Line 2 of bad.frd: frequency not rising in line 1",
+        "Line 3 of bad.frd: frequency not above 0 in line 1",
+        "Line 5 of bad.frd: not a data point in line 1"},
        2},
       {"EXPERIMENTAL SPL missing.frd\n",
-       {"Cannot read EXPERIMENTAL file missing.frd: No such file or directory in line 1"},
+       {"Cannot read missing.frd: No such file or directory in line 1"},
        0},
       {"EXPERIMENTAL SPL\n1 1\nEXPERIMENTAL SPL\n2 2\nEXPERIMENTAL SPL\n3 3\n4 "
        "4\nCIRCUIT\n",
@@ -140,6 +140,46 @@ TEST(ExperimentalData, ErrorsHaveMessagesOfTheirOwn) {
     for (const ExperimentalSet& s : r->description.experimentalSets)
       EXPECT_GT(s.count, 0);
   }
+}
+
+TEST(ExperimentalData, FileMessagesNameTheFileAsTypedAndFitOneScreenRow) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.path + "meas");
+  dir.Write("meas/notes.frd", "* no points here\nFreq SPL\n");
+  dir.Write("huge.frd", "");
+  std::filesystem::resize_file(dir.path + "huge.frd", 5 << 20);
+  struct Case {
+    std::string heading;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"EXPERIMENTAL IMPEDANCE Meas/imp.zma",
+       "Cannot read Meas/imp.zma: No such file or directory"},
+      {"EXPERIMENTAL SPL a-very-long-directory-name/and-another/woofer-near-field.frd",
+       "Cannot read ...ar-field.frd: No such file or directory"},
+      {"EXPERIMENTAL SPL meas/notes.frd", "No data points in meas/notes.frd"},
+      {"EXPERIMENTAL SPL huge.frd", "Cannot read huge.frd: File too large"},
+  };
+  for (const Case& c : cases) {
+    auto r = ReadText(c.heading + "\n", dir.path);
+    EXPECT_EQ(r->report.errors, std::vector<std::string>{c.error + " in line 1"})
+        << c.heading;
+    EXPECT_TRUE(r->description.experimentalSets.empty()) << c.heading;
+  }
+}
+
+TEST(ExperimentalData, ALoneCAfterTheHeadingStartsACommentNotAFileName) {
+  auto r = ReadText("EXPERIMENTAL SPL c measured by hand\n100 80\n200 81\n");
+  EXPECT_TRUE(r->report.errors.empty()) << r->report.errors[0];
+  ASSERT_EQ(r->description.experimentalSets.size(), 1u);
+  EXPECT_EQ(r->description.experimentalSets[0].count, 2);
+
+  TempDir dir;
+  dir.Write("imp.zma", "10 6.1 30\n");
+  auto named = ReadText("EXPERIMENTAL IMPEDANCE imp.zma C measured 2024\n", dir.path);
+  EXPECT_TRUE(named->report.errors.empty()) << named->report.errors[0];
+  ASSERT_EQ(named->description.experimentalSets.size(), 1u);
+  EXPECT_EQ(named->description.experimentalSets[0].count, 1);
 }
 
 TEST(ExperimentalData, AtMost300PointsTogether) {

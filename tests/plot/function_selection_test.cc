@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/scripted_app.h"
 #include "support/selection_fixture.h"
@@ -67,6 +69,30 @@ TEST(SelectionScreenTest, FiveBranchesListSystemFunctionsInTwoColumns) {
   EXPECT_EQ(s.Row(18), FramedRow({{4, "X  Target SPL function in dB"},
                                   {45, "2  Experimental impedance"}}));
   EXPECT_EQ(s.Row(19), FramedRow({}));
+}
+
+TEST(SelectionScreenTest, SecondColumnStartsAtFourBranches) {
+  struct Case {
+    int branches;
+    std::vector<std::pair<int, std::string>> firstRow, fifthRow;
+  } cases[] = {
+      {3,
+       {{32, "M  Total system SPL response in dB"}},
+       {{32, "Q  Target input impedance in ohms"}}},
+      {4,
+       {{4, "Q  Total system SPL response in dB"},
+        {45, "U  Target input impedance in ohms"}},
+       {}},
+  };
+  for (const Case& c : cases) {
+    ScriptedApp s;
+    BuildBranches(s.app.description, c.branches, 1);
+    s.backend.Key(key::kEsc);
+    SelectFunctions(s.app);
+    EXPECT_EQ(s.Row(c.branches + 9), FramedRow({})) << c.branches;
+    EXPECT_EQ(s.Row(c.branches + 10), FramedRow(c.firstRow)) << c.branches;
+    EXPECT_EQ(s.Row(c.branches + 14), FramedRow(c.fifthRow)) << c.branches;
+  }
 }
 
 TEST(SelectionScreenTest, SecondSetIsListedOnlyWhenItHasPoints) {

@@ -134,6 +134,19 @@ TEST_F(ListingTest, SampleListingToThePrinterHasItsMargin) {
   EXPECT_EQ(FileContents(printer), expected);
 }
 
+TEST_F(ListingTest, DescriptionsOfSeveralByteCharactersKeepTheColumns) {
+  s.app.description.driverDescriptions[2] = "Hochtöner°";  // ö and ° take two bytes
+  Run("F", "utf.txt");
+  const std::string text = FileContents(dir.File("utf.txt"));
+  EXPECT_NE(text.find("\n  2    SPK    +  2    Hochtöner°             0 -  5\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(
+      text.find("\n 2  SPK   2  Hochtöner°     0.0000   0.1000   0.0000    0.0    0.0\n"),
+      std::string::npos)
+      << text;
+}
+
 TEST_F(ListingTest, RabPointsAreListedWithTheirNumbers) {
   SystemDescription& d = s.app.description;
   d.rabGiven = true;
@@ -148,6 +161,7 @@ TEST_F(ListingTest, RabPointsAreListedWithTheirNumbers) {
                 static_cast<float>(-30 * 0.01745329252),
                 2.0f,
                 true};
+  // The check takes the square root of active weights only.
   d.Point(2) = {1.5f, 0, 0, 0, 0.0f, 0.0f, 0.5f, false};
   Run("F", "rab.txt");
   const std::string text = FileContents(dir.File("rab.txt"));
@@ -155,7 +169,29 @@ TEST_F(ListingTest, RabPointsAreListedWithTheirNumbers) {
   EXPECT_NE(
       text.find(
           "\n         #1  TARGET RAB     3.0000   10.0  -30.0     4.000  Active\n"
-          "         #2  TARGET RAB     1.5000    0.0    0.0     0.250  Inactive\n\n"),
+          "         #2  TARGET RAB     1.5000    0.0    0.0     0.500  Inactive\n\n"),
+      std::string::npos)
+      << text;
+}
+
+TEST_F(ListingTest, RabWeightsAreListedAsTheDataFileGivesThem) {
+  // The sample with two RAB points of weight 9 in place of its XYZ target.
+  std::string data;
+  for (int k = 1; k <= kSampleLineCount; ++k) {
+    data += k == 27 ? "RAB 2.0 0.0 0.0 9.0 ACTIVE\nRAB 2.0 30.0 0.0 9.0 INACTIVE\n"
+                    : std::string(SampleLine(k).text) + "\n";
+  }
+  TextLineSource source(data);
+  ReadingReport report;
+  const ReadOutcome outcome =
+      ReadDataFile(s.app.description, s.app.store, source, {"rab.dat", "", 21}, report);
+  ASSERT_EQ(outcome.errorCount, 0);
+  ASSERT_TRUE(s.app.description.dataValid);
+  Run("F", "weights.txt");
+  const std::string text = FileContents(dir.File("weights.txt"));
+  EXPECT_NE(
+      text.find("         #1  TARGET RAB     2.0000    0.0    0.0     9.000  Active\n"
+                "         #2  TARGET RAB     2.0000   30.0    0.0     9.000  Inactive\n"),
       std::string::npos)
       << text;
 }

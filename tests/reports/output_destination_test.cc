@@ -75,6 +75,43 @@ TEST_F(DestinationTest, FileNameIsAddedToTheProposedDirectory) {
   EXPECT_EQ(FileContents(dir.File("table.txt")), "x\n");
 }
 
+TEST_F(DestinationTest, ADirectoryTooLongForTheFieldLeavesRoomForTheName) {
+  // 27 characters of scratch directory and 41 more: no name would fit after it.
+  const std::string deep = dir.File(std::string(40, 'd')) + "/";
+  ASSERT_EQ(mkdir(deep.c_str(), 0700), 0);
+  output.fileName = deep;
+  const char* home = std::getenv("HOME");
+  const std::string oldHome = home != nullptr ? home : "";
+
+  // Under the home directory it is proposed in its short form.
+  setenv("HOME", dir.File("").c_str(), 1);
+  s.backend.Type("F");
+  s.backend.ExtendedKey(key::kEnd);
+  s.backend.Type("table.txt\r");
+  const bool escaped = ChooseDestination(s.app, output);
+  EXPECT_FALSE(escaped);
+  EXPECT_EQ(output.fileName, deep + "table.txt");
+
+  // Elsewhere the field starts empty; Esc keeps the name as it was.
+  setenv("HOME", "/nonexistent-home", 1);
+  output.fileName = deep;
+  SetContentWindow(s.app, 0, 0);
+  s.backend.Type("F");
+  EXPECT_TRUE(RunsOutOfKeys([&] { ChooseDestination(s.app, output); }));
+  EXPECT_EQ(s.Row(10), FramedRow({{3, "Write file: "}}));
+  SetContentWindow(s.app, 0, 0);
+  s.backend.Type("F");
+  s.backend.Key(key::kEsc);
+  EXPECT_TRUE(ChooseDestination(s.app, output));
+  EXPECT_EQ(output.fileName, deep);
+  EXPECT_EQ(s.backend.PendingKeys(), 0u);
+  if (home != nullptr) {
+    setenv("HOME", oldHome.c_str(), 1);
+  } else {
+    unsetenv("HOME");
+  }
+}
+
 TEST_F(DestinationTest, OverwriteQuestionTwoRowsBelowThePrompt) {
   WriteFile(dir.File("old.txt"), "keep");
   s.backend.Type("F");

@@ -104,6 +104,16 @@ TEST_F(ResponseTableTest, TableSentToThePrinter) {
   EXPECT_EQ(FileContents(printer), expected);
 }
 
+TEST_F(ResponseTableTest, HeadingsArePaddedByCharactersNotBytes) {
+  s.app.description.driverDescriptions[1] = "Hochtöner";  // ö takes two bytes
+  s.backend.Type("AJ\rF");
+  s.backend.ExtendedKey(key::kEnd);
+  s.backend.Type("utf.txt\r ");
+  ListResponseTables(s.app);
+  const std::string text = FileContents(dir.File("utf.txt"));
+  EXPECT_EQ(text.substr(0, text.find('\n')), "          Hochtöner   Total Power");
+}
+
 TEST_F(ResponseTableTest, EscapeLeavesWithoutOutput) {
   s.backend.Key(key::kEsc);  // on the selection screen
   ListResponseTables(s.app);

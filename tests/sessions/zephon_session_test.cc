@@ -157,6 +157,68 @@ TEST(Session, EditingKeysArriveAsOnThePc) {
   ASSERT_TRUE(session.WaitFor("[exit 0]")) << session.ScreenText();
 }
 
+TEST(Session, SettingsChangedInTheMenusAreInForceAfterARestart) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  // One shell runs the program twice, both with the session's settings folder.
+  TmuxSession session("sh -c " + Quoted(Quoted(kProgram) + " && " + Quoted(kProgram)), 80,
+                      25);
+  ASSERT_TRUE(session.WaitFor("Press any key to continue....")) << session.ScreenText();
+  session.Keys("x");
+  ASSERT_TRUE(session.WaitFor("Select command letter :")) << session.ScreenText();
+  session.Keys("E4");
+  ASSERT_TRUE(session.WaitFor("Input new max number of iterations = "))
+      << session.ScreenText();
+  session.Keys("123");
+  session.Special("Enter");
+  ASSERT_TRUE(session.WaitFor("Max number of iterations  = 123")) << session.ScreenText();
+  session.Keys("x3");
+  ASSERT_TRUE(session.WaitFor("Input new number of subintervals = "))
+      << session.ScreenText();
+  session.Keys("20");
+  session.Special("Enter");
+  ASSERT_TRUE(session.WaitFor("Number of subintervals    = 20")) << session.ScreenText();
+  session.Keys("x");
+  ASSERT_TRUE(session.WaitFor("Input option number :")) << session.ScreenText();
+  session.Special("Escape");
+  ASSERT_TRUE(session.WaitFor("Recalculate system transfer functions <Y/N> : Y"))
+      << session.ScreenText();
+  session.Special("Enter");
+  ASSERT_TRUE(session.WaitFor("Select command letter :")) << session.ScreenText();
+  session.Keys("F7");
+  ASSERT_TRUE(session.WaitFor("grid lines      (currently off)")) << session.ScreenText();
+  session.Special("Escape");
+  ASSERT_TRUE(session.WaitFor("Select command letter :")) << session.ScreenText();
+  session.Keys("NY");
+
+  // The second run starts once the first has written its settings.
+  for (int i = 0; i < 300 && !fs::exists(session.ConfigDirectory() / "ZEPHON.CFG"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(session.WaitFor("┌")) << session.ScreenText();
+  ASSERT_TRUE(session.WaitFor("Press any key to continue....")) << session.ScreenText();
+  session.Keys("x");
+  ASSERT_TRUE(session.WaitFor("Select command letter :")) << session.ScreenText();
+  session.Keys("E1");
+  ASSERT_TRUE(session.WaitFor("Press any key to continue....")) << session.ScreenText();
+  const std::string settings = session.ScreenText();
+  EXPECT_NE(settings.find("Number of subintervals    = 20"), std::string::npos)
+      << settings;
+  EXPECT_NE(settings.find("Max number of iterations  = 123"), std::string::npos)
+      << settings;
+  session.Keys("x");
+  ASSERT_TRUE(session.WaitFor("Input option number :")) << session.ScreenText();
+  session.Special("Escape");
+  ASSERT_TRUE(session.WaitFor("Select command letter :")) << session.ScreenText();
+  session.Keys("F");
+  ASSERT_TRUE(session.WaitFor("Select option :")) << session.ScreenText();
+  EXPECT_NE(session.ScreenText().find("frequency axis grid lines      (currently off)"),
+            std::string::npos)
+      << session.ScreenText();
+  session.Special("Escape");
+  ASSERT_TRUE(session.WaitFor("Select command letter :")) << session.ScreenText();
+  session.Keys("NY");
+  ASSERT_TRUE(session.WaitFor("[exit 0]")) << session.ScreenText();
+}
+
 TEST(Session, AnUnsuitableTerminalIsRefused) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   struct Case {

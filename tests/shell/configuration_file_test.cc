@@ -192,6 +192,17 @@ TEST(ParseConfiguration, ABadFileLeavesEverySettingAsItWas) {
   EXPECT_EQ(settings, before);
 }
 
+TEST_F(ConfigurationFileTest, ALinkedFileIsReplacedAndTheLinkKept) {
+  fs::create_directories(directory_ / "dotfiles");
+  fs::create_directories(directory_ / "config");
+  std::ofstream(directory_ / "dotfiles" / "zephon.cfg") << "old";
+  const fs::path link = directory_ / "config" / "ZEPHON.CFG";
+  fs::create_symlink(directory_ / "dotfiles" / "zephon.cfg", link);
+  ASSERT_EQ(SaveConfiguration(link.string(), Settings{}), "");
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(ReadFile(directory_ / "dotfiles" / "zephon.cfg"), DefaultText());
+}
+
 TEST_F(ConfigurationFileTest, MissingOrUnwritableFilesAreReported) {
   Settings settings;
   settings.plot.dbMax = 90.0f;
@@ -215,6 +226,10 @@ TEST(ConfigurationDirectory, FollowsTheEnvironment) {
   EXPECT_EQ(ConfigurationDirectory(), "/cfg/zephon/");
   setenv("ZEPHON_CONFIG_DIR", "/tmp/my config", 1);
   EXPECT_EQ(ConfigurationDirectory(), "/tmp/my config/");
+  // A relative directory is fixed at start-up: a later change of directory
+  // (command L) must not move the file.
+  setenv("ZEPHON_CONFIG_DIR", "my settings", 1);
+  EXPECT_EQ(ConfigurationDirectory(), fs::current_path().string() + "/my settings/");
   const char* names[3] = {"ZEPHON_CONFIG_DIR", "XDG_CONFIG_HOME", "HOME"};
   for (int i = 0; i < 3; ++i) {
     if (saved[i] != nullptr) {

@@ -135,6 +135,15 @@ TEST_F(ReadingScreen, FourteenFindingsListElevenAndTheTotal) {
 }
 
 TEST_F(ReadingScreen, AFileThatCannotBeOpenedLeavesTheDescriptionAsItWas) {
+  // At start-up nothing has been read yet, and the notice says so; a control
+  // character in the name from the command line shows as '?'.
+  s.backend.Type(" ");
+  ReadStartupData(s.app, dir + "miss\ning.dat");
+  EXPECT_EQ(s.Row(7, 2), Padded(" Cannot open data file " + dir + "miss?ing.dat") + " ");
+  EXPECT_EQ(s.Row(11, 2),
+            Padded(" No data file has been read. Press any key to continue...") + " ");
+  EXPECT_FALSE(s.app.description.dataRead);
+
   ReadStartupData(s.app, "");
   ASSERT_TRUE(s.app.description.dataValid);
   const std::string missing = dir + "missing.dat";
@@ -143,6 +152,8 @@ TEST_F(ReadingScreen, AFileThatCannotBeOpenedLeavesTheDescriptionAsItWas) {
   EXPECT_EQ(s.backend.PendingKeys(), 0u);
   EXPECT_EQ(s.Row(7, 2), Padded(" Cannot open data file " + missing) + " ");
   EXPECT_EQ(s.Row(9, 2), Padded(" No such file or directory") + " ");
+  EXPECT_EQ(s.Row(11, 2),
+            Padded(" The data read before are kept. Press any key to continue...") + " ");
   EXPECT_TRUE(s.app.description.dataValid);
   EXPECT_EQ(s.app.description.counts.components, 6);
   EXPECT_EQ(s.app.state.dataFileName, "DEMO.DAT");
