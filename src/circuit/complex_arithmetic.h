@@ -9,7 +9,9 @@
 #ifndef ZEPHON_CIRCUIT_COMPLEX_ARITHMETIC_H_
 #define ZEPHON_CIRCUIT_COMPLEX_ARITHMETIC_H_
 
+#include <algorithm>
 #include <cassert>
+#include <cfloat>
 #include <cmath>
 
 #include "description/complex.h"
@@ -54,8 +56,12 @@ inline Complex ComplexOp(Complex a, char op, Complex b) {
 // phase of practically 0.
 inline Polar ToPolar(Complex z) {
   const double re = z.re, im = z.im;
-  const float magnitude = static_cast<float>(std::sqrt(re * re + im * im));
-  const float s = magnitude == 0.0f ? 1.0e-30f : static_cast<float>(im / magnitude);
+  // A magnitude beyond single precision is held at the largest single; the
+  // phase then comes from the magnitude itself.
+  const double full = std::sqrt(re * re + im * im);
+  const float magnitude = static_cast<float>(std::min(full, double{FLT_MAX}));
+  const double divisor = full > FLT_MAX ? full : magnitude;
+  const float s = magnitude == 0.0f ? 1.0e-30f : static_cast<float>(im / divisor);
   double phi;
   if (std::fabs(s) == 1.0f) {
     phi = SignOf(s) * 1.570796327;

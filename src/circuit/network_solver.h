@@ -17,9 +17,10 @@
 // SolveNetwork does all three for one frequency point and keeps a copy of the
 // node voltages in nodeVoltage; InputCurrent then gives the source current.
 //
-// A column with no non-zero candidate from the diagonal down (a group of
-// nodes tied to neither ground nor the source) or a solution that is not
-// finite makes the point singular: every node voltage 0..N, node 1 included,
+// A group of nodes tied to neither ground nor the source (through non-zero
+// admittances at that frequency), a column with no non-zero candidate from
+// the diagonal down, or a solution that is not finite makes the point
+// singular: every node voltage 0..N, node 1 included,
 // is set to 0, so the point's levels read -999.0 dB and its source current
 // is 0. The caller counts such points.
 //
@@ -67,6 +68,9 @@ struct CircuitSolver {
   // Set by FactorMatrix when a column had no pivot; SolveFactored then
   // yields zeros.
   bool singular = false;
+  // Set by AssembleMatrix when a group of free nodes reaches neither ground
+  // nor the input; FactorMatrix then reports the point singular.
+  bool floatingNodes = false;
 };
 
 // The highest node number that a component or an SPK branch uses.

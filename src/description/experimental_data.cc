@@ -99,6 +99,15 @@ std::string NameAfterHeading(std::string_view typed) {
   }
   std::string_view name = typed.substr(i);
   name = name.substr(0, name.find('!'));
+  // A lone C word starts a comment, as the cleaning of the line has it.
+  const auto separator = [](char c) { return c == ' ' || c == ','; };
+  for (size_t k = 0; k + 2 < name.size(); ++k) {
+    if (separator(name[k]) && (name[k + 1] == 'C' || name[k + 1] == 'c') &&
+        separator(name[k + 2])) {
+      name = name.substr(0, k);
+      break;
+    }
+  }
   const size_t first = name.find_first_not_of(" ,");
   if (first == std::string_view::npos) return {};
   name.remove_prefix(first);

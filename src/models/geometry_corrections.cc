@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cmath>
 
 #include "circuit/complex_arithmetic.h"
@@ -12,6 +13,19 @@ namespace {
 
 constexpr double kTwoPi = 6.283185308;
 constexpr double kMinimumDistance = 1.0e-8;
+
+// spl x phasor; a product beyond single precision (an absurd sensitivity
+// close to the driver) is held at the largest single instead of infinity.
+Complex BoundedProduct(Complex spl, Complex phasor) {
+  const Complex product = ComplexOp(spl, '*', phasor);
+  if (std::isfinite(product.re) && std::isfinite(product.im)) return product;
+  const double re = double{spl.re} * phasor.re - double{spl.im} * phasor.im;
+  const double im = double{spl.re} * phasor.im + double{spl.im} * phasor.re;
+  auto bound = [](double x) {
+    return static_cast<float>(std::clamp(x, -double{FLT_MAX}, double{FLT_MAX}));
+  };
+  return {bound(re), bound(im)};
+}
 
 int ObservationPointCount(const SystemDescription& d) {
   return std::min(static_cast<int>(d.observationPoints.size()), kMaxObservationPoints);
@@ -104,7 +118,7 @@ void ComputeGeometryCorrections(SystemDescription& d, ResponseStore& store,
             static_cast<float>(double{b.polarity} * directivity / b.pointDistance[k]);
         const Complex phasor{static_cast<float>(g * std::cos(phi)),
                              static_cast<float>(g * std::sin(phi))};
-        response = ComplexOp(spl, '*', phasor);
+        response = BoundedProduct(spl, phasor);
       }
     }
   }

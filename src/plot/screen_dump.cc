@@ -125,8 +125,11 @@ bool PrintTitle(App& app, PrinterTarget& printer, bool abort) {
   TitleBlock& title = app.description.title;
   if (title.lineCount < 1 || abort) return true;
   const bool top = title.position == 1;
+  // The line is kept in UTF-8: its length is counted in characters, so
+  // that the file name stands in the same column whatever the letters.
   std::string& first = title.lines[1];
-  if (first.size() < 60) first.append(60 - first.size(), ' ');
+  const size_t characters = Utf8ToCp437(first).size();
+  if (characters < 60) first.append(60 - characters, ' ');
   std::string bytes;
   if (top) bytes += "\r\n";
   for (int i = 1; i <= std::min<int>(title.lineCount, kMaxTitleLines); ++i) {

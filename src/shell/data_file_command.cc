@@ -34,9 +34,9 @@ void ShowOpenFailure(App& app, const std::string& name, const std::string& reaso
   Console& console = app.console;
   console.ClearWindow();
   console.GotoXY(1, 2);
-  console.Write(" Cannot open data file " + FitName(name, 54));
+  console.Write(" Cannot open data file " + Printable(FitName(name, 54)));
   console.GotoXY(1, 4);
-  console.Write(" " + reason);
+  console.Write(" " + Printable(reason));
   console.GotoXY(1, 6);
   // At start-up there are no earlier data to keep.
   console.Write(app.description.dataRead

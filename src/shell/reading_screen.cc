@@ -10,8 +10,8 @@ constexpr int kLineCounterColumn = 8;
 constexpr int kFirstErrorRow = 6;
 constexpr int kSummaryRow = 15;
 
-// Text from the file may hold control characters; they show as '?' so they
-// cannot move the cursor.
+}  // namespace
+
 std::string Printable(const std::string& text) {
   std::string shown = text;
   for (char& c : shown) {
@@ -19,8 +19,6 @@ std::string Printable(const std::string& text) {
   }
   return shown;
 }
-
-}  // namespace
 
 std::string FitName(const std::string& name, size_t width) {
   if (name.size() <= width) return name;

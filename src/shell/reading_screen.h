@@ -35,6 +35,10 @@ class ConsoleReadingReport : public ReadingReport {
   App& app_;
 };
 
+// Text from a file or the command line with its control characters shown as
+// '?', so that it cannot move the cursor.
+std::string Printable(const std::string& text);
+
 // A name fitted into width columns: longer ones keep their end after "...".
 std::string FitName(const std::string& name, size_t width);
 

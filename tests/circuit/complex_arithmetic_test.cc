@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,8 @@ TEST(ComplexArithmetic, PolarFormAtItsEdges) {
       {{-1.0f, -1.0f}, 1.41421356f, -135.0f},
       {{-3.0f, -1.0e-20f}, 3.0f, -180.0f},
       {{4.0f, -3.0f}, 5.0f, -36.8698976f},
+      // |z| beyond single precision is held at the largest single.
+      {{FLT_MAX, FLT_MAX}, FLT_MAX, 45.0f},
   };
   for (const Case& c : cases) {
     const Polar p = ToPolar(c.z);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <complex>
 #include <memory>
 #include <string>
@@ -248,15 +249,34 @@ TEST(NetworkSolver, PivotTieTakesTheUpperRow) {
 }
 
 TEST(NetworkSolver, FloatingNodeGroupIsSingularAndSolvesToZero) {
-  // Nodes 3 and 4 are joined to each other only.
-  Network net{"floating", {Res(1, 2, 6.0f), Res(0, 2, 2.0f), Res(3, 4, 1.0f)}, {}, {}};
+  // Nodes 3 and 4 are joined to each other only. With a resistor and a
+  // capacitor in parallel the elimination leaves rounding noise instead of
+  // an exact zero at many frequencies: the point is singular all the same.
+  const std::vector<Network> nets = {
+      {"floating resistor", {Res(1, 2, 6.0f), Res(0, 2, 2.0f), Res(3, 4, 1.0f)}, {}, {}},
+      {"floating RC",
+       {Res(1, 2, 8.0f), Res(0, 2, 8.0f), Res(3, 4, 4.0f), Cap(3, 4, 10e-6f)},
+       {},
+       {}}};
+  for (const Network& net : nets) {
+    for (int k = 0; k < 50; ++k) {
+      Built b = Build(net);
+      auto solver = std::make_unique<CircuitSolver>();
+      const float omega =
+          static_cast<float>(6.283185308 * 20.0 * std::pow(1000.0, k / 49.0));
+      EXPECT_EQ(SolveNetwork(*solver, b.description, *b.store, omega, 1),
+                SolveStatus::Singular)
+          << net.name << " omega " << omega;
+      for (int i = 0; i <= 4; ++i)
+        EXPECT_EQ(solver->nodeVoltage[i], (Complex{})) << net.name << " node " << i;
+      EXPECT_EQ(InputCurrent(*solver), (Complex{})) << net.name;
+    }
+  }
+  Network net = nets.front();
   Built b = Build(net);
   auto solver = std::make_unique<CircuitSolver>();
-  EXPECT_EQ(SolveNetwork(*solver, b.description, *b.store, net.omega, 1),
+  ASSERT_EQ(SolveNetwork(*solver, b.description, *b.store, net.omega, 1),
             SolveStatus::Singular);
-  for (int i = 0; i <= 4; ++i)
-    EXPECT_EQ(solver->nodeVoltage[i], (Complex{})) << "node " << i;
-  EXPECT_EQ(InputCurrent(*solver), (Complex{}));
   // A later adjoint solve on the same factors gives zeros, never garbage.
   solver->rhs[2] = {1.0f, 0.0f};
   SolveFactored(*solver);

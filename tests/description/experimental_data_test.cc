@@ -173,6 +173,13 @@ TEST(ExperimentalData, ALoneCAfterTheHeadingStartsACommentNotAFileName) {
   EXPECT_TRUE(r->report.errors.empty()) << r->report.errors[0];
   ASSERT_EQ(r->description.experimentalSets.size(), 1u);
   EXPECT_EQ(r->description.experimentalSets[0].count, 2);
+
+  TempDir dir;
+  dir.Write("imp.zma", "10 6.1 30\n");
+  auto named = ReadText("EXPERIMENTAL IMPEDANCE imp.zma C measured 2024\n", dir.path);
+  EXPECT_TRUE(named->report.errors.empty()) << named->report.errors[0];
+  ASSERT_EQ(named->description.experimentalSets.size(), 1u);
+  EXPECT_EQ(named->description.experimentalSets[0].count, 1);
 }
 
 TEST(ExperimentalData, AtMost300PointsTogether) {

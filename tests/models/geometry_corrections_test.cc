@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <complex>
 #include <memory>
@@ -101,6 +102,22 @@ TEST(GeometryCorrections, PolarityCoincidenceAndDirectivity) {
   // No distance law and no phase where the point meets the branch.
   EXPECT_EQ(coincident.pointDistance[1], 0.0f);
   EXPECT_NEAR(std::abs(fx.Response(coincident, 1) - spl), 0.0, 1e-7);
+}
+
+TEST(GeometryCorrections, PressureBeyondSinglePrecisionStaysFinite) {
+  // An absurd sensitivity 5 cm from the driver: 20 x 1e38 does not fit.
+  Fixture fx;
+  fx.store->driverSpl[1][1] = {1.0e38f, -1.0e38f};
+  ObservationPoint near;
+  near.z = 0.05f;
+  near.active = true;
+  fx.description.rabGiven = true;
+  fx.description.observationPoints = {near};
+  fx.description.branches.push_front(Branch(1, 1, 0.0f, 0.0f, 0.0f));
+  fx.Run();
+  const Complex z = fx.description.branches.front().response.driverResponse[1][1];
+  EXPECT_EQ(z.re, FLT_MAX);
+  EXPECT_EQ(z.im, -FLT_MAX);
 }
 
 TEST(GeometryCorrections, PistonFunctionFollowsTheBesselFunction) {

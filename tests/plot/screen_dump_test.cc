@@ -166,6 +166,21 @@ TEST(ScreenDump, TitleLinesAboveOrBelowThePicture) {
   }
 }
 
+TEST(ScreenDump, TitleLineOneIsPaddedToSixtyCharactersNotBytes) {
+  ScriptedApp s;
+  s.app.graphics.Init(adapter::kVga, 2);
+  TitleBlock& title = s.app.description.title;
+  title.lineCount = 1;
+  title.position = 1;
+  title.lines[1] = "H\u00f6rner f\u00fcr 20 \u00b5F";  // three two-byte letters
+  s.app.state.activeDirectory = "/data/box.dat";
+  CapturedPrinter printer;
+  ASSERT_TRUE(DumpWithTitle(s.app, s.app.graphics, printer, kNoEsc));
+  const std::string line = "       H\x94rner f\x81r 20 \xE6" "F" + std::string(44, ' ') +
+                           " box.dat\r\n";
+  EXPECT_EQ(printer.bytes_.substr(2, line.size()), line);
+}
+
 class PrintScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -135,9 +135,11 @@ TEST_F(ReadingScreen, FourteenFindingsListElevenAndTheTotal) {
 }
 
 TEST_F(ReadingScreen, AFileThatCannotBeOpenedLeavesTheDescriptionAsItWas) {
-  // At start-up nothing has been read yet, and the notice says so.
+  // At start-up nothing has been read yet, and the notice says so; a control
+  // character in the name from the command line shows as '?'.
   s.backend.Type(" ");
-  ReadStartupData(s.app, dir + "missing.dat");
+  ReadStartupData(s.app, dir + "miss\ning.dat");
+  EXPECT_EQ(s.Row(7, 2), Padded(" Cannot open data file " + dir + "miss?ing.dat") + " ");
   EXPECT_EQ(s.Row(11, 2),
             Padded(" No data file has been read. Press any key to continue...") + " ");
   EXPECT_FALSE(s.app.description.dataRead);
