@@ -27,11 +27,42 @@ Complex DivideByPivot(Complex z, Complex pivot, float scale) {
           static_cast<float>(pivot.re * s * z.im - pivot.im * s * z.re)};
 }
 
+// The groups of nodes joined by non-zero admittances, as a union-find
+// forest over nodes 0..61.
+class NodeGroups {
+ public:
+  NodeGroups() {
+    for (int i = 0; i < kMatrixSize; ++i) parent_[i] = static_cast<int8_t>(i);
+  }
+  int Root(int i) {
+    while (parent_[i] != i) i = parent_[i] = parent_[parent_[i]];
+    return i;
+  }
+  void Join(int a, int b) { parent_[Root(a)] = static_cast<int8_t>(Root(b)); }
+  // True when some free node 2..n reaches neither ground nor the input.
+  // Such a group's equations are dependent at every frequency, but rounding
+  // often leaves a tiny non-zero pivot instead of an exact zero, which would
+  // make the point look solvable at some frequencies and not at others.
+  bool Floating(int n) {
+    const int ground = Root(0), input = Root(1);
+    for (int i = kFirstUnknownNode; i <= n; ++i) {
+      const int r = Root(i);
+      if (r != ground && r != input) return true;
+    }
+    return false;
+  }
+
+ private:
+  std::array<int8_t, kMatrixSize> parent_;
+};
+
 // Puts admittance y between nodes low < high into the lower triangle; the
 // source at node 1 drives the current y into node high. The diagonal, row 0
 // and the upper triangle follow in CompleteMatrix.
-void StampAdmittance(CircuitSolver& solver, int low, int high, Complex y) {
+void StampAdmittance(CircuitSolver& solver, NodeGroups& groups, int low, int high,
+                     Complex y) {
   NodalMatrix& m = solver.matrix;
+  if (y.re != 0.0f || y.im != 0.0f) groups.Join(low, high);
   m.re[high][low] -= y.re;
   m.im[high][low] -= y.im;
   if (low == 1) {
@@ -76,29 +107,6 @@ Complex ComponentAdmittance(const Component& c, float omega) {
   return {};
 }
 
-// True when some free node is joined, through the non-zero off-diagonal
-// entries of the assembled matrix, to neither ground nor the input. Such a
-// group's equations are dependent at every frequency, but rounding often
-// leaves a tiny non-zero pivot instead of an exact zero, which would make
-// the point look solvable at some frequencies and singular at others.
-bool HasFloatingNode(const NodalMatrix& m, int n) {
-  std::array<bool, kMatrixSize> reached{};
-  std::array<int, kMatrixSize> queue{};
-  int size = 0;
-  reached[0] = reached[1] = true;
-  queue[size++] = 0;
-  queue[size++] = 1;
-  for (int head = 0; head < size; ++head) {
-    const int i = queue[head];
-    for (int j = 0; j <= n; ++j) {
-      if (reached[j] || j == i || IsZero(m, i, j)) continue;
-      reached[j] = true;
-      queue[size++] = j;
-    }
-  }
-  return size < n + 1;
-}
-
 void ZeroSolution(CircuitSolver& solver) {
   for (int i = 0; i <= solver.nodeCount; ++i) solver.rhs[i] = {};
 }
@@ -139,21 +147,23 @@ void AssembleMatrix(CircuitSolver& solver, const SystemDescription& description,
     std::fill_n(m.im[r].begin(), n + 1, 0.0f);
     solver.rhs[r] = {};
   }
+  NodeGroups groups;
   for (const Component& c : description.components) {
-    StampAdmittance(solver, c.node1, c.node2, ComponentAdmittance(c, omega));
+    StampAdmittance(solver, groups, c.node1, c.node2, ComponentAdmittance(c, omega));
   }
   for (const SpkBranch& b : description.branches) {
-    StampAdmittance(solver, std::min(b.node1, b.node2), std::max(b.node1, b.node2),
-                    store.driverAdmittance[k][b.driver]);
+    StampAdmittance(solver, groups, std::min(b.node1, b.node2),
+                    std::max(b.node1, b.node2), store.driverAdmittance[k][b.driver]);
   }
   CompleteMatrix(m, n);
+  solver.floatingNodes = groups.Floating(n);
 }
 
 SolveStatus FactorMatrix(CircuitSolver& solver) {
   NodalMatrix& m = solver.matrix;
   const int n = solver.nodeCount;
   solver.singular = false;
-  if (HasFloatingNode(m, n)) {
+  if (solver.floatingNodes) {
     solver.singular = true;
     return SolveStatus::Singular;
   }

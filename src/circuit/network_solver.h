@@ -68,6 +68,9 @@ struct CircuitSolver {
   // Set by FactorMatrix when a column had no pivot; SolveFactored then
   // yields zeros.
   bool singular = false;
+  // Set by AssembleMatrix when a group of free nodes reaches neither ground
+  // nor the input; FactorMatrix then reports the point singular.
+  bool floatingNodes = false;
 };
 
 // The highest node number that a component or an SPK branch uses.

@@ -87,7 +87,7 @@ TEST(HouseholderQrTest, DampedSolutionMatchesNormalEquations) {
 
 TEST(HouseholderQrTest, FactorKeepsTheGramMatrixAndSolvesAgain) {
   QrSystem qr = AugmentedSystem(kJacobian, kRight, 0.5);
-  const DenseMatrix original = qr.B;
+  const ColumnMatrix original = qr.B;
   QrFactor(qr);
   // R holds d on its diagonal and B's upper triangle; RtR must equal BtB.
   auto R = [&](int i, int j) -> double {

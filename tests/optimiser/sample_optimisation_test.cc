@@ -79,6 +79,104 @@ TEST(SampleOptimisationTest, JacobianMatchesCentralDifferences) {
   }
 }
 
+// A three-way system as a data file: several RAB points, one inactive, and
+// a weighting function that is not flat.
+const char* const kThreeWayFile =
+    "CIRCUIT\n"
+    "IND  2.2E-3  1 2   0.40  VARIABLE\n"
+    "CAP 22.0E-6  0 2         VARIABLE\n"
+    "SPK   1      0 2   0.0 -0.200 0.0  POSITIVE\n"
+    "CAP 33.0E-6  1 3         VARIABLE\n"
+    "IND  0.68E-3 0 3   0.00  VARIABLE\n"
+    "RES  2.7     3 4         VARIABLE\n"
+    "RES 12.0     0 4         FIXED\n"
+    "SPK   2      0 4   0.0  0.000 0.0  POSITIVE\n"
+    "CAP  6.8E-6  1 5         VARIABLE\n"
+    "IND  0.22E-3 0 5   0.25  VARIABLE\n"
+    "SPK   3      0 5   0.0  0.150 0.0  NEGATIVE\n"
+    "TARGET\n"
+    "RAB  2.0   0.0   0.0  1.0  ACTIVE\n"
+    "RAB  2.0  15.0   0.0  0.5  ACTIVE\n"
+    "RAB  2.0 -15.0   0.0  0.2  INACTIVE\n"
+    "RAB  2.0   0.0  30.0  0.3  ACTIVE\n"
+    "SEN  88.0 DB\n"
+    "WEIGHTING\n"
+    "SEN  1.0 LIN\n"
+    "BUT  3000.0 2 HIGHPASS\n"
+    "TARGET IMPEDANCE\n"
+    "ICR  6.0\n"
+    "DRIVER 1\nWoofer\nSOUND PRESSURE\nSEN 90.0 DB\n"
+    "SVB 33.7 0.27 4.0 1.5 7.0\nBUT 4350.0 4 LOWPASS\n"
+    "IMPEDANCE\nIVB 33.7 6.10 6.63E-4 6.34 0.28 4.0 1.5 7.0\n"
+    "DRIVER 2\nMidrange\nSOUND PRESSURE\nSEN 91.0 DB\n"
+    "BUT 250.0 2 HIGHPASS\nBUT 8000.0 2 LOWPASS\n"
+    "IMPEDANCE\nIMP 250.0 5.60 20.0 0.0 0.30\n"
+    "DRIVER 3\nTweeter\nSOUND PRESSURE\nSEN 90.0 DB\n"
+    "HLR 535.0 0.0 3.14 0.43 0.0\n"
+    "IMPEDANCE\nIMP 535.0 6.10 34.80 0.0 0.55\n";
+
+// The residuals against the responses the circuit step computed on its own:
+// the total SPL of each point and the input impedance.
+TEST(SampleOptimisationTest, ResidualsAreTheLevelErrorsOfTheComputedTotals) {
+  struct Case {
+    const char* name;
+    bool sample;
+  };
+  for (const Case c : {Case{"sample", true}, Case{"three-way file", false}}) {
+    SCOPED_TRACE(c.name);
+    ScriptedApp s;
+    ASSERT_TRUE(c.sample ? LoadSample(s.app)
+                         : LoadSystem(s.app, kThreeWayFile, 200.0f, 20000.0f, 30));
+    const SystemDescription& d = s.app.description;
+    ResponseStore& store = s.app.store;
+    const int nf = s.app.settings.analysis.pointCount;
+    const int n = d.variableCount;
+    const int m = static_cast<int>(d.observationPoints.size());
+    ASSERT_EQ(d.activePointCount, c.sample ? 1 : 3);
+    double sum = 0.0;
+    for (int k = 1; k <= nf; ++k) sum += store.weighting[k];
+    std::vector<double> w(nf + 1);
+    for (int k = 1; k <= nf; ++k) {
+      w[k] = std::sqrt(store.weighting[k] / sum);
+      store.weighting[k] = static_cast<float>(w[k]);
+    }
+    std::vector<float> r(nf + 1);
+    DenseMatrix J(nf, n);
+    SplObjective spl(s.app.description, store, nf);
+    double expectedSquares = 0.0;
+    const float squares = spl.Evaluate(r, J);
+    for (int k = 1; k <= nf; ++k) {
+      double pointSquares = 0.0, signedError = 0.0;
+      for (int p = 1; p <= m; ++p) {
+        if (!d.Point(p).active) continue;
+        // The read weight is the square of the stored one.
+        const double error =
+            d.Point(p).weight * w[k] * (store.totalSpl[k][p] - store.targetSpl[k]);
+        pointSquares += error * error;
+        signedError = error;
+      }
+      const double expected = d.activePointCount == 1
+                                  ? signedError
+                                  : std::sqrt(pointSquares / d.activePointCount);
+      EXPECT_NEAR(r[k], expected, 2e-4 + 1e-4 * std::fabs(expected)) << k;
+      expectedSquares += expected * expected;
+    }
+    EXPECT_NEAR(squares, expectedSquares, 1e-4 * expectedSquares);
+
+    ImpedanceObjective impedance(s.app.description, store, nf);
+    const float impedanceSquares = impedance.Evaluate(r, J);
+    expectedSquares = 0.0;
+    for (int k = 1; k <= nf; ++k) {
+      const Complex z = store.inputImpedance[k];
+      const double zLevel = 20.0 * std::log10(std::hypot(double{z.re}, double{z.im}));
+      const double expected = std::sqrt(1.0 / nf) * (-zLevel - store.targetImpedance[k]);
+      EXPECT_NEAR(r[k], expected, 2e-4 + 1e-4 * std::fabs(expected)) << k;
+      expectedSquares += expected * expected;
+    }
+    EXPECT_NEAR(impedanceSquares, expectedSquares, 1e-4 * expectedSquares);
+  }
+}
+
 // Esc once the program idles for a key: only the closing message does.
 class EscWhenIdleBackend : public ScriptedBackend {
  public:

@@ -15,11 +15,10 @@
 
 namespace zephon {
 
-// Reads the sample, followed by the lines of `more`, into app (grid
-// fMin..fMax, LOG, `subintervals`) and computes its transfer functions; true
-// when it read valid and computed.
-inline bool LoadSample(App& app, const std::string& more = "", float fMin = 1000.0f,
-                       float fMax = 20000.0f, int subintervals = 20) {
+// Reads the data file `text` into app (grid fMin..fMax, LOG, `subintervals`)
+// and computes its transfer functions; true when it read valid and computed.
+inline bool LoadSystem(App& app, const std::string& text, float fMin, float fMax,
+                       int subintervals) {
   AnalysisSettings& a = app.settings.analysis;
   a.fMin = fMin;
   a.fMax = fMax;
@@ -27,9 +26,7 @@ inline bool LoadSample(App& app, const std::string& more = "", float fMin = 1000
   a.subintervals = static_cast<int16_t>(subintervals);
   a.pointCount = static_cast<int16_t>(subintervals + 1);
   RebuildFrequencyGrid(a, app.store.frequency, app.store.weighting);
-  std::string text;
-  for (int k = 1; k <= kSampleLineCount; ++k) text += std::string(SampleLine(k).text) + "\n";
-  TextLineSource source(text + more);
+  TextLineSource source(text);
   ReadingReport report;
   const ReadOutcome outcome = ReadDataFile(app.description, app.store, source,
                                            {"DEMO.DAT", "", a.pointCount}, report);
@@ -40,6 +37,14 @@ inline bool LoadSample(App& app, const std::string& more = "", float fMin = 1000
   ComputeCircuitFunctions(app.description, app.store, a.pointCount, progress, issues);
   app.state.transferFunctionsCurrent = true;
   return !issues.Any();
+}
+
+// The sample, followed by the lines of `more`, read as LoadSystem does.
+inline bool LoadSample(App& app, const std::string& more = "", float fMin = 1000.0f,
+                       float fMax = 20000.0f, int subintervals = 20) {
+  std::string text;
+  for (int k = 1; k <= kSampleLineCount; ++k) text += std::string(SampleLine(k).text) + "\n";
+  return LoadSystem(app, text + more, fMin, fMax, subintervals);
 }
 
 }  // namespace zephon
