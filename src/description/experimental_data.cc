@@ -1,10 +1,6 @@
 #include "description/experimental_data.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -153,14 +149,7 @@ void ReadExperimentalFile(ReaderState& state, ResponseStore& store,
                           const std::string& name, const std::string& directory) {
   SystemDescription& d = state.description;
   const std::string path = ResolvePath(name, directory);
-  FileLineSource file(kExperimentalFileLineLength);
-  struct stat info {};
-  if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-      info.st_size > kMaxExperimentalFileBytes) {
-    ReportError(state, OpenFailureMessage(name, std::strerror(EFBIG)));
-    d.experimentalSets.pop_back();
-    return;
-  }
+  FileLineSource file(kExperimentalFileLineLength, kMaxExperimentalFileBytes);
   if (!file.Open(path)) {
     ReportError(state, OpenFailureMessage(name, file.ErrorText()));
     d.experimentalSets.pop_back();

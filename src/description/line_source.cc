@@ -36,6 +36,10 @@ bool FileLineSource::Open(const std::string& path) {
     errorText_ = "Not a regular file";
     return false;
   }
+  if (info.st_size > maxBytes_) {
+    errorText_ = std::strerror(EFBIG);
+    return false;
+  }
   file_ = std::fopen(path.c_str(), "rb");
   if (file_ == nullptr) {
     errorText_ = std::strerror(errno);

@@ -27,24 +27,31 @@ class LineSource {
 // Drops one CR at the end, turns tabs into blanks and cuts to maxLength.
 std::string PrepareLine(std::string_view raw, size_t maxLength);
 
+// A data file holds a few hundred lines; a file far larger than that is not
+// one, and reading it to its end would keep the user waiting for nothing.
+inline constexpr long long kMaxDataFileBytes = 16LL << 20;
+
 // The lines of a regular file, read one at a time (a line of any length costs
 // no more than maxLength characters of memory).
 class FileLineSource : public LineSource {
  public:
-  explicit FileLineSource(size_t maxLength = 80) : maxLength_(maxLength) {}
+  explicit FileLineSource(size_t maxLength = 80, long long maxBytes = kMaxDataFileBytes)
+      : maxLength_(maxLength), maxBytes_(maxBytes) {}
   ~FileLineSource() override;
   FileLineSource(const FileLineSource&) = delete;
   FileLineSource& operator=(const FileLineSource&) = delete;
 
-  // Opens path for reading. Only regular files are accepted, so a directory,
-  // a device or a pipe is refused before anything waits on it. On failure
-  // returns false and sets errorText to the system's reason.
+  // Opens path for reading. Only regular files of at most maxBytes are
+  // accepted, so a directory, a device, a pipe or a disk image is refused
+  // before anything waits on it. On failure returns false and sets errorText
+  // to the system's reason.
   bool Open(const std::string& path);
   FetchStatus Next(std::string& text) override;
   std::string ErrorText() const override { return errorText_; }
 
  private:
   size_t maxLength_;
+  long long maxBytes_;
   std::FILE* file_ = nullptr;
   std::string errorText_;
 };

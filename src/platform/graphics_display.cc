@@ -1,5 +1,6 @@
 #include "platform/graphics_display.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -149,6 +150,7 @@ class TerminalGraphicsDisplay : public GraphicsDisplay {
 
   void Show(const GraphicsDevice& device) override {
     if (!active_ && !Enter()) return;
+    shown_ = &device;
     std::string out = "\x1b[H\x1b[2J";
     winsize size{};
     int columns = 80, rows = 25;
@@ -182,6 +184,7 @@ class TerminalGraphicsDisplay : public GraphicsDisplay {
     close(fd_);
     fd_ = -1;
     active_ = false;
+    shown_ = nullptr;
     pending_.clear();
     backend_.EndExternalOutput();
   }
@@ -242,10 +245,19 @@ class TerminalGraphicsDisplay : public GraphicsDisplay {
   }
 
   int ReadByte() {
-    unsigned char ch = 0;
-    if (!active_ || read(fd_, &ch, 1) != 1)
+    for (;;) {
+      unsigned char ch = 0;
+      if (!active_) return key::kEsc;
+      const ssize_t n = read(fd_, &ch, 1);
+      if (n == 1) return ch;
+      if (n < 0 && errno == EINTR) {
+        // A signal, most often a resize of the terminal: no key, but the
+        // picture is drawn again to the terminal's new size.
+        if (shown_ != nullptr) Show(*shown_);
+        continue;
+      }
       return key::kEsc;  // a lost terminal ends the wait
-    return ch;
+    }
   }
 
   // One key: a plain byte, or an escape sequence turned into 0 and a scan code.
@@ -310,6 +322,7 @@ class TerminalGraphicsDisplay : public GraphicsDisplay {
   bool sixelKnown_ = false;
   bool sixel_ = false;
   std::deque<int> pending_;
+  const GraphicsDevice* shown_ = nullptr;  // the picture on the terminal
 };
 
 }  // namespace

@@ -141,7 +141,9 @@ bool CommandFound(const std::string& program) {
 // A plain file can be written when it opens for appending, or, when it does
 // not exist yet, when its directory takes new files.
 bool FileWritable(const std::string& name) {
-  const int fd = ::open(name.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC);
+  // Not waiting: a named pipe without a reader is not ready.
+  const int fd =
+      ::open(name.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (fd >= 0) {
     ::close(fd);
     return true;
@@ -288,8 +290,12 @@ std::unique_ptr<PrinterTarget> OpenPrinter(const std::string& name, std::string&
       fd = ::open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
       break;
     case PrinterKind::File:
-      fd = ::open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC,
-                  0666);
+      // Opened without waiting for a named pipe's reader, then written to
+      // as usual.
+      fd =
+          ::open(name.c_str(),
+                 O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0666);
+      if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
       break;
   }
   if (fd < 0) {

@@ -32,10 +32,13 @@ void ShowBox(GraphicsDevice& device, const BoxLines& lines) {
   for (int i = 0; i < 4; ++i) device.OutTextXY(0, device.MaxY() - 31 + 8 * i, lines[i]);
 }
 
+// 'Y' or 'N'; Esc gives up as 'N' does (it leaves every prompt), which also
+// ends the wait when the terminal is gone and every read gives Esc.
 int ReadYesOrNo(App& app) {
   for (;;) {
     const int key = ReadGraphicsKey(app);
     if (key == 'Y' || key == 'N') return key;
+    if (key == key::kEsc) return 'N';
   }
 }
 

@@ -79,6 +79,22 @@ bool ReadNamedFile(App& app, const std::string& name) {
   return true;
 }
 
+// The name last read, as the field can hold it: a path too long for the
+// field is proposed relative to the working directory when it lies below it,
+// and not at all when it still does not fit (a cut name would name another
+// file).
+std::string Proposal(const App& app) {
+  const std::string& last = app.state.dataFileName;
+  if (last.empty()) return std::string(kSampleName);
+  if (last.size() <= static_cast<size_t>(kNameLength)) return last;
+  const std::string directory = CurrentDirectory();
+  if (!directory.empty() && last.starts_with(directory) &&
+      last.size() - directory.size() <= static_cast<size_t>(kNameLength)) {
+    return last.substr(directory.size());
+  }
+  return {};
+}
+
 }  // namespace
 
 void ReadStartupData(App& app, const std::string& fileName) {
@@ -97,11 +113,8 @@ void ReadDataFileCommand(App& app) {
   console.ClearWindow();
   console.GotoXY(1, 2);
   console.Write(" Name of the data file to read (Esc returns to the menu):");
-  const std::string proposal =
-      app.state.dataFileName.empty() ? std::string(kSampleName) : app.state.dataFileName;
-  const EditResult result =
-      EditLine(app, kNameColumn, kNameRow, kNameLength, proposal.substr(0, kNameLength),
-               false, PathCharacters());
+  const EditResult result = EditLine(app, kNameColumn, kNameRow, kNameLength,
+                                     Proposal(app), false, PathCharacters());
   std::string name = result.text;
   TrimLeft(name);
   while (!name.empty() && name.back() == ' ') name.pop_back();

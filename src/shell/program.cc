@@ -1,5 +1,7 @@
 #include "shell/program.h"
 
+#include <cstdio>
+
 #include <unistd.h>
 
 #include "shell/command_dispatch.h"
@@ -20,7 +22,10 @@ constexpr int kLightCyan = 11;
 constexpr int kYellow = 14;
 
 // Loads the configuration file when there is one; a file that fails leaves
-// the defaults and is named on the title screen.
+// the defaults and is named on the title screen. The exit writes the settings
+// over it, so the unusable file (perhaps edited by hand, one line wrong) is
+// first kept under the name with ".bad" added; when that fails, the exit
+// leaves the file alone rather than lose it.
 void LoadSavedSettings(App& app) {
   app.state.configDirectory = ConfigurationDirectory();
   if (app.state.configDirectory.empty()) return;
@@ -28,9 +33,15 @@ void LoadSavedSettings(App& app) {
   if (access(path.c_str(), F_OK) != 0)
     return;  // no file yet: the defaults stay, silently
   const std::string problem = LoadConfiguration(path, app.settings);
-  if (!problem.empty()) {
+  if (problem.empty()) return;
+  const std::string kept = app.state.configFileName + ".bad";
+  if (std::rename(path.c_str(), (app.state.configDirectory + kept).c_str()) == 0) {
     ShowTitleNotice(app, app.state.configFileName + " not used: " + problem,
-                    "The default settings are in force.");
+                    "The default settings stay; the file is kept as " + kept + ".");
+  } else {
+    app.state.configDirectory.clear();
+    ShowTitleNotice(app, app.state.configFileName + " not used: " + problem,
+                    "The default settings stay; the file will not be replaced.");
   }
 }
 

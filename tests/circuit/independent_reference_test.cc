@@ -541,14 +541,14 @@ struct Messages : ReadingReport {
   std::string text;
 };
 
-struct FourWay {
-  FourWay() {
+// A data set read and computed at the default grid.
+struct Computed {
+  explicit Computed(LineSource&& source) {
     ApplyDefaultSettings(settings, state);
     points = settings.analysis.pointCount;
     RebuildFrequencyGrid(settings.analysis, store->frequency, store->weighting);
-    TextLineSource source(kFourWay);
     outcome =
-        ReadDataFile(description, *store, source, {"FOURWAY.DAT", "", points}, messages);
+        ReadDataFile(description, *store, source, {"TEST.DAT", "", points}, messages);
     ComputeDriverFunctions(description, *store, points, progress, issues);
     solved = ComputeCircuitFunctions(description, *store, points, progress, issues);
   }
@@ -564,13 +564,11 @@ struct FourWay {
   bool solved = false;
 };
 
-TEST(IndependentReference, FourWaySystemAgreesAtEveryPoint) {
-  FourWay s;
+void ExpectAgreement(const Computed& s) {
   ASSERT_EQ(s.outcome.errorCount, 0) << s.messages.text;
   ASSERT_TRUE(s.description.dataValid) << s.messages.text;
   ASSERT_TRUE(s.solved);
   EXPECT_FALSE(s.issues.Any());
-  ASSERT_EQ(s.description.observationPoints.size(), 3u);
   const SystemDescription& d = s.description;
   const ResponseStore& st = *s.store;
   const Reference ref = Compute(d, st, s.points);
@@ -579,6 +577,7 @@ TEST(IndependentReference, FourWaySystemAgreesAtEveryPoint) {
 
   for (int p = 1; p <= s.points; ++p) {
     const std::string at = " at " + std::to_string(st.frequency[p]) + " Hz";
+    const int m = static_cast<int>(d.observationPoints.size());
     for (int drv = 1; drv <= kMaxDrivers; ++drv) {
       EXPECT_LT(Off(st.driverAdmittance[p][drv], ref.admittance[p][drv]), 2e-5)
           << "admittance of driver " << drv << at;
@@ -603,7 +602,7 @@ TEST(IndependentReference, FourWaySystemAgreesAtEveryPoint) {
       const BranchResponse& r = order[i]->response;
       const std::string branch = "branch " + std::to_string(order[i]->number) + at;
       EXPECT_LT(Off(r.filterResponse[p], ref.filter[i][p]), 1e-4) << branch;
-      for (int k = 1; k <= 3; ++k) {
+      for (int k = 1; k <= m; ++k) {
         EXPECT_LT(Off(r.driverResponse[p][k], ref.response[i][p][k]), 1e-4)
             << branch << k;
         EXPECT_LT(Off(r.productResponse[p][k], ref.response[i][p][k] * ref.filter[i][p]),
@@ -612,7 +611,9 @@ TEST(IndependentReference, FourWaySystemAgreesAtEveryPoint) {
       }
     }
     double meanSpl = 0.0, meanPower = 0.0;
-    for (int k = 1; k <= 3; ++k) {
+    int active = 0, activePoint = 0;
+    for (int k = 1; k <= m; ++k) {
+      if (d.Point(k).active) ++active, activePoint = k;
       const double level = Db(std::abs(ref.sum[p][k]));
       // Cancellation between the drivers costs digits in single precision.
       const double cancellation = ref.sumOfSizes[p][k] / std::abs(ref.sum[p][k]);
@@ -624,13 +625,25 @@ TEST(IndependentReference, FourWaySystemAgreesAtEveryPoint) {
           << "point " << k << at;
       const double power = 10 * std::log10(ref.power[p][k]);
       EXPECT_NEAR(st.totalPower[p][k], power, 1e-3) << "point " << k << at;
-      meanSpl += level / 3;
-      meanPower += power / 3;
+      meanSpl += level / m;
+      meanPower += power / m;
     }
     EXPECT_NEAR(st.totalSpl[p][0], meanSpl, 2e-2) << at;
     EXPECT_NEAR(st.totalPower[p][0], meanPower, 1e-3) << at;
-    EXPECT_EQ(st.totalSplPhase[p][0], 360.0f) << at;
+    EXPECT_EQ(st.totalSplPhase[p][0],
+              active == 1 ? st.totalSplPhase[p][activePoint] : 360.0f)
+        << at;
   }
+}
+
+TEST(IndependentReference, FourWaySystemAgreesAtEveryPoint) {
+  Computed s{TextLineSource(kFourWay)};
+  ASSERT_EQ(s.description.observationPoints.size(), 3u);
+  ExpectAgreement(s);
+}
+
+TEST(IndependentReference, SampleAgreesAtEveryPoint) {
+  ExpectAgreement(Computed{SampleLineSource()});
 }
 
 TEST(IndependentReference, EveryFilterTypeFollowsItsFamily) {

@@ -75,6 +75,12 @@ TEST(LineSource, OpenFailuresGiveTheSystemsReason) {
   FileLineSource pipe;
   EXPECT_FALSE(pipe.Open(fifo));  // refused without waiting for a writer
   EXPECT_FALSE(pipe.ErrorText().empty());
+  // A file far larger than any data file is not read line by line.
+  const std::string huge = dir.Write("huge.dat", "");
+  std::filesystem::resize_file(huge, kMaxDataFileBytes + 1);
+  FileLineSource large;
+  EXPECT_FALSE(large.Open(huge));
+  EXPECT_EQ(large.ErrorText(), std::strerror(EFBIG));
 }
 
 TEST(LineSource, SampleSourceEndsAfterLine66) {

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -15,6 +16,23 @@
 
 namespace zephon {
 namespace {
+
+// Reads what the child writes on the terminal until it has been quiet for
+// the given time (or has gone).
+std::string DrainUntilQuiet(int master, int quietMilliseconds) {
+  std::string output;
+  for (;;) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, quietMilliseconds) <= 0) break;
+    char buffer[4096];
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) break;
+    output.append(buffer, static_cast<size_t>(n));
+  }
+  return output;
+}
+
+void IgnoreSignal(int) {}
 
 struct SignalCase {
   int signalNumber;
@@ -40,15 +58,7 @@ TEST(TerminalGraphicsDisplay, ASignalWhileThePictureShowsGivesTheTerminalBack) {
       _exit(3);  // not reached: the signal ends the child
     }
     // Drain what the child writes until it has gone, so it never blocks.
-    std::string output;
-    for (;;) {
-      pollfd p{master, POLLIN, 0};
-      if (poll(&p, 1, 5000) <= 0) break;
-      char buffer[4096];
-      const ssize_t n = read(master, buffer, sizeof buffer);
-      if (n <= 0) break;
-      output.append(buffer, static_cast<size_t>(n));
-    }
+    const std::string output = DrainUntilQuiet(master, 5000);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     termios modes{};
@@ -61,6 +71,46 @@ TEST(TerminalGraphicsDisplay, ASignalWhileThePictureShowsGivesTheTerminalBack) {
     EXPECT_NE(output.find("\x1b[?25l"), std::string::npos);  // the picture hid it
     EXPECT_EQ(output.substr(output.size() - 6), "\x1b[?25h");  // and shows it again
   }
+}
+
+// A resize while the picture waits for a key interrupts the read: that is no
+// key (it used to count as Esc and left the plot), and the picture is drawn
+// again for the new size.
+TEST(TerminalGraphicsDisplay, AResizeIsNoKeyAndRedrawsThePicture) {
+  int master = -1;
+  const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // As the text console's library does: a resize handler that lets
+    // system calls fail with EINTR.
+    struct sigaction action {};
+    action.sa_handler = IgnoreSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGWINCH, &action, nullptr);
+    ScriptedBackend backend;
+    GraphicsDevice device;
+    device.Init(adapter::kVga, 2);
+    std::unique_ptr<GraphicsDisplay> display = MakeTerminalGraphicsDisplay(backend);
+    display->Show(device);
+    const int key = display->ReadKeyByte();
+    display->Leave();
+    _exit(key);
+  }
+  const std::string picture = DrainUntilQuiet(master, 800);
+  EXPECT_NE(picture.find("\x1b[2J"), std::string::npos);
+  winsize size{};
+  size.ws_col = 100;
+  size.ws_row = 40;
+  ASSERT_EQ(ioctl(master, TIOCSWINSZ, &size), 0);
+  const std::string redrawn = DrainUntilQuiet(master, 500);
+  EXPECT_NE(redrawn.find("\xE2\x96\x80"), std::string::npos);  // half blocks again
+  ASSERT_EQ(write(master, "p", 1), 1);
+  DrainUntilQuiet(master, 5000);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  close(master);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 'p');
 }
 
 }  // namespace

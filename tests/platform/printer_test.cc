@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -93,6 +94,11 @@ TEST_F(PrinterTest, UnopenableTargetsAreNotReady) {
   EXPECT_FALSE(fs::exists("/dev/zephon-no-such-printer"));
   // A device without a printer status answers as "can be opened".
   EXPECT_TRUE(PrinterStatusOk("/dev/null"));
+  // A named pipe nobody reads is not ready, and nothing waits for a reader.
+  ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
+  EXPECT_FALSE(PrinterStatusOk(Path("pipe")));
+  EXPECT_EQ(OpenPrinter(Path("pipe"), error), nullptr);
+  EXPECT_FALSE(error.empty());
 }
 
 TEST_F(PrinterTest, CommandGetsTheBytesOnItsInputWithoutAShell) {

@@ -242,6 +242,10 @@ TEST_F(PrintScreenTest, ANotReadyPrinterIsAskedAgainUntilTheUserGivesUp) {
   s.backend.Type("N ");
   EXPECT_TRUE(Run());
   EXPECT_TRUE(Box("               ", "               "));
+  // Esc gives up as N does.
+  s.backend.Type("\x1b");
+  EXPECT_FALSE(Run());
+  EXPECT_TRUE(Box(" SCREEN DUMP   ", "   ABORTED     "));
 }
 
 TEST_F(PrintScreenTest, ReadyThenNoGivesUpWithoutPrinting) {

@@ -87,6 +87,12 @@ TEST(StartUp, ABadConfigurationFileIsNamedAndTheDefaultsStay) {
   EXPECT_EQ(s.app.state.configDirectory, config.Slashed());
   EXPECT_EQ(s.app.state.activeDirectory.back(), '/');
   EXPECT_EQ(s.app.store.frequency[50], 20000.0f);
+  // The unusable file is kept beside, not lost to the save at exit.
+  std::ifstream kept(config.File().string() + ".bad");
+  std::string firstLine;
+  std::getline(kept, firstLine);
+  EXPECT_EQ(firstLine, "49\r");
+  EXPECT_NE(s.Row(22, 5, 74).find("kept as ZEPHON.CFG.bad"), std::string::npos) << s.Row(22);
 }
 
 TEST(StartUp, AGoodConfigurationFileShapesTheGrid) {

@@ -194,6 +194,34 @@ TEST_F(ReadingScreen, CommandIProposesTheLastNameAndReadsTheSampleForDemoDat) {
   EXPECT_EQ(s.app.state.lastDataFileName, path);
 }
 
+TEST_F(ReadingScreen, ANameTooLongForTheFieldIsProposedRelativeOrNotAtAll) {
+  const std::string folder = std::string(60, 'd') + "/";
+  std::filesystem::create_directory(dir + folder);
+  const std::string path = Write(folder + "valid.dat", kValidFile);
+  ASSERT_GT(path.size(), 76u);
+  ReadStartupData(s.app, path);
+  ASSERT_EQ(s.app.state.dataFileName, path);
+
+  // Outside its folder the name cannot be proposed: Enter reads nothing.
+  ReadStartupData(s.app, "");
+  s.app.state.dataFileName = path;
+  s.backend.Type("\r");
+  ReadDataFileCommand(s.app);
+  EXPECT_EQ(s.Row(9, 2), std::string(kScreenColumns - 1, ' '));
+  EXPECT_EQ(s.app.description.counts.components, 6);
+
+  // From the folder above it, the name relative to it is proposed and read.
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  s.backend.Key(key::kEsc);
+  ReadDataFileCommand(s.app);
+  EXPECT_EQ(s.Row(9, 3, 2 + static_cast<int>(folder.size()) + 9), folder + "valid.dat");
+  s.backend.Type("\r");
+  ReadDataFileCommand(s.app);
+  std::filesystem::current_path(before);
+  EXPECT_EQ(s.app.description.counts.components, 1);
+}
+
 TEST(FitName, KeepsTheEndOfLongNames) {
   EXPECT_EQ(FitName("/a/b.dat", 20), "/a/b.dat");
   EXPECT_EQ(FitName("/very/long/path/file.dat", 12), ".../file.dat");
