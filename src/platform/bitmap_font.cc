@@ -146,6 +146,59 @@ Glyph RepeatRows(uint8_t even, uint8_t odd) {
   return g;
 }
 
+// Marks over letters, two rows each, in the glyph's five-pixel field.
+enum class Mark { kDiaeresis, kAcute, kGrave, kCircumflex, kRing, kTilde, kCedilla };
+
+constexpr std::array<std::array<uint8_t, 2>, 6> kMarkRows = {{
+    {0x28, 0x00},  // .#.#.
+    {0x08, 0x10},  // ...#. above ..#..
+    {0x20, 0x10},  // .#... above ..#..
+    {0x10, 0x28},  // ..#.. above .#.#.
+    {0x38, 0x28},  // .###. above .#.#.
+    {0x34, 0x48},  // .##.# above #..#.
+}};
+
+struct AccentedLetter {
+  uint8_t code;
+  char base;
+  Mark mark;
+};
+
+// The accented letters of code page 437 that speaker names and titles use.
+constexpr AccentedLetter kAccentedLetters[] = {
+    {128, 'C', Mark::kCedilla},    {129, 'u', Mark::kDiaeresis}, {130, 'e', Mark::kAcute},
+    {131, 'a', Mark::kCircumflex}, {132, 'a', Mark::kDiaeresis}, {133, 'a', Mark::kGrave},
+    {134, 'a', Mark::kRing},       {135, 'c', Mark::kCedilla},   {136, 'e', Mark::kCircumflex},
+    {137, 'e', Mark::kDiaeresis},  {138, 'e', Mark::kGrave},     {139, 'i', Mark::kDiaeresis},
+    {140, 'i', Mark::kCircumflex}, {141, 'i', Mark::kGrave},     {142, 'A', Mark::kDiaeresis},
+    {143, 'A', Mark::kRing},       {144, 'E', Mark::kAcute},     {147, 'o', Mark::kCircumflex},
+    {148, 'o', Mark::kDiaeresis},  {149, 'o', Mark::kGrave},     {150, 'u', Mark::kCircumflex},
+    {151, 'u', Mark::kGrave},      {152, 'y', Mark::kDiaeresis}, {153, 'O', Mark::kDiaeresis},
+    {154, 'U', Mark::kDiaeresis},  {160, 'a', Mark::kAcute},     {161, 'i', Mark::kAcute},
+    {162, 'o', Mark::kAcute},      {163, 'u', Mark::kAcute},     {164, 'n', Mark::kTilde},
+    {165, 'N', Mark::kTilde},
+};
+
+// A plain letter with its mark: a cedilla goes into the descender row; a
+// small letter takes the mark in rows 0 and 1 (where the dot of i was); a
+// capital moves down one row and takes the mark's first row above it.
+Glyph AccentedGlyph(const Glyph& base, bool capital, Mark mark) {
+  Glyph g = base;
+  if (mark == Mark::kCedilla) {
+    g[7] = 0x30;  // .##..
+    return g;
+  }
+  const auto& rows = kMarkRows[static_cast<size_t>(mark)];
+  if (capital) {
+    for (int r = 7; r > 0; --r) g[r] = g[r - 1];
+    g[0] = rows[0];
+  } else {
+    g[0] = rows[0];
+    g[1] = rows[1];
+  }
+  return g;
+}
+
 std::array<Glyph, 256> BuildFont() {
   std::array<Glyph, 256> font{};
   const Glyph hollow = {0x00, 0x7E, 0x42, 0x42, 0x42, 0x42, 0x7E, 0x00};
@@ -162,6 +215,11 @@ std::array<Glyph, 256> BuildFont() {
       }
       font[static_cast<uint8_t>(block.codes[i])] = g;
     }
+  }
+  for (const AccentedLetter& letter : kAccentedLetters) {
+    const bool capital = letter.base >= 'A' && letter.base <= 'Z';
+    font[letter.code] =
+        AccentedGlyph(font[static_cast<uint8_t>(letter.base)], capital, letter.mark);
   }
   for (int code = 179; code <= 218; ++code) font[code] = BoxGlyph(kBoxArms[code - 179]);
   font[176] = RepeatRows(0x88, 0x22);

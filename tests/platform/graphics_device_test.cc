@@ -148,6 +148,38 @@ TEST(BitmapFont, PrintableAsciiAndThePlotSignsHaveGlyphsOfTheirOwn) {
   }
 }
 
+// An accented letter is its plain letter with a mark above it: a small
+// letter keeps rows 2 to 6 and takes the mark in rows 0 and 1, a capital
+// sits one row lower under a mark in row 0; a cedilla hangs in row 7.
+TEST(BitmapFont, AccentedLettersAreTheirLetterWithAMark) {
+  struct Case {
+    uint8_t code;
+    char base;
+    int shift;  // rows the letter moves down
+  };
+  const Case cases[] = {{0x84, 'a', 0}, {0x94, 'o', 0}, {0x81, 'u', 0}, {0x82, 'e', 0},
+                        {0xA4, 'n', 0}, {0x8E, 'A', 1}, {0x99, 'O', 1}, {0x9A, 'U', 1},
+                        {0x90, 'E', 1}, {0x87, 'c', 0}, {0x80, 'C', 0}};
+  std::set<Glyph> seen;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.code));
+    const Glyph& g = GlyphFor(c.code);
+    const Glyph& base = GlyphFor(static_cast<uint8_t>(c.base));
+    const bool cedilla = c.code == 0x87 || c.code == 0x80;
+    const int firstLetterRow = c.shift == 1 ? 0 : (cedilla ? 0 : 2);
+    for (int r = firstLetterRow; r <= 6; ++r) EXPECT_EQ(g[r + c.shift], base[r]) << r;
+    if (cedilla) {
+      EXPECT_NE(g[7], 0);
+    } else {
+      EXPECT_NE(g[0], 0);  // the mark
+    }
+    EXPECT_TRUE(seen.insert(g).second);
+  }
+  // The dot of i gives way to the mark.
+  EXPECT_NE(GlyphFor(0xA1)[0], GlyphFor('i')[0]);
+  EXPECT_EQ(GlyphFor(0xA1)[4], GlyphFor('i')[4]);
+}
+
 TEST(GraphicsDisplay, SixelIsUsedOnlyWhenTheTerminalListsIt) {
   EXPECT_TRUE(AnswerHasSixel("\x1b[?62;4;6;22c"));
   EXPECT_TRUE(AnswerHasSixel("\x1b[?64;1;2;4c"));
