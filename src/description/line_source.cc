@@ -8,6 +8,11 @@
 #include "description/sample_data.h"
 
 namespace zephon {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
 
 std::string PrepareLine(std::string_view raw, size_t maxLength) {
   if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
@@ -45,6 +50,11 @@ bool FileLineSource::Open(const std::string& path) {
     errorText_ = std::strerror(errno);
     return false;
   }
+  // A byte-order mark that some editors put first is no part of line 1.
+  char mark[3] = {};
+  if (std::fread(mark, 1, 3, file_) != 3 || std::string_view(mark, 3) != kByteOrderMark) {
+    std::rewind(file_);
+  }
   return true;
 }
 
@@ -71,6 +81,7 @@ FetchStatus FileLineSource::Next(std::string& text) {
 }
 
 TextLineSource::TextLineSource(std::string_view text, size_t maxLength) {
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   while (!text.empty()) {
     const size_t end = text.find('\n');
     lines_.push_back(PrepareLine(text.substr(0, end), maxLength));

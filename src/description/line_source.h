@@ -1,8 +1,9 @@
 // Where the reader's lines come from: a text file on disk, the built-in
 // sample data set or a block of text in memory. Every source hands out its
-// lines in order as they stand in the file, prepared the same way: a CR
-// before the line end is dropped, a tab becomes a blank and the line is cut
-// to its maximum length (80 characters for a data file).
+// lines in order as they stand in the file, prepared the same way: a UTF-8
+// byte-order mark at the start of the file is passed over, a CR before the
+// line end is dropped, a tab becomes a blank and the line is cut to its
+// maximum length (80 characters for a data file).
 #ifndef ZEPHON_DESCRIPTION_LINE_SOURCE_H_
 #define ZEPHON_DESCRIPTION_LINE_SOURCE_H_
 
