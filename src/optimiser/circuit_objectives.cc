@@ -150,9 +150,12 @@ Evaluation EvaluateSpl(const ObjectiveContext& context, std::span<float> residua
   const int nv = jacobian.Columns();
   const int activeCount = description.activePointCount;
   assert(activeCount >= 1 && jacobian.Rows() >= nf);
-  // Several active points share each frequency weight: w[k] / sqrt(A).
-  const double weightShare =
-      activeCount > 1 ? std::sqrt(static_cast<double>(activeCount)) : 1.0;
+  // Several active points share each frequency weight: w[k] / sqrt(A), the
+  // root kept as a single. The stored weights are left as they are, so
+  // thousands of evaluations cannot wear them down by rounding.
+  const float weightShare =
+      activeCount > 1 ? static_cast<float>(std::sqrt(static_cast<double>(activeCount)))
+                      : 1.0f;
 
   Evaluation evaluation;
   double squares = 0.0;
@@ -165,7 +168,8 @@ Evaluation EvaluateSpl(const ObjectiveContext& context, std::span<float> residua
     if (SolveNetwork(solver, description, store, omega, k) == SolveStatus::Singular) {
       ++evaluation.singularPoints;
     }
-    const float w = static_cast<float>(store.weighting[k] / weightShare);
+    const float w =
+        static_cast<float>(static_cast<double>(store.weighting[k]) / weightShare);
     double sumSq = 0.0;
     float res = 0.0f;
     for (int p = 1; p <= static_cast<int>(description.observationPoints.size()); ++p) {

@@ -36,7 +36,7 @@ struct QrSystem {
   int Rows() const { return B.Rows(); }
   int Columns() const { return B.Columns(); }
 
-  ColumnMatrix B;  // stored column after column, the order the QR walks it
+  ColumnMatrix B;        // stored column after column, the order the QR walks it
   std::vector<float> b;  // 1..m
   std::vector<float> c;  // 1..n
   std::vector<float> d;  // 1..n

@@ -185,32 +185,34 @@ OptimiseResult Optimise(Objective& objective, OptimiserProgress& progress,
       F = EvaluateChecked(objective, s, result);
 
       // The change of the sum of squares the linear model predicts for the
-      // (unclamped) step: 2 g.delta + delta.(A delta).
-      double s2 = 0.0, s1 = 0.0;
+      // (unclamped) step: 2 s2 + s1, s2 = g.delta and s1 = delta.(A delta),
+      // each summed wide and kept as a single like the run's other scalars.
+      double gDelta = 0.0, deltaAdelta = 0.0;
       for (int i = 1; i <= n; ++i) {
-        s2 += static_cast<double>(s.g[i]) * s.delta[i];
+        gDelta += static_cast<double>(s.g[i]) * s.delta[i];
         double row = 0.0;
         for (int j = 1; j <= n; ++j) row += static_cast<double>(s.A(i, j)) * s.delta[j];
-        s1 += s.delta[i] * row;
+        deltaAdelta += s.delta[i] * row;
       }
-      const float change = static_cast<float>(static_cast<double>(F) - Fbest);
+      const float s2 = static_cast<float>(gDelta);
+      const float s1 = static_cast<float>(deltaAdelta);
+      const double change = static_cast<double>(F) - Fbest;
       const float predicted = static_cast<float>(2.0 * s2 + s1);
-      const float ratio =
-          predicted == 0.0f ? SignOf(change)
-                            : static_cast<float>(change / static_cast<double>(predicted));
+      const float ratio = predicted == 0.0f ? SignOf(static_cast<float>(change))
+                                            : static_cast<float>(change / predicted);
 
       if (ratio <= 0.01f) {
         // Poor agreement: raise the damping by nu in [2, 10], larger the
         // worse the step did against its first-order prediction.
-        double nu = s2 != 0.0 ? 2.0 - change / s2 : 2.0;
-        if (!(nu >= 2.0)) nu = 2.0;
-        if (nu > 10.0) nu = 10.0;
+        float nu = s2 != 0.0f ? static_cast<float>(2.0 - change / s2) : 2.0f;
+        if (!(nu >= 2.0f)) nu = 2.0f;
+        if (nu > 10.0f) nu = 10.0f;
         if (lambda == 0.0f) {
           lambdaC = CriticalDamping(s, n);
           lambda = lambdaC;
-          nu *= 0.5;
+          nu *= 0.5f;
         }
-        lambda = static_cast<float>(nu * lambda);
+        lambda = nu * lambda;
       } else if (ratio >= 0.1f) {
         lambda *= 0.5f;
         if (lambda < lambdaC) lambda = 0.0f;

@@ -278,6 +278,26 @@ TEST(OptimiserTest, StopRequestLeavesTheBestValues) {
   }
 }
 
+// A rejected step looks for Esc before its progress update: stopping there
+// shows only the closing update and leaves the start values.
+TEST(OptimiserTest, StopRequestAfterARejectedStepComesBeforeItsUpdate) {
+  const Model model = ExponentialFit();
+  RecordingObjective objective(model, {1.0, 0.1});
+  objective.forcedSquares[2] = 1.0e6f;
+  RecordingProgress progress;
+  progress.stopAtPoll = 3;  // after the linearisation, before the trial, this one
+  std::vector<float> w = UnitWeights(6);
+  const OptimiseResult result = Optimise(objective, progress, Options(model, 1e-6f), w);
+  EXPECT_EQ(result.stop, OptimiseStop::Aborted);
+  EXPECT_EQ(result.iterations, 1);
+  EXPECT_EQ(objective.evaluations, 2);
+  ASSERT_EQ(progress.calls.size(), 3u);  // drawing, start, closing update
+  EXPECT_EQ(progress.calls[2].iteration, 1);
+  EXPECT_EQ(progress.calls[2].best, result.startSquares);
+  EXPECT_EQ(progress.calls[2].current, 1.0e6f);
+  EXPECT_EQ(objective.sets.back(), Vector({1.0, double{0.1f}}));
+}
+
 // Every trial worse than the start: the damping grows until the critical
 // value no longer changes it, and the run stops with the start values,
 // reporting convergence. A trial that cannot be evaluated counts as worse.

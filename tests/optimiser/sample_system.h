@@ -3,6 +3,8 @@
 #ifndef ZEPHON_TESTS_OPTIMISER_SAMPLE_SYSTEM_H_
 #define ZEPHON_TESTS_OPTIMISER_SAMPLE_SYSTEM_H_
 
+#include <string>
+
 #include "circuit/circuit_functions.h"
 #include "description/data_reader.h"
 #include "description/line_source.h"
@@ -10,8 +12,6 @@
 #include "models/driver_functions.h"
 #include "shell/app.h"
 #include "shell/frequency_grid.h"
-
-#include <string>
 
 namespace zephon {
 
@@ -43,7 +43,8 @@ inline bool LoadSystem(App& app, const std::string& text, float fMin, float fMax
 inline bool LoadSample(App& app, const std::string& more = "", float fMin = 1000.0f,
                        float fMax = 20000.0f, int subintervals = 20) {
   std::string text;
-  for (int k = 1; k <= kSampleLineCount; ++k) text += std::string(SampleLine(k).text) + "\n";
+  for (int k = 1; k <= kSampleLineCount; ++k)
+    text += std::string(SampleLine(k).text) + "\n";
   return LoadSystem(app, text + more, fMin, fMax, subintervals);
 }
 
