@@ -4,6 +4,7 @@
 #include <langinfo.h>
 #include <ncursesw/curses.h>
 #include <ncursesw/term.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -76,6 +77,21 @@ constexpr int kRestoringSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT};
 constexpr short kCursesColour[8] = {COLOR_BLACK,  COLOR_BLUE, COLOR_GREEN,
                                     COLOR_CYAN,   COLOR_RED,  COLOR_MAGENTA,
                                     COLOR_YELLOW, COLOR_WHITE};
+
+// True when the terminal behind standard input has gone (its window closed
+// without a hang-up signal reaching us): reads would fail at once for ever.
+bool TerminalGone() {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  if (poll(&input, 1, 0) < 0) return false;
+  return (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+// Ends the program as a hang-up would, terminal modes given back first,
+// instead of spinning on a terminal that answers every read with an error.
+void EndOnHangUp() {
+  raise(SIGHUP);
+  std::_Exit(128 + SIGHUP);  // only if the hang-up handler is not installed
+}
 
 bool TerminalSize(int& width, int& height) {
   winsize size{};
@@ -232,7 +248,10 @@ bool TerminalBackend::FetchKey(bool wait) {
   timeout(wait ? -1 : 0);
   wint_t ch = 0;
   const int kind = get_wch(&ch);
-  if (kind == ERR) return false;
+  if (kind == ERR) {
+    if (wait && TerminalGone()) EndOnHangUp();
+    return false;
+  }
   if (kind == KEY_CODE_YES) {
     if (ch == KEY_RESIZE) {
       HandleResize();
@@ -366,7 +385,10 @@ uint64_t TerminalBackend::AvailableMemoryBytes() {
   return memoryBytes_;
 }
 
-void TerminalBackend::Idle() { napms(15); }
+void TerminalBackend::Idle() {
+  if (TerminalGone()) EndOnHangUp();
+  napms(15);
+}
 
 void TerminalBackend::BeginExternalOutput() {
   def_prog_mode();
