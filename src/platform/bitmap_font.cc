@@ -166,16 +166,21 @@ struct AccentedLetter {
 
 // The accented letters of code page 437 that speaker names and titles use.
 constexpr AccentedLetter kAccentedLetters[] = {
-    {128, 'C', Mark::kCedilla},    {129, 'u', Mark::kDiaeresis}, {130, 'e', Mark::kAcute},
-    {131, 'a', Mark::kCircumflex}, {132, 'a', Mark::kDiaeresis}, {133, 'a', Mark::kGrave},
-    {134, 'a', Mark::kRing},       {135, 'c', Mark::kCedilla},   {136, 'e', Mark::kCircumflex},
-    {137, 'e', Mark::kDiaeresis},  {138, 'e', Mark::kGrave},     {139, 'i', Mark::kDiaeresis},
-    {140, 'i', Mark::kCircumflex}, {141, 'i', Mark::kGrave},     {142, 'A', Mark::kDiaeresis},
-    {143, 'A', Mark::kRing},       {144, 'E', Mark::kAcute},     {147, 'o', Mark::kCircumflex},
-    {148, 'o', Mark::kDiaeresis},  {149, 'o', Mark::kGrave},     {150, 'u', Mark::kCircumflex},
-    {151, 'u', Mark::kGrave},      {152, 'y', Mark::kDiaeresis}, {153, 'O', Mark::kDiaeresis},
-    {154, 'U', Mark::kDiaeresis},  {160, 'a', Mark::kAcute},     {161, 'i', Mark::kAcute},
-    {162, 'o', Mark::kAcute},      {163, 'u', Mark::kAcute},     {164, 'n', Mark::kTilde},
+    {128, 'C', Mark::kCedilla},    {129, 'u', Mark::kDiaeresis},
+    {130, 'e', Mark::kAcute},      {131, 'a', Mark::kCircumflex},
+    {132, 'a', Mark::kDiaeresis},  {133, 'a', Mark::kGrave},
+    {134, 'a', Mark::kRing},       {135, 'c', Mark::kCedilla},
+    {136, 'e', Mark::kCircumflex}, {137, 'e', Mark::kDiaeresis},
+    {138, 'e', Mark::kGrave},      {139, 'i', Mark::kDiaeresis},
+    {140, 'i', Mark::kCircumflex}, {141, 'i', Mark::kGrave},
+    {142, 'A', Mark::kDiaeresis},  {143, 'A', Mark::kRing},
+    {144, 'E', Mark::kAcute},      {147, 'o', Mark::kCircumflex},
+    {148, 'o', Mark::kDiaeresis},  {149, 'o', Mark::kGrave},
+    {150, 'u', Mark::kCircumflex}, {151, 'u', Mark::kGrave},
+    {152, 'y', Mark::kDiaeresis},  {153, 'O', Mark::kDiaeresis},
+    {154, 'U', Mark::kDiaeresis},  {160, 'a', Mark::kAcute},
+    {161, 'i', Mark::kAcute},      {162, 'o', Mark::kAcute},
+    {163, 'u', Mark::kAcute},      {164, 'n', Mark::kTilde},
     {165, 'N', Mark::kTilde},
 };
 

@@ -2,8 +2,8 @@
 // printable ASCII, the code-page-437 signs the plots and reports use (degree,
 // omega, micro, plus-minus, superscript two, sharp s), the accented letters
 // of names and titles (umlauts, acute, grave, circumflex, ring, tilde,
-// cedilla), the box-drawing characters and the block and shade characters. A code the font lacks shows
-// as a hollow box; the blank and code 0 are empty.
+// cedilla), the box-drawing characters and the block and shade characters. A code the
+// font lacks shows as a hollow box; the blank and code 0 are empty.
 #ifndef ZEPHON_PLATFORM_BITMAP_FONT_H_
 #define ZEPHON_PLATFORM_BITMAP_FONT_H_
 

@@ -74,7 +74,8 @@ void RestoreFromSignal(int signalNumber) {
   PictureRestoreHook& hook = RestoreHook();
   if (hook.armed) {
     hook.armed = 0;
-    [[maybe_unused]] ssize_t n = write(hook.fd, kLeaveSequence, sizeof kLeaveSequence - 1);
+    [[maybe_unused]] ssize_t n =
+        write(hook.fd, kLeaveSequence, sizeof kLeaveSequence - 1);
     tcsetattr(hook.fd, TCSANOW, &hook.modes);
   }
   for (size_t i = 0; i < kSignalCount; ++i) {

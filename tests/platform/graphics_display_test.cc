@@ -42,7 +42,8 @@ struct SignalCase {
 // A child on a terminal of its own shows a picture and is then ended by a
 // signal; the terminal it leaves behind must be in the modes it found.
 TEST(TerminalGraphicsDisplay, ASignalWhileThePictureShowsGivesTheTerminalBack) {
-  for (const SignalCase& c : {SignalCase{SIGTERM, "SIGTERM"}, SignalCase{SIGHUP, "SIGHUP"}}) {
+  for (const SignalCase& c :
+       {SignalCase{SIGTERM, "SIGTERM"}, SignalCase{SIGHUP, "SIGHUP"}}) {
     SCOPED_TRACE(c.name);
     int master = -1;
     const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
@@ -68,7 +69,7 @@ TEST(TerminalGraphicsDisplay, ASignalWhileThePictureShowsGivesTheTerminalBack) {
     EXPECT_NE(modes.c_lflag & ICANON, 0u);
     EXPECT_NE(modes.c_lflag & ECHO, 0u);
     EXPECT_NE(modes.c_lflag & ISIG, 0u);
-    EXPECT_NE(output.find("\x1b[?25l"), std::string::npos);  // the picture hid it
+    EXPECT_NE(output.find("\x1b[?25l"), std::string::npos);    // the picture hid it
     EXPECT_EQ(output.substr(output.size() - 6), "\x1b[?25h");  // and shows it again
   }
 }

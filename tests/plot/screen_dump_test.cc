@@ -176,8 +176,10 @@ TEST(ScreenDump, TitleLineOneIsPaddedToSixtyCharactersNotBytes) {
   s.app.state.activeDirectory = "/data/box.dat";
   CapturedPrinter printer;
   ASSERT_TRUE(DumpWithTitle(s.app, s.app.graphics, printer, kNoEsc));
-  const std::string line = "       H\x94rner f\x81r 20 \xE6" "F" + std::string(44, ' ') +
-                           " box.dat\r\n";
+  const std::string line =
+      "       H\x94rner f\x81r 20 \xE6"
+      "F" +
+      std::string(44, ' ') + " box.dat\r\n";
   EXPECT_EQ(printer.bytes_.substr(2, line.size()), line);
 }
 
