@@ -11,6 +11,7 @@
 #include "optimiser/optimiser_screen.h"
 #include "platform/cp437.h"
 #include "sample_system.h"
+#include "shell/command_dispatch.h"
 #include "shell/commands.h"
 #include "support/scripted_app.h"
 
@@ -239,6 +240,53 @@ TEST(SampleOptimisationTest, ImpedanceRunConvergesWithinTheTarget) {
       << s.console.ScreenText();
   EXPECT_LE(std::stof(s.Row(11, 43, 55)), 1.0f);
   EXPECT_EQ(s.Row(13, 43, 55), "       1.0000");
+}
+
+// Command H with both targets: the key chooses the run, and afterwards the
+// stored responses are those of the values the run left, so the error they
+// give is the minimum the box shows.
+TEST(SampleOptimisationTest, CommandRunsTheChosenOptimisationAndRecomputesTheCircuit) {
+  for (const char choice : {'S', 'I'}) {
+    SCOPED_TRACE(choice);
+    IdleEscSample s("TARGET IMPEDANCE\nICR 8\n");
+    ASSERT_TRUE(s.loaded);
+    s.backend.Key(choice);
+    const std::vector<float> start = [&] {
+      std::vector<float> v;
+      for (const Component& c : s.app.description.components) v.push_back(c.value);
+      return v;
+    }();
+    OptimisationCommand(s.app);
+    EXPECT_EQ(s.backend.PendingKeys(), 0u);
+    ASSERT_NE(s.Row(18).find("Optimization has converged"), std::string::npos)
+        << s.console.ScreenText();
+    EXPECT_NE(s.app.description.components.front().value, start.front());
+
+    const ResponseStore& store = s.app.store;
+    const int nf = s.app.settings.analysis.pointCount;
+    double squares = 0.0;
+    if (choice == 'S') {
+      EXPECT_NE(s.Row(8).find("FOR TARGET SOUND PRESSURE"), std::string::npos);
+      double sum = 0.0;
+      for (int k = 1; k <= nf; ++k) sum += store.weighting[k];
+      for (int k = 1; k <= nf; ++k) {
+        const double error = store.totalSpl[k][1] - store.targetSpl[k];
+        squares += store.weighting[k] / sum * error * error;
+      }
+      EXPECT_NEAR(std::stod(s.Row(11, 42, 54)), std::sqrt(squares), 2e-4);
+    } else {
+      EXPECT_NE(s.Row(8).find("FOR TARGET IMPEDANCE"), std::string::npos);
+      for (int k = 1; k <= nf; ++k) {
+        const Complex z = store.inputImpedance[k];
+        const double error =
+            20.0 * std::log10(std::hypot(double{z.re}, double{z.im}) / 8.0);
+        squares += error * error / nf;
+      }
+      const double perCent = (std::pow(10.0, std::sqrt(squares) / 20.0) - 1.0) * 100.0;
+      EXPECT_NEAR(std::stod(s.Row(11, 43, 55)), perCent, 2e-4);
+      EXPECT_LE(perCent, 1.0);
+    }
+  }
 }
 
 }  // namespace
