@@ -225,7 +225,12 @@ void SolveFactored(CircuitSolver& solver) {
   }
   rhs[n] = DivideByPivot(rhs[n], m.At(n, n), solver.pivotScale[n]);
   for (int i = n - 1; i >= kFirstUnknownNode; --i) {
-    for (int j = i + 1; j <= n; ++j) rhs[i] = MinusProduct(rhs[i], m.At(i, j), rhs[j]);
+    // A zero entry changes nothing for finite values; skipping it, as the
+    // elimination does, saves most of the work on a sparse crossover matrix.
+    for (int j = i + 1; j <= n; ++j) {
+      if (IsZero(m, i, j)) continue;
+      rhs[i] = MinusProduct(rhs[i], m.At(i, j), rhs[j]);
+    }
     rhs[i] = DivideByPivot(rhs[i], m.At(i, i), solver.pivotScale[i]);
   }
 }
