@@ -144,7 +144,17 @@ std::string CheckTerminal() {
     return std::string("zephon: the terminal type \"") + (type != nullptr ? type : "") +
            "\" is not known; set TERM to the terminal in use.";
   }
+  // A full-screen program needs cursor addressing; a terminal without it (a
+  // "dumb" one) would show a jumble of lines.
+  char* moveCursor = tigetstr(const_cast<char*>("cup"));
+  const bool canPlaceCursor =
+      moveCursor != nullptr && moveCursor != reinterpret_cast<char*>(-1);
   del_curterm(cur_term);
+  if (!canPlaceCursor) {
+    const char* type = std::getenv("TERM");
+    return std::string("zephon: the terminal type \"") + (type != nullptr ? type : "") +
+           "\" cannot place the cursor; ZEPHON needs a full-screen terminal.";
+  }
   int width = 0, height = 0;
   if (!TerminalSize(width, height))
     return "zephon: the size of the terminal cannot be read.";

@@ -230,6 +230,7 @@ TEST(Session, AnUnsuitableTerminalIsRefused) {
       {Quoted(kProgram), 70, 20, "25 rows."},
       {Quoted(kProgram), 80, 24, "25 rows."},
       {"TERM=no-such-terminal " + Quoted(kProgram), 80, 25, "is not known"},
+      {"TERM=dumb " + Quoted(kProgram), 80, 25, "cannot place the cursor"},
   };
   for (const Case& c : cases) {
     TmuxSession session(c.command, c.width, c.height);
