@@ -24,19 +24,11 @@
 #include "platform/scripted_backend.h"
 #include "shell/app.h"
 #include "shell/frequency_grid.h"
+#include "stderr_report.h"
 #include "worst_case_data.h"
 
 namespace zephon {
 namespace {
-
-struct StderrReport : ReadingReport {
-  void Error(int, const std::string& message, int lineNumber) override {
-    std::fprintf(stderr, "ERROR ** %s in line %d\n", message.c_str(), lineNumber);
-  }
-  void Invalid(int, const std::string& message) override {
-    std::fprintf(stderr, "invalid: %s\n", message.c_str());
-  }
-};
 
 // A description read and computed as at start-up on a LOG grid.
 struct Workbench {

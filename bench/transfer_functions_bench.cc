@@ -20,21 +20,11 @@
 #include "shell/app.h"
 #include "shell/commands.h"
 #include "shell/frequency_grid.h"
+#include "stderr_report.h"
 #include "worst_case_data.h"
 
 namespace zephon {
 namespace {
-
-// A data file that does not read cleanly is a fault of the benchmark itself:
-// say what the reader found.
-struct StderrReport : ReadingReport {
-  void Error(int, const std::string& message, int lineNumber) override {
-    std::fprintf(stderr, "ERROR ** %s in line %d\n", message.c_str(), lineNumber);
-  }
-  void Invalid(int, const std::string& message) override {
-    std::fprintf(stderr, "invalid: %s\n", message.c_str());
-  }
-};
 
 struct Workbench {
   explicit Workbench(LineSource& source, int subintervals) {

@@ -84,28 +84,29 @@ void ShowResponseRanges(App& app) {
   const PlotSettings& p = app.settings.plot;
   console.ClearWindow();
   SetContentWindow(app, 5, 1);
-  console.WriteLine("SPL RESPONSE RANGE FOR PLOTTING");
-  console.WriteLine(std::string(31, '~'));
-  console.WriteLine("Min dB    =" + Level(p.dbMin) +
-                    "    No. minor tics dB    = " + FormatInteger(p.dbMinorTicks));
-  console.WriteLine("Max dB    =" + Level(p.dbMax) +
-                    "    No. major tics dB    = " + FormatInteger(p.dbMajorTicks));
-  console.WriteLine("Min phase =" + Level(p.dbPhaseMin) +
-                    "    No. minor tics phase = " + FormatInteger(p.dbPhaseMinorTicks));
-  console.WriteLine("Max phase =" + Level(p.dbPhaseMax) +
-                    "    No. major tics phase = " + FormatInteger(p.dbPhaseMajorTicks));
-  console.WriteLine();
-  console.WriteLine("IMPEDANCE RESPONSE RANGE FOR PLOTTING");
-  console.WriteLine(std::string(37, '~'));
-  console.WriteLine("Min ohms  =" + Level(p.ohmsMin) +
-                    "    No. minor tics ohms  = " + FormatInteger(p.ohmsMinorTicks));
-  console.WriteLine("Max ohms  =" + Level(p.ohmsMax) +
-                    "    No. major tics ohms  = " + FormatInteger(p.ohmsMajorTicks));
-  console.WriteLine("Min phase =" + Level(p.ohmsPhaseMin) +
-                    "    No. minor tics phase = " + FormatInteger(p.ohmsPhaseMinorTicks));
-  console.WriteLine("Max phase =" + Level(p.ohmsPhaseMax) +
-                    "    No. major tics phase = " + FormatInteger(p.ohmsPhaseMajorTicks));
-  console.WriteLine();
+  // unit is four characters wide, so both blocks line up.
+  const auto block = [&console](const std::string& title, const std::string& unit,
+                                float min, float max, float phaseMin, float phaseMax,
+                                int16_t minor, int16_t major, int16_t phaseMinor,
+                                int16_t phaseMajor) {
+    console.WriteLine(title);
+    console.WriteLine(std::string(title.size(), '~'));
+    console.WriteLine("Min " + unit + "  =" + Level(min) + "    No. minor tics " + unit +
+                      "  = " + FormatInteger(minor));
+    console.WriteLine("Max " + unit + "  =" + Level(max) + "    No. major tics " + unit +
+                      "  = " + FormatInteger(major));
+    console.WriteLine("Min phase =" + Level(phaseMin) +
+                      "    No. minor tics phase = " + FormatInteger(phaseMinor));
+    console.WriteLine("Max phase =" + Level(phaseMax) +
+                      "    No. major tics phase = " + FormatInteger(phaseMajor));
+    console.WriteLine();
+  };
+  block("SPL RESPONSE RANGE FOR PLOTTING", "dB  ", p.dbMin, p.dbMax, p.dbPhaseMin,
+        p.dbPhaseMax, p.dbMinorTicks, p.dbMajorTicks, p.dbPhaseMinorTicks,
+        p.dbPhaseMajorTicks);
+  block("IMPEDANCE RESPONSE RANGE FOR PLOTTING", "ohms", p.ohmsMin, p.ohmsMax,
+        p.ohmsPhaseMin, p.ohmsPhaseMax, p.ohmsMinorTicks, p.ohmsMajorTicks,
+        p.ohmsPhaseMinorTicks, p.ohmsPhaseMajorTicks);
   console.Write("Press any key to continue....");
   WaitMenuKey(app, true);
 }

@@ -245,39 +245,30 @@ float Reported(const Evaluation& evaluation) {
 
 }  // namespace
 
-SplObjective::SplObjective(SystemDescription& description, const ResponseStore& store,
-                           int pointCount)
+CircuitObjective::CircuitObjective(SystemDescription& description,
+                                   const ResponseStore& store, int pointCount)
     : solver_(std::make_unique<CircuitSolver>()),
       context_{description, store, *solver_, pointCount} {}
+
+void CircuitObjective::SetVariables(std::span<float> x) {
+  zephon::SetVariables(context_.description, x);
+}
+
+void CircuitObjective::GetVariables(std::span<float> x) {
+  zephon::GetVariables(context_.description, x);
+}
 
 float SplObjective::Evaluate(std::span<float> residual, DenseMatrix& jacobian) {
   return Reported(EvaluateSpl(context_, residual, jacobian));
 }
 
-void SplObjective::SetVariables(std::span<float> x) {
-  zephon::SetVariables(context_.description, x);
-}
-
-void SplObjective::GetVariables(std::span<float> x) {
-  zephon::GetVariables(context_.description, x);
-}
-
 ImpedanceObjective::ImpedanceObjective(SystemDescription& description,
                                        const ResponseStore& store, int pointCount)
-    : solver_(std::make_unique<CircuitSolver>()),
-      context_{description, store, *solver_, pointCount},
+    : CircuitObjective(description, store, pointCount),
       impedanceWeight_(pointCount + 1, static_cast<float>(std::sqrt(1.0 / pointCount))) {}
 
 float ImpedanceObjective::Evaluate(std::span<float> residual, DenseMatrix& jacobian) {
   return Reported(EvaluateImpedance(context_, impedanceWeight_, residual, jacobian));
-}
-
-void ImpedanceObjective::SetVariables(std::span<float> x) {
-  zephon::SetVariables(context_.description, x);
-}
-
-void ImpedanceObjective::GetVariables(std::span<float> x) {
-  zephon::GetVariables(context_.description, x);
 }
 
 }  // namespace zephon

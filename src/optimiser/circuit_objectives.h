@@ -91,34 +91,37 @@ Evaluation EvaluateImpedance(const ObjectiveContext& context,
                              std::span<const float> impedanceWeight,
                              std::span<float> residual, DenseMatrix& jacobian);
 
-// The optimiser's view of the two objectives. An evaluation that met a
-// singular network reports kUnusableSquares, so the step is rejected.
-class SplObjective : public Objective {
+// The optimiser's view of the two objectives: both move the VARIABLE
+// components of one description and solve its network with a solver of
+// their own. An evaluation that met a singular network reports
+// kUnusableSquares, so the step is rejected.
+class CircuitObjective : public Objective {
  public:
-  SplObjective(SystemDescription& description, const ResponseStore& store,
-               int pointCount);
-  float Evaluate(std::span<float> residual, DenseMatrix& jacobian) override;
+  CircuitObjective(SystemDescription& description, const ResponseStore& store,
+                   int pointCount);
   void SetVariables(std::span<float> x) override;
   void GetVariables(std::span<float> x) override;
 
- private:
+ protected:
   std::unique_ptr<CircuitSolver> solver_;
   ObjectiveContext context_;
 };
 
-class ImpedanceObjective : public Objective {
+class SplObjective : public CircuitObjective {
+ public:
+  using CircuitObjective::CircuitObjective;
+  float Evaluate(std::span<float> residual, DenseMatrix& jacobian) override;
+};
+
+class ImpedanceObjective : public CircuitObjective {
  public:
   // impedanceWeight[k] = sqrt(1 / Nf): the sum of squares is the mean square
   // error over the points.
   ImpedanceObjective(SystemDescription& description, const ResponseStore& store,
                      int pointCount);
   float Evaluate(std::span<float> residual, DenseMatrix& jacobian) override;
-  void SetVariables(std::span<float> x) override;
-  void GetVariables(std::span<float> x) override;
 
  private:
-  std::unique_ptr<CircuitSolver> solver_;
-  ObjectiveContext context_;
   std::vector<float> impedanceWeight_;
 };
 

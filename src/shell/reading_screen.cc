@@ -48,8 +48,19 @@ void ConsoleReadingReport::Error(int errorCount, const std::string& message,
   if (errorCount > kMaxShownErrors) return;
   Console& console = app_.console;
   console.GotoXY(1, errorCount + kFirstErrorRow - 1);
-  console.Write(" ERROR ** " + Printable(message) + " in line " +
-                std::to_string(lineNumber));
+  // Each error keeps to its own row: a message too long for the window is cut
+  // so that the line number stays in sight instead of wrapping onto the next
+  // error's row, which would overwrite it.
+  const std::string prefix = " ERROR ** ";
+  const std::string suffix = " in line " + std::to_string(lineNumber);
+  const size_t width =
+      static_cast<size_t>(console.WindowRight() - console.WindowLeft() + 1);
+  std::string shown = Printable(message);
+  if (prefix.size() + shown.size() + suffix.size() > width &&
+      width > prefix.size() + suffix.size() + 3) {
+    shown = shown.substr(0, width - prefix.size() - suffix.size() - 3) + "...";
+  }
+  console.Write(prefix + shown + suffix);
 }
 
 void ConsoleReadingReport::NoModuleHelp() {

@@ -106,9 +106,15 @@ TEST(PlotSession, ThePictureTakesTheTerminalPrintsAndGivesTheTextScreenBack) {
   terminal.Keys("Y");
   const fs::path picture = terminal.Directory() / "plot-1.png";
   ASSERT_TRUE(terminal.WaitForFile(picture));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The file appears before the program has finished writing it; on a loaded
+  // machine that takes a while, so read it again until it is whole.
   PngPage page;
-  ASSERT_TRUE(ReadPngPage(picture.string(), page));
+  bool whole = false;
+  for (int i = 0; i < 100 && !whole; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    whole = ReadPngPage(picture.string(), page);
+  }
+  ASSERT_TRUE(whole);
   int dots = 0;
   for (bool dot : page.dots) dots += dot;
   EXPECT_GT(dots, 10000) << "the frame, the labels and the curve";

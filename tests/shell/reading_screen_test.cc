@@ -67,6 +67,21 @@ TEST_F(ReadingScreen, NineErrorsShowEightLinesAndTheTotal) {
   EXPECT_EQ(s.app.state.lastDataFileName, path);
 }
 
+TEST_F(ReadingScreen, ALongMessageKeepsItsLineNumberOnItsOwnRow) {
+  const std::string path =
+      Write("long.dat",
+            "CIRCUIT\nTITLE 5 T\nDRIVER 1\nd\nSOUND PRESSURE\nTFN 1000 0 1\n"
+            "RES 8 1 2\n");
+  s.backend.Type("x");
+  ReadStartupData(s.app, path);
+  EXPECT_EQ(Row(6), Padded(" ERROR ** Number of lines in TITLE module must be in range 0 "
+                           "< n... in line 2"));
+  EXPECT_EQ(Row(7), Padded(" ERROR ** TFN needs at least one numerator and one "
+                           "denominator c... in line 6"));
+  EXPECT_EQ(Row(8), Padded(" ERROR ** Too few tokens of data in line 7"));
+  EXPECT_EQ(Row(15), Padded(" 3 ERRORS DETECTED IN DATA FILE"));
+}
+
 TEST_F(ReadingScreen, AFullTableEndsTheReadingAndTheProgramGoesOn) {
   std::string text = "CIRCUIT\n";
   for (int i = 0; i < 61; ++i) text += "CAP 1E-6 0 1 FIXED\n";
