@@ -8,23 +8,31 @@
 namespace zephon {
 namespace {
 
+// The elimination's own complex numbers.
+struct Wide {
+  double re = 0.0;
+  double im = 0.0;
+};
+
 bool Finite(Complex z) { return std::isfinite(z.re) && std::isfinite(z.im); }
 bool IsZero(const NodalMatrix& m, int r, int c) {
-  return m.re[r][c] == 0.0f && m.im[r][c] == 0.0f;
+  return m.re[r][c] == 0.0 && m.im[r][c] == 0.0;
+}
+Wide Element(const NodalMatrix& m, int r, int c) { return {m.re[r][c], m.im[r][c]}; }
+void SetElement(NodalMatrix& m, int r, int c, Wide z) {
+  m.re[r][c] = z.re;
+  m.im[r][c] = z.im;
 }
 
-// a - b * c, rounded once.
-Complex MinusProduct(Complex a, Complex b, Complex c) {
-  const double re = static_cast<double>(b.re) * c.re - static_cast<double>(b.im) * c.im;
-  const double im = static_cast<double>(b.re) * c.im + static_cast<double>(b.im) * c.re;
-  return {static_cast<float>(a.re - re), static_cast<float>(a.im - im)};
+// a - b * c.
+Wide MinusProduct(Wide a, Wide b, Wide c) {
+  return {a.re - (b.re * c.re - b.im * c.im), a.im - (b.re * c.im + b.im * c.re)};
 }
 
 // z / pivot computed as z * conj(pivot) * scale, scale = 1 / |pivot|^2.
-Complex DivideByPivot(Complex z, Complex pivot, float scale) {
-  const double s = scale;
-  return {static_cast<float>(pivot.re * s * z.re + pivot.im * s * z.im),
-          static_cast<float>(pivot.re * s * z.im - pivot.im * s * z.re)};
+Wide DivideByPivot(Wide z, Wide pivot, double scale) {
+  return {(pivot.re * z.re + pivot.im * z.im) * scale,
+          (pivot.re * z.im - pivot.im * z.re) * scale};
 }
 
 // The groups of nodes joined by non-zero admittances, as a union-find
@@ -63,6 +71,7 @@ void StampAdmittance(CircuitSolver& solver, NodeGroups& groups, int low, int hig
                      Complex y) {
   NodalMatrix& m = solver.matrix;
   if (y.re != 0.0f || y.im != 0.0f) groups.Join(low, high);
+  // Singles widen exactly; the sums of CompleteMatrix are made in doubles.
   m.re[high][low] -= y.re;
   m.im[high][low] -= y.im;
   if (low == 1) {
@@ -143,8 +152,8 @@ void AssembleMatrix(CircuitSolver& solver, const SystemDescription& description,
   solver.singular = false;
   NodalMatrix& m = solver.matrix;
   for (int r = 0; r <= n; ++r) {
-    std::fill_n(m.re[r].begin(), n + 1, 0.0f);
-    std::fill_n(m.im[r].begin(), n + 1, 0.0f);
+    std::fill_n(m.re[r].begin(), n + 1, 0.0);
+    std::fill_n(m.im[r].begin(), n + 1, 0.0);
     solver.rhs[r] = {};
   }
   NodeGroups groups;
@@ -168,19 +177,18 @@ SolveStatus FactorMatrix(CircuitSolver& solver) {
     return SolveStatus::Singular;
   }
   for (int i = kFirstUnknownNode; i <= n; ++i) {
-    float largest = 0.0f;
+    double largest = 0.0;
     solver.pivotRow[i] = static_cast<int16_t>(i);
     for (int j = i; j <= n; ++j) {
-      const float size = static_cast<float>(static_cast<double>(m.re[j][i]) * m.re[j][i] +
-                                            static_cast<double>(m.im[j][i]) * m.im[j][i]);
+      const double size = m.re[j][i] * m.re[j][i] + m.im[j][i] * m.im[j][i];
       if (size > largest) {
         largest = size;
         solver.pivotRow[i] = static_cast<int16_t>(j);
       }
     }
-    const float scale = largest > 0.0f ? static_cast<float>(1.0 / largest) : 0.0f;
+    const double scale = largest > 0.0 ? 1.0 / largest : 0.0;
     solver.pivotScale[i] = scale;
-    if (!(largest > 0.0f) || !std::isfinite(scale)) {
+    if (!(largest > 0.0) || !std::isfinite(scale)) {
       solver.singular = true;
       return SolveStatus::Singular;
     }
@@ -193,14 +201,14 @@ SolveStatus FactorMatrix(CircuitSolver& solver) {
         std::swap(m.im[i][c], m.im[p][c]);
       }
     }
-    const Complex pivot = m.At(i, i);
+    const Wide pivot = Element(m, i, i);
     for (int j = i + 1; j <= n; ++j) {
       if (IsZero(m, j, i)) continue;
-      const Complex multiplier = DivideByPivot(m.At(j, i), pivot, scale);
-      m.Set(j, i, multiplier);
+      const Wide multiplier = DivideByPivot(Element(m, j, i), pivot, scale);
+      SetElement(m, j, i, multiplier);
       for (int c = i + 1; c <= n; ++c) {
         if (IsZero(m, i, c)) continue;
-        m.Set(j, c, MinusProduct(m.At(j, c), multiplier, m.At(i, c)));
+        SetElement(m, j, c, MinusProduct(Element(m, j, c), multiplier, Element(m, i, c)));
       }
     }
   }
@@ -210,28 +218,33 @@ SolveStatus FactorMatrix(CircuitSolver& solver) {
 void SolveFactored(CircuitSolver& solver) {
   const NodalMatrix& m = solver.matrix;
   const int n = solver.nodeCount;
-  auto& rhs = solver.rhs;
   if (n < kFirstUnknownNode) return;
   if (solver.singular) {
-    for (int i = kFirstUnknownNode; i <= n; ++i) rhs[i] = {};
+    for (int i = kFirstUnknownNode; i <= n; ++i) solver.rhs[i] = {};
     return;
   }
+  std::array<Wide, kMatrixSize> x;
+  for (int i = kFirstUnknownNode; i <= n; ++i)
+    x[i] = {solver.rhs[i].re, solver.rhs[i].im};
   for (int i = kFirstUnknownNode; i < n; ++i) {
-    std::swap(rhs[i], rhs[solver.pivotRow[i]]);
+    std::swap(x[i], x[solver.pivotRow[i]]);
     for (int j = i + 1; j <= n; ++j) {
       if (IsZero(m, j, i)) continue;
-      rhs[j] = MinusProduct(rhs[j], m.At(j, i), rhs[i]);
+      x[j] = MinusProduct(x[j], Element(m, j, i), x[i]);
     }
   }
-  rhs[n] = DivideByPivot(rhs[n], m.At(n, n), solver.pivotScale[n]);
+  x[n] = DivideByPivot(x[n], Element(m, n, n), solver.pivotScale[n]);
   for (int i = n - 1; i >= kFirstUnknownNode; --i) {
     // A zero entry changes nothing for finite values; skipping it, as the
     // elimination does, saves most of the work on a sparse crossover matrix.
     for (int j = i + 1; j <= n; ++j) {
       if (IsZero(m, i, j)) continue;
-      rhs[i] = MinusProduct(rhs[i], m.At(i, j), rhs[j]);
+      x[i] = MinusProduct(x[i], Element(m, i, j), x[j]);
     }
-    rhs[i] = DivideByPivot(rhs[i], m.At(i, i), solver.pivotScale[i]);
+    x[i] = DivideByPivot(x[i], Element(m, i, i), solver.pivotScale[i]);
+  }
+  for (int i = kFirstUnknownNode; i <= n; ++i) {
+    solver.rhs[i] = {static_cast<float>(x[i].re), static_cast<float>(x[i].im)};
   }
 }
 
@@ -266,7 +279,7 @@ Complex InputCurrent(const CircuitSolver& solver) {
   if (solver.singular) return current;
   for (int j = 1; j <= solver.nodeCount; ++j) {
     if (IsZero(m, 0, j)) continue;
-    const Complex y{-m.re[0][j], -m.im[0][j]};
+    const Complex y{static_cast<float>(-m.re[0][j]), static_cast<float>(-m.im[0][j])};
     current = ComplexOp(current, '+', ComplexOp(ComplexOp(v[j], '-', v[0]), '*', y));
   }
   return current;

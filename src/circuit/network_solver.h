@@ -24,7 +24,7 @@
 // is set to 0, so the point's levels read -999.0 dB and its source current
 // is 0. The caller counts such points.
 //
-// The record is about 31 KB and allocates nothing; keep one per computation.
+// The record is about 62 KB and allocates nothing; keep one per computation.
 #ifndef ZEPHON_CIRCUIT_NETWORK_SOLVER_H_
 #define ZEPHON_CIRCUIT_NETWORK_SOLVER_H_
 
@@ -40,12 +40,19 @@ namespace zephon {
 inline constexpr int kMatrixSize = 62;  // nodes 0..61
 inline constexpr int kFirstUnknownNode = 2;
 
-// Two planes of singles; element (r, c) is row r, column c.
+// Two planes of doubles; element (r, c) is row r, column c. The admittances
+// arrive as singles, but they are summed and eliminated in double precision:
+// a resistor near the optimiser's bound of 1E-10 ohm has a conductance ten
+// decimal orders above the rest of its node, and single-precision sums would
+// drop the rest and leave the point meaningless.
 struct NodalMatrix {
-  std::array<std::array<float, kMatrixSize>, kMatrixSize> re{};
-  std::array<std::array<float, kMatrixSize>, kMatrixSize> im{};
+  std::array<std::array<double, kMatrixSize>, kMatrixSize> re{};
+  std::array<std::array<double, kMatrixSize>, kMatrixSize> im{};
 
-  Complex At(int row, int column) const { return {re[row][column], im[row][column]}; }
+  // Element (row, column) rounded to singles.
+  Complex At(int row, int column) const {
+    return {static_cast<float>(re[row][column]), static_cast<float>(im[row][column])};
+  }
   void Set(int row, int column, Complex value) {
     re[row][column] = value.re;
     im[row][column] = value.im;
@@ -62,7 +69,7 @@ struct CircuitSolver {
   std::array<Complex, kMatrixSize> nodeVoltage{};
   std::array<int16_t, kMatrixSize> pivotRow{};
   // 1 / |pivot|^2 of each column.
-  std::array<float, kMatrixSize> pivotScale{};
+  std::array<double, kMatrixSize> pivotScale{};
   // N of the last assembly.
   int nodeCount = 0;
   // Set by FactorMatrix when a column had no pivot; SolveFactored then

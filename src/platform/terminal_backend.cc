@@ -265,7 +265,7 @@ bool TerminalBackend::FetchKey(bool wait) {
   if (kind == KEY_CODE_YES) {
     if (ch == KEY_RESIZE) {
       HandleResize();
-      if (!tooSmall_) Present(wanted_, cursorColumn_, cursorRow_, cursorVisible_);
+      if (!tooSmall_) Draw();
       return false;
     }
     if (ch == KEY_BACKSPACE) {
@@ -302,6 +302,7 @@ bool TerminalBackend::KeyAvailable() {
 }
 
 int TerminalBackend::ReadKeyByte() {
+  DrawHeldFrame();
   while (pending_.empty() || tooSmall_) {
     if (tooSmall_) pending_.clear();
     FetchKey(true);
@@ -347,7 +348,27 @@ void TerminalBackend::Present(const ScreenCells& cells, int cursorColumn, int cu
   cursorColumn_ = cursorColumn;
   cursorRow_ = cursorRow;
   cursorVisible_ = cursorVisible;
+  const auto now = std::chrono::steady_clock::now();
+  if (!redrawAll_ && now - lastDrawAt_ < kFrameInterval) {
+    frameHeld_ = true;
+    return;
+  }
+  lastDrawAt_ = now;
+  Draw();
+}
+
+void TerminalBackend::DrawHeldFrame() {
+  if (frameHeld_) Draw();
+}
+
+void TerminalBackend::Draw() {
+  if (handedOver_) return;  // drawn when the terminal comes back
+  frameHeld_ = false;
   if (tooSmall_) return;
+  const ScreenCells& cells = wanted_;
+  const int cursorColumn = cursorColumn_;
+  const int cursorRow = cursorRow_;
+  const bool cursorVisible = cursorVisible_;
   bool changed = false;
   if (redrawAll_) {
     erase();
@@ -396,24 +417,28 @@ uint64_t TerminalBackend::AvailableMemoryBytes() {
 }
 
 void TerminalBackend::Idle() {
+  DrawHeldFrame();
   if (TerminalGone()) EndOnHangUp();
   napms(15);
 }
 
 void TerminalBackend::BeginExternalOutput() {
+  DrawHeldFrame();
+  handedOver_ = true;
   def_prog_mode();
   endwin();
   RestoreHook().armed = 0;
 }
 
 void TerminalBackend::EndExternalOutput() {
+  handedOver_ = false;
   RestoreHook().armed = 1;
   reset_prog_mode();
   clearok(stdscr, TRUE);
   refresh();
   HandleResize();
   shownCursorVisible_ = -1;
-  if (!tooSmall_) Present(wanted_, cursorColumn_, cursorRow_, cursorVisible_);
+  if (!tooSmall_) Draw();
 }
 
 }  // namespace zephon

@@ -56,6 +56,10 @@ class TerminalBackend : public ConsoleBackend {
   void HandleResize();
   void ShowSizeNotice();
   void DrawCell(int column, int row, const Cell& cell);
+  // Draws wanted_ where it differs from what the terminal shows.
+  void Draw();
+  // Draws a frame that Present held back, before the program waits.
+  void DrawHeldFrame();
   int ColourPair(int foreground, int background);
 
   std::deque<int> pending_;
@@ -71,6 +75,15 @@ class TerminalBackend : public ConsoleBackend {
   std::array<short, 256> pairOfAttribute_{};
   uint64_t memoryBytes_ = 0;
   std::chrono::steady_clock::time_point memoryReadAt_{};
+  // A long computation polls for Esc, and so presents, thousands of times a
+  // second; drawing each of those frames would cost more than the
+  // computation. Present draws at most once per kFrameInterval and holds the
+  // rest back until the program next waits for a key.
+  static constexpr std::chrono::milliseconds kFrameInterval{40};
+  std::chrono::steady_clock::time_point lastDrawAt_{};
+  bool frameHeld_ = false;
+  // The terminal belongs to a child program or the picture: nothing is drawn.
+  bool handedOver_ = false;
   int pairsUsed_ = 0;
 };
 

@@ -145,6 +145,17 @@ std::vector<ClosedFormCase> ClosedFormCases() {
        2,
        0.25,
        0.25 + 0.125});
+  // A resistor the optimiser has driven down to its bound of 1E-10 ohm: its
+  // conductance outweighs the rest of its nodes by ten decimal orders, which
+  // single-precision sums would drop. 6 ohm, then the near-short, then 2 ohm
+  // with a driver across it: node 3 sees 2 ohm || 8 ohm = 1.6 ohm.
+  cases.push_back({{"near-short",
+                    {Res(1, 2, 6.0f), Res(2, 3, 1.357e-10f), Res(0, 3, 2.0f)},
+                    {{1, 0, 3}},
+                    {Cx(0.125, 0.0)}},
+                   3,
+                   1.6 / 7.6,
+                   1.0 / 7.6});
   // N = 1: a driver directly across the input.
   cases.push_back({{"n1", {}, {{1, 0, 1}}, {Cx(0.125, 0.02)}}, 1, 1.0, Cx(0.125, 0.02)});
   // Two sections in cascade (N = 3): R-R ladder with known voltages.
