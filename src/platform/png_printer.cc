@@ -278,21 +278,29 @@ bool WriteRows(png_structp png, png_infop info, FILE* file, int width, int heigh
 
 }  // namespace
 
+// The picture is written under a temporary name beside the final one and
+// renamed when complete, so nobody ever sees half a picture and a failed
+// write leaves no broken file.
 bool WriteBlackWhitePng(const std::string& path, int width, int height,
                         const std::vector<bool>& dots, std::string& error) {
-  FILE* file = std::fopen(path.c_str(), "wb");
+  const std::string partial = path + ".part";
+  FILE* file = std::fopen(partial.c_str(), "wb");
   if (file == nullptr) {
     error = path + ": " + std::strerror(errno);
     return false;
   }
+  const auto fail = [&](const std::string& message) {
+    std::remove(partial.c_str());
+    error = path + ": " + message;
+    return false;
+  };
   png_structp png =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (png == nullptr || info == nullptr) {
     png_destroy_write_struct(&png, &info);
     std::fclose(file);
-    error = path + ": cannot start the picture";
-    return false;
+    return fail("cannot start the picture");
   }
   std::vector<png_byte> row(static_cast<size_t>((width + 7) / 8));
   const bool written =
@@ -300,13 +308,10 @@ bool WriteBlackWhitePng(const std::string& path, int width, int height,
   png_destroy_write_struct(&png, &info);
   if (!written) {
     std::fclose(file);
-    error = path + ": write error";
-    return false;
+    return fail("write error");
   }
-  if (std::fclose(file) != 0) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
+  if (std::fclose(file) != 0) return fail(std::strerror(errno));
+  if (std::rename(partial.c_str(), path.c_str()) != 0) return fail(std::strerror(errno));
   return true;
 }
 

@@ -103,7 +103,7 @@ TEST(PngPrinter, EachJobIsANumberedPicture) {
     EXPECT_FALSE(page.Dot(2, 0));
     unlink(name.c_str());
   }
-  rmdir(dir.c_str());
+  EXPECT_EQ(rmdir(dir.c_str()), 0) << "the folder holds nothing but the pictures";
 }
 
 TEST(PngPrinter, AnUnwritablePlaceFailsTheJobWithItsReason) {
