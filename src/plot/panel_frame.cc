@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "shell/path_helpers.h"
+
 namespace zephon {
 namespace {
 
@@ -27,9 +29,11 @@ std::string Fixed(double v, int width, int decimals) {
   return buffer;
 }
 
-std::string TrimLeft(const std::string& s) {
-  const size_t first = s.find_first_not_of(' ');
-  return first == std::string::npos ? std::string() : s.substr(first);
+// Fixed without its leading blanks.
+std::string TrimmedFixed(double v, int width, int decimals) {
+  std::string text = Fixed(v, width, decimals);
+  TrimLeft(text);
+  return text;
 }
 
 struct AxisSettings {
@@ -158,7 +162,7 @@ class FrameDrawer {
     const double low = log ? ps.logFMin : ps.linFMin;
     const double high = log ? ps.logFMax : ps.linFMax;
     device_.SetTextJustify(HorizontalJustify::kLeft, VerticalJustify::kCentre);
-    device_.OutTextXY(panel_.left, labelRow_, TrimLeft(Fixed(low, 11, 1)));
+    device_.OutTextXY(panel_.left, labelRow_, TrimmedFixed(low, 11, 1));
     device_.SetTextJustify(HorizontalJustify::kRight, VerticalJustify::kCentre);
     device_.OutTextXY(panel_.right, labelRow_, Fixed(high, 11, 1));
     device_.SetTextJustify(HorizontalJustify::kCentre, VerticalJustify::kCentre);
@@ -234,7 +238,7 @@ std::string LabelText(double x, int width, int decimals) {
     scaled = x / 1.0e6;
     prefix = "M";
   }
-  return TrimLeft(Fixed(scaled, width, decimals)) + prefix;
+  return TrimmedFixed(scaled, width, decimals) + prefix;
 }
 
 void DrawPanelFrame(WorldLayer& layer, const FrameSettings& frame, int kind,
