@@ -5,9 +5,20 @@ TEST_DIR := build/test
 FUZZ_DIR := build/fuzz
 FUZZ_SECONDS ?= 20
 
-.PHONY: run test build bench fuzz clean
+.PHONY: run test build bench fuzz clean deps
 
-build:
+# The Debian packages the build needs. A fresh Debian 12 machine lacks some
+# of them: `deps` installs those with apt-get when it runs as root, and
+# otherwise stops with the one command to type.
+PACKAGES := g++ cmake libgtest-dev libbenchmark-dev libncurses-dev libpng-dev \
+  clang tmux libfftw3-dev libcli11-dev nlohmann-json3-dev libcairo2-dev
+# The benchmarks compare the network solver with this circuit simulator.
+BENCH_PACKAGES := ngspice
+
+deps:
+	@./tools/install-packages $(PACKAGES)
+
+build: deps
 	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DZEPHON_TESTS=OFF
 	cmake --build $(RELEASE_DIR) -j $(JOBS) --target zephon
 
@@ -16,7 +27,7 @@ run: build
 
 # The optimised build is the one `make run` makes: it must build too. The
 # unit and session tests run last, so their summary closes the output.
-test:
+test: deps
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DZEPHON_SANITIZE=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	$(MAKE) build
@@ -31,7 +42,8 @@ fuzz:
 	  cd $(FUZZ_DIR) && ctest --output-on-failure; \
 	fi
 
-bench:
+bench: deps
+	@./tools/install-packages --optional $(BENCH_PACKAGES)
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DZEPHON_TESTS=OFF -DZEPHON_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
 	@for b in build/bench/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
