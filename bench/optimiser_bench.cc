@@ -13,47 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "circuit/circuit_functions.h"
-#include "description/data_reader.h"
 #include "description/line_source.h"
-#include "models/driver_functions.h"
 #include "optimiser/circuit_objectives.h"
 #include "optimiser/optimiser.h"
 #include "optimiser/optimiser_screen.h"
-#include "platform/console.h"
-#include "platform/scripted_backend.h"
 #include "shell/app.h"
-#include "shell/frequency_grid.h"
-#include "stderr_report.h"
+#include "workbench.h"
 #include "worst_case_data.h"
 
 namespace zephon {
 namespace {
-
-// A description read and computed as at start-up on a LOG grid.
-struct Workbench {
-  Workbench(LineSource& source, float fMin, float fMax, int subintervals) {
-    ApplyDefaultSettings(app->settings, app->state);
-    AnalysisSettings& a = app->settings.analysis;
-    a.fMin = fMin;
-    a.fMax = fMax;
-    a.scale = "LOG";
-    a.subintervals = static_cast<int16_t>(subintervals);
-    a.pointCount = static_cast<int16_t>(subintervals + 1);
-    RebuildFrequencyGrid(a, app->store.frequency, app->store.weighting);
-    StderrReport report;
-    ReadDataFile(app->description, app->store, source, {"BENCH.DAT", "", a.pointCount},
-                 report);
-    if (!app->description.dataValid) return;
-    SilentProgress progress;
-    ComputationIssues issues;
-    ComputeDriverFunctions(app->description, app->store, a.pointCount, progress, issues);
-    ComputeCircuitFunctions(app->description, app->store, a.pointCount, progress, issues);
-  }
-  ScriptedBackend backend;
-  Console console{backend};
-  std::unique_ptr<App> app = std::make_unique<App>(console);
-};
 
 void BM_OptimiseSample(benchmark::State& state) {
   SampleLineSource source;
@@ -82,31 +51,70 @@ void BM_OptimiseSample(benchmark::State& state) {
 }
 BENCHMARK(BM_OptimiseSample)->Unit(benchmark::kMillisecond);
 
-void BM_EvaluateSplWorstCase(benchmark::State& state) {
-  const std::string text = WorstCaseData();
-  TextLineSource source(text);
-  Workbench bench(source, 20.0f, 20000.0f, 100);
+// The worst case with every component VARIABLE, on 101 points.
+struct WorstCaseBench {
+  WorstCaseBench() {
+    if (!app.description.dataValid) return;
+    for (Component& c : app.description.components) c.variable = true;
+    app.description.variableCount =
+        static_cast<int16_t>(app.description.components.size());
+  }
+  std::string text = WorstCaseData();
+  TextLineSource source{text};
+  Workbench bench{source, 20.0f, 20000.0f, 100};
   App& app = *bench.app;
-  if (!app.description.dataValid) {
+  int pointCount = app.settings.analysis.pointCount;
+};
+
+void BM_EvaluateSplWorstCase(benchmark::State& state) {
+  WorstCaseBench w;
+  if (!w.app.description.dataValid) {
     state.SkipWithError("the worst case did not read as valid");
     return;
   }
-  for (Component& c : app.description.components) c.variable = true;
-  app.description.variableCount = static_cast<int16_t>(app.description.components.size());
-  const int nf = app.settings.analysis.pointCount;
+  const int nf = w.pointCount;
   CircuitSolver solver;
-  const ObjectiveContext context{app.description, app.store, solver, nf};
+  const ObjectiveContext context{w.app.description, w.app.store, solver, nf};
   std::vector<float> residual(nf + 1);
-  DenseMatrix jacobian(nf, app.description.variableCount);
+  DenseMatrix jacobian(nf, w.app.description.variableCount);
   for (auto _ : state) {
     const Evaluation e = EvaluateSpl(context, residual, jacobian);
     benchmark::DoNotOptimize(e);
   }
-  state.counters["variables"] = app.description.variableCount;
-  state.counters["activePoints"] = app.description.activePointCount;
+  state.counters["variables"] = w.app.description.variableCount;
+  state.counters["activePoints"] = w.app.description.activePointCount;
   state.counters["points"] = nf;
 }
 BENCHMARK(BM_EvaluateSplWorstCase)->Unit(benchmark::kMicrosecond);
+
+// The bare network solves of that evaluation, over the network's pattern
+// (found once per run) or, with the argument 0, the dense way at every point.
+void BM_SolveWorstCasePoints(benchmark::State& state) {
+  WorstCaseBench w;
+  if (!w.app.description.dataValid) {
+    state.SkipWithError("the worst case did not read as valid");
+    return;
+  }
+  const bool pattern = state.range(0) != 0;
+  auto solver = std::make_unique<CircuitSolver>();
+  const SystemDescription& d = w.app.description;
+  for (auto _ : state) {
+    if (pattern) PrepareNetworkPattern(*solver, d);
+    for (int k = 1; k <= w.pointCount; ++k) {
+      const float omega = static_cast<float>(6.283185308 * w.app.store.frequency[k]);
+      benchmark::DoNotOptimize(SolveNetwork(*solver, d, w.app.store, omega, k));
+    }
+  }
+  state.counters["points"] = w.pointCount;
+  state.counters["perPoint_us"] = benchmark::Counter(
+      w.pointCount * 1e-6,
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SolveWorstCasePoints)
+    ->ArgName("pattern")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace zephon

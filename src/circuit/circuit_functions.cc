@@ -81,6 +81,7 @@ bool ComputeCircuitFunctions(SystemDescription& d, ResponseStore& store, int poi
                              ComputationIssues& issues) {
   progress.BeginPass(ComputationPass::Circuit);
   const bool shapeValid = NetworkShapeValid(d);
+  if (shapeValid) PrepareNetworkPattern(solver, d);
   for (int k = 1; k <= pointCount; ++k) {
     progress.Point(k);
     if (!shapeValid) {

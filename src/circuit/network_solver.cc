@@ -4,15 +4,11 @@
 #include <cmath>
 
 #include "circuit/complex_arithmetic.h"
+#include "circuit/node_groups.h"
+#include "circuit/wide_complex.h"
 
 namespace zephon {
 namespace {
-
-// The elimination's own complex numbers.
-struct Wide {
-  double re = 0.0;
-  double im = 0.0;
-};
 
 bool Finite(Complex z) { return std::isfinite(z.re) && std::isfinite(z.im); }
 bool IsZero(const NodalMatrix& m, int r, int c) {
@@ -23,46 +19,6 @@ void SetElement(NodalMatrix& m, int r, int c, Wide z) {
   m.re[r][c] = z.re;
   m.im[r][c] = z.im;
 }
-
-// a - b * c.
-Wide MinusProduct(Wide a, Wide b, Wide c) {
-  return {a.re - (b.re * c.re - b.im * c.im), a.im - (b.re * c.im + b.im * c.re)};
-}
-
-// z / pivot computed as z * conj(pivot) * scale, scale = 1 / |pivot|^2.
-Wide DivideByPivot(Wide z, Wide pivot, double scale) {
-  return {(pivot.re * z.re + pivot.im * z.im) * scale,
-          (pivot.re * z.im - pivot.im * z.re) * scale};
-}
-
-// The groups of nodes joined by non-zero admittances, as a union-find
-// forest over nodes 0..61.
-class NodeGroups {
- public:
-  NodeGroups() {
-    for (int i = 0; i < kMatrixSize; ++i) parent_[i] = static_cast<int8_t>(i);
-  }
-  int Root(int i) {
-    while (parent_[i] != i) i = parent_[i] = parent_[parent_[i]];
-    return i;
-  }
-  void Join(int a, int b) { parent_[Root(a)] = static_cast<int8_t>(Root(b)); }
-  // True when some free node 2..n reaches neither ground nor the input.
-  // Such a group's equations are dependent at every frequency, but rounding
-  // often leaves a tiny non-zero pivot instead of an exact zero, which would
-  // make the point look solvable at some frequencies and not at others.
-  bool Floating(int n) {
-    const int ground = Root(0), input = Root(1);
-    for (int i = kFirstUnknownNode; i <= n; ++i) {
-      const int r = Root(i);
-      if (r != ground && r != input) return true;
-    }
-    return false;
-  }
-
- private:
-  std::array<int8_t, kMatrixSize> parent_;
-};
 
 // Puts admittance y between nodes low < high into the lower triangle; the
 // source at node 1 drives the current y into node high. The diagonal, row 0
@@ -101,6 +57,68 @@ void CompleteMatrix(NodalMatrix& m, int n) {
   }
 }
 
+void ZeroSolution(CircuitSolver& solver) {
+  for (int i = 0; i <= solver.nodeCount; ++i) solver.rhs[i] = {};
+}
+
+// The dense substitution of rhs[2..N] (see SolveFactored).
+void SubstituteDense(const CircuitSolver& solver, NodeVector& rhs) {
+  const NodalMatrix& m = solver.matrix;
+  const int n = solver.nodeCount;
+  std::array<Wide, kMatrixSize> x;
+  for (int i = kFirstUnknownNode; i <= n; ++i) x[i] = {rhs[i].re, rhs[i].im};
+  for (int i = kFirstUnknownNode; i < n; ++i) {
+    std::swap(x[i], x[solver.pivotRow[i]]);
+    for (int j = i + 1; j <= n; ++j) {
+      if (IsZero(m, j, i)) continue;
+      x[j] = MinusProduct(x[j], Element(m, j, i), x[i]);
+    }
+  }
+  x[n] = DivideByPivot(x[n], Element(m, n, n), solver.pivotScale[n]);
+  for (int i = n - 1; i >= kFirstUnknownNode; --i) {
+    // A zero entry changes nothing for finite values; skipping it, as the
+    // elimination does, saves most of the work on a sparse crossover matrix.
+    for (int j = i + 1; j <= n; ++j) {
+      if (IsZero(m, i, j)) continue;
+      x[i] = MinusProduct(x[i], Element(m, i, j), x[j]);
+    }
+    x[i] = DivideByPivot(x[i], Element(m, i, i), solver.pivotScale[i]);
+  }
+  for (int i = kFirstUnknownNode; i <= n; ++i) {
+    rhs[i] = {static_cast<float>(x[i].re), static_cast<float>(x[i].im)};
+  }
+}
+
+// One point over the pattern's lists; false, with nothing solved, when the
+// point's admittances do not allow it.
+bool SolveByPattern(CircuitSolver& solver, const SystemDescription& description,
+                    const ResponseStore& store, float omega, int k, SolveStatus& status) {
+  NetworkPattern& p = solver.pattern;
+  assert(PatternFits(p, description));
+  if (!StampPatternValues(p, description, store, omega, k, solver.rhs)) return false;
+  solver.nodeCount = p.nodeCount;
+  solver.floatingNodes = false;
+  solver.factoredByPattern = true;
+  // Row and column 0 for InputCurrent and the impedance adjoint; their
+  // other entries stay the zeros that PrepareNetworkPattern put there.
+  NodalMatrix& m = solver.matrix;
+  m.re[0][0] = m.im[0][0] = 0.0;
+  for (int16_t q : p.groundPairs) {
+    const int j = p.pairNodes[q][1];
+    const Wide y = p.pairValue[q];
+    SetElement(m, 0, j, y);
+    SetElement(m, j, 0, y);
+    m.re[0][0] -= y.re;
+    m.im[0][0] -= y.im;
+  }
+  solver.singular = !FactorPatternValues(p, solver.pivotRow, solver.pivotScale);
+  status = solver.singular ? SolveStatus::Singular : SolveStatus::Solved;
+  SolveFactored(solver);
+  return true;
+}
+
+}  // namespace
+
 Complex ComponentAdmittance(const Component& c, float omega) {
   switch (c.kind) {
     case ComponentKind::Res:
@@ -116,11 +134,13 @@ Complex ComponentAdmittance(const Component& c, float omega) {
   return {};
 }
 
-void ZeroSolution(CircuitSolver& solver) {
-  for (int i = 0; i <= solver.nodeCount; ++i) solver.rhs[i] = {};
+void PrepareNetworkPattern(CircuitSolver& solver, const SystemDescription& description) {
+  solver.densePoints = 0;
+  solver.factoredByPattern = false;
+  if (PatternFits(solver.pattern, description)) return;
+  FindNetworkPattern(solver.pattern, description);
+  solver.matrix = {};
 }
-
-}  // namespace
 
 int HighestNode(const SystemDescription& description) {
   int n = 0;
@@ -150,6 +170,7 @@ void AssembleMatrix(CircuitSolver& solver, const SystemDescription& description,
   const int n = HighestNode(description);
   solver.nodeCount = n;
   solver.singular = false;
+  solver.factoredByPattern = false;
   NodalMatrix& m = solver.matrix;
   for (int r = 0; r <= n; ++r) {
     std::fill_n(m.re[r].begin(), n + 1, 0.0);
@@ -216,47 +237,48 @@ SolveStatus FactorMatrix(CircuitSolver& solver) {
 }
 
 void SolveFactored(CircuitSolver& solver) {
-  const NodalMatrix& m = solver.matrix;
+  std::span<NodeVector> one(&solver.rhs, 1);
+  SolveFactored(solver, one);
+}
+
+void SolveFactored(const CircuitSolver& solver, std::span<NodeVector> rhs) {
   const int n = solver.nodeCount;
+  assert(rhs.size() <= kSweepWidth);
   if (n < kFirstUnknownNode) return;
   if (solver.singular) {
-    for (int i = kFirstUnknownNode; i <= n; ++i) solver.rhs[i] = {};
+    for (NodeVector& b : rhs)
+      std::fill(b.begin() + kFirstUnknownNode, b.begin() + n + 1, Complex{});
     return;
   }
-  std::array<Wide, kMatrixSize> x;
-  for (int i = kFirstUnknownNode; i <= n; ++i)
-    x[i] = {solver.rhs[i].re, solver.rhs[i].im};
-  for (int i = kFirstUnknownNode; i < n; ++i) {
-    std::swap(x[i], x[solver.pivotRow[i]]);
-    for (int j = i + 1; j <= n; ++j) {
-      if (IsZero(m, j, i)) continue;
-      x[j] = MinusProduct(x[j], Element(m, j, i), x[i]);
-    }
+  if (!solver.factoredByPattern) {
+    for (NodeVector& b : rhs) SubstituteDense(solver, b);
+    return;
   }
-  x[n] = DivideByPivot(x[n], Element(m, n, n), solver.pivotScale[n]);
-  for (int i = n - 1; i >= kFirstUnknownNode; --i) {
-    // A zero entry changes nothing for finite values; skipping it, as the
-    // elimination does, saves most of the work on a sparse crossover matrix.
-    for (int j = i + 1; j <= n; ++j) {
-      if (IsZero(m, i, j)) continue;
-      x[i] = MinusProduct(x[i], Element(m, i, j), x[j]);
-    }
-    x[i] = DivideByPivot(x[i], Element(m, i, i), solver.pivotScale[i]);
-  }
+  const int count = static_cast<int>(rhs.size());
+  SweepVectors x;
   for (int i = kFirstUnknownNode; i <= n; ++i) {
-    solver.rhs[i] = {static_cast<float>(x[i].re), static_cast<float>(x[i].im)};
+    for (int r = 0; r < count; ++r) x[i][r] = {rhs[r][i].re, rhs[r][i].im};
+  }
+  SubstitutePatternValues(solver.pattern, solver.pivotRow, solver.pivotScale, x, count);
+  for (int i = kFirstUnknownNode; i <= n; ++i) {
+    for (int r = 0; r < count; ++r)
+      rhs[r][i] = {static_cast<float>(x[i][r].re), static_cast<float>(x[i][r].im)};
   }
 }
 
 SolveStatus SolveNetwork(CircuitSolver& solver, const SystemDescription& description,
                          const ResponseStore& store, float omega, int k) {
-  AssembleMatrix(solver, description, store, omega, k);
-  const int n = solver.nodeCount;
   SolveStatus status = SolveStatus::Solved;
-  if (n > 1) {
-    status = FactorMatrix(solver);
-    SolveFactored(solver);
+  if (!solver.pattern.found ||
+      !SolveByPattern(solver, description, store, omega, k, status)) {
+    if (solver.pattern.found) ++solver.densePoints;
+    AssembleMatrix(solver, description, store, omega, k);
+    if (solver.nodeCount > 1) {
+      status = FactorMatrix(solver);
+      SolveFactored(solver);
+    }
   }
+  const int n = solver.nodeCount;
   solver.rhs[0] = {0.0f, 0.0f};
   solver.rhs[1] = {1.0f, 0.0f};
   if (status == SolveStatus::Solved) {

@@ -17,6 +17,12 @@
 // SolveNetwork does all three for one frequency point and keeps a copy of the
 // node voltages in nodeVoltage; InputCurrent then gives the source current.
 //
+// A computation that solves one circuit at many points (a transfer-function
+// computation, an optimiser run) calls PrepareNetworkPattern first: the
+// solver then stamps, factors and substitutes over the lists of the
+// network's pattern (network_pattern.h) at every point that allows it, and
+// the dense way above at the others, with the same results to the bit.
+//
 // A group of nodes tied to neither ground nor the source (through non-zero
 // admittances at that frequency), a column with no non-zero candidate from
 // the diagonal down, or a solution that is not finite makes the point
@@ -24,13 +30,16 @@
 // is set to 0, so the point's levels read -999.0 dB and its source current
 // is 0. The caller counts such points.
 //
-// The record is about 62 KB and allocates nothing; keep one per computation.
+// The record is about 62 KB and allocates nothing per point (a pattern takes
+// its lists when it is found); keep one per computation.
 #ifndef ZEPHON_CIRCUIT_NETWORK_SOLVER_H_
 #define ZEPHON_CIRCUIT_NETWORK_SOLVER_H_
 
 #include <array>
 #include <cstdint>
+#include <span>
 
+#include "circuit/network_pattern.h"
 #include "description/complex.h"
 #include "description/response_store.h"
 #include "description/system_description.h"
@@ -61,12 +70,15 @@ struct NodalMatrix {
 
 enum class SolveStatus : uint8_t { Solved, Singular };
 
+// Complex values of nodes 0..61.
+using NodeVector = std::array<Complex, kMatrixSize>;
+
 struct CircuitSolver {
   NodalMatrix matrix;
   // Right-hand side before SolveFactored, solution after it.
-  std::array<Complex, kMatrixSize> rhs{};
+  NodeVector rhs{};
   // The node voltages of the last SolveNetwork.
-  std::array<Complex, kMatrixSize> nodeVoltage{};
+  NodeVector nodeVoltage{};
   std::array<int16_t, kMatrixSize> pivotRow{};
   // 1 / |pivot|^2 of each column.
   std::array<double, kMatrixSize> pivotScale{};
@@ -78,6 +90,15 @@ struct CircuitSolver {
   // Set by AssembleMatrix when a group of free nodes reaches neither ground
   // nor the input; FactorMatrix then reports the point singular.
   bool floatingNodes = false;
+  // The network's pattern once PrepareNetworkPattern has found it.
+  NetworkPattern pattern;
+  // Set when the last SolveNetwork factored over the pattern's lists: the
+  // factors are then in pattern.value, and of the matrix only row and
+  // column 0 hold that point's entries.
+  bool factoredByPattern = false;
+  // Points the pattern's solver left to the dense way (an admittance that
+  // was zero or not finite), counted from PrepareNetworkPattern on.
+  int densePoints = 0;
 };
 
 // The highest node number that a component or an SPK branch uses.
@@ -88,6 +109,16 @@ int HighestNode(const SystemDescription& description);
 // every branch names a driver 1..4: the shape the
 // solver needs. The data validity check guarantees it for valid data.
 bool NetworkShapeValid(const SystemDescription& description);
+
+// The admittance of a component at omega (rad/s), in siemens.
+Complex ComponentAdmittance(const Component& component, float omega);
+
+// Finds the pattern of the description's network for the solves that
+// follow, unless the solver holds the one of a network of the same shape
+// already; resets densePoints. The shape must be valid (NetworkShapeValid).
+// Every later SolveNetwork on this solver must be for a network of that shape
+// (its component values may change) until the pattern is prepared again.
+void PrepareNetworkPattern(CircuitSolver& solver, const SystemDescription& description);
 
 // Matrix and right-hand side for omega (rad/s) at frequency point k (1..101),
 // whose driverAdmittance values the SPK branches take.
@@ -101,6 +132,9 @@ SolveStatus FactorMatrix(CircuitSolver& solver);
 // rhs[1] are neither read nor written. After a singular factorisation
 // rhs[2..N] become 0.
 void SolveFactored(CircuitSolver& solver);
+// The same for up to kSweepWidth right-hand sides of one's own in one
+// sweep over the factors, each one handled exactly as SolveFactored would.
+void SolveFactored(const CircuitSolver& solver, std::span<NodeVector> rhs);
 
 // The complete solve of one frequency point; afterwards rhs and nodeVoltage
 // hold the node voltages 0..N (all 0 when Singular).

@@ -1,5 +1,6 @@
 #include "optimiser/circuit_objectives.h"
 
+#include <array>
 #include <cassert>
 #include <cmath>
 
@@ -27,43 +28,103 @@ double LevelDerivative(Complex z, float squaredMagnitude, Complex dz, double wei
           (z.im / squaredMagnitude) * static_cast<double>(dz.im));
 }
 
-// q times the derivative of c's admittance with respect to its variable.
-Complex TimesAdmittanceDerivative(const Component& c, Complex q, float omega) {
+// The derivative of a component's admittance with respect to its variable
+// at one omega, in the form that multiplies adjoint products.
+struct AdmittanceDerivative {
+  ComponentKind kind = ComponentKind::Res;
+  double t = 0.0;   // RES: -1/R; CAP and IND: omega times the value
+  Complex divisor;  // IND: (Rs^2 / t - t, 2 Rs)
+};
+
+AdmittanceDerivative DerivativeOf(const Component& c, float omega) {
+  AdmittanceDerivative d;
+  d.kind = c.kind;
   switch (c.kind) {
-    case ComponentKind::Res: {  // y = 1/R, x = ln R: dy/dx = -1/R
-      const double t = -1.0 / c.value;
-      return {static_cast<float>(t * q.re), static_cast<float>(t * q.im)};
-    }
-    case ComponentKind::Cap: {  // y = j omega C: dy/dx = j omega C
-      const double t = static_cast<double>(omega) * c.value;
-      return {static_cast<float>(-t * q.im), static_cast<float>(t * q.re)};
-    }
-    case ComponentKind::Ind: {  // y = 1/(Rs + j t), t = omega L: dy/dx = -j t / (Rs + j
-                                // t)^2
-      const double t = static_cast<double>(omega) * c.value;
+    case ComponentKind::Res:  // y = 1/R, x = ln R: dy/dx = -1/R
+      d.t = -1.0 / c.value;
+      break;
+    case ComponentKind::Cap:  // y = j omega C: dy/dx = j omega C
+      d.t = static_cast<double>(omega) * c.value;
+      break;
+    case ComponentKind::Ind: {  // y = 1/(Rs + j t), t = omega L:
+                                // dy/dx = -j t / (Rs + j t)^2
+      d.t = static_cast<double>(omega) * c.value;
       const double rs = c.resistance;
-      return ComplexOp(
-          {q.im, -q.re}, '/',
-          {static_cast<float>(rs * rs / t - t), static_cast<float>(2.0 * rs)});
+      d.divisor = {static_cast<float>(rs * rs / d.t - d.t), static_cast<float>(2.0 * rs)};
+      break;
     }
+  }
+  return d;
+}
+
+// q times the derivative d.
+Complex Times(const AdmittanceDerivative& d, Complex q) {
+  switch (d.kind) {
+    case ComponentKind::Res:
+      return {static_cast<float>(d.t * q.re), static_cast<float>(d.t * q.im)};
+    case ComponentKind::Cap:
+      return {static_cast<float>(-d.t * q.im), static_cast<float>(d.t * q.re)};
+    case ComponentKind::Ind:
+      return ComplexOp({q.im, -q.re}, '/', d.divisor);
   }
   return {};
 }
 
-// q = (x[a1] - x[a2]) (V[a1] - V[a2]): adjoint voltage times voltage across c.
-Complex AdjointProduct(const CircuitSolver& solver, const Component& c) {
-  const Complex a = ComplexOp(solver.rhs[c.node1], '-', solver.rhs[c.node2]);
-  const Complex u =
-      ComplexOp(solver.nodeVoltage[c.node1], '-', solver.nodeVoltage[c.node2]);
-  return ComplexOp(a, '*', u);
+// What a VARIABLE component's sensitivities need at one point: its nodes,
+// the voltage across it and its admittance derivative, found once for all
+// observation points.
+struct VariableAtPoint {
+  int16_t node1 = 0, node2 = 0;
+  Complex across;
+  AdmittanceDerivative derivative;
+};
+
+// u = V[a1] - V[a2], the voltage across c.
+Complex Across(const CircuitSolver& solver, const Component& c) {
+  return ComplexOp(solver.nodeVoltage[c.node1], '-', solver.nodeVoltage[c.node2]);
+}
+
+// (x[a1] - x[a2]) u: adjoint voltage times voltage across the component.
+Complex AdjointProduct(const NodeVector& adjoint, int node1, int node2, Complex across) {
+  return ComplexOp(ComplexOp(adjoint[node1], '-', adjoint[node2]), '*', across);
+}
+
+// The pressure s at observation point p and, into adjoint[0..N], the
+// adjoint right-hand side -g of its linear form.
+Complex PressureAdjointSource(const CircuitSolver& solver,
+                              const SystemDescription& description, int p, int k,
+                              NodeVector& adjoint) {
+  for (int i = 0; i <= solver.nodeCount; ++i) adjoint[i] = {};
+  Complex s;
+  for (const SpkBranch& branch : description.branches) {
+    const Complex h = branch.response.driverResponse[k][p];
+    const Complex across = ComplexOp(solver.nodeVoltage[branch.node2], '-',
+                                     solver.nodeVoltage[branch.node1]);
+    s = ComplexOp(s, '+', ComplexOp(h, '*', across));
+    adjoint[branch.node2] = ComplexOp(adjoint[branch.node2], '-', h);
+    adjoint[branch.node1] = ComplexOp(adjoint[branch.node1], '+', h);
+  }
+  return s;
+}
+
+PressureResidual PressureLevelResidual(Complex s, const SystemDescription& description,
+                                       const ResponseStore& store, int p, int k,
+                                       float frequencyWeight) {
+  PressureResidual result;
+  result.pressure = GuardedLevelValue(s, result.squaredMagnitude);
+  const double level =
+      std::log(static_cast<double>(result.squaredMagnitude)) * kHalfDbPerNeper;
+  result.residual = static_cast<float>(static_cast<double>(description.Point(p).weight) *
+                                       frequencyWeight * (level - store.targetSpl[k]));
+  return result;
 }
 
 // After an adjoint substitution: the fixed nodes have no adjoint voltage.
 // (Cleared whatever N is: with N <= 1 no substitution runs, and the adjoint
 // right-hand side must not be mistaken for a solution.)
-void ClearFixedNodes(CircuitSolver& solver) {
-  solver.rhs[0] = {};
-  solver.rhs[1] = {};
+void ClearFixedNodes(NodeVector& adjoint) {
+  adjoint[0] = {};
+  adjoint[1] = {};
 }
 
 float Omega(const ResponseStore& store, int k) {
@@ -92,27 +153,10 @@ float GuardedJacobianEntry(float value) {
 PressureResidual SplResidual(CircuitSolver& solver, const SystemDescription& description,
                              const ResponseStore& store, int p, int k,
                              float frequencyWeight) {
-  const int n = solver.nodeCount;
-  for (int i = 0; i <= n; ++i) solver.rhs[i] = {};
-  Complex s;
-  for (const SpkBranch& branch : description.branches) {
-    const Complex h = branch.response.driverResponse[k][p];
-    const Complex across = ComplexOp(solver.nodeVoltage[branch.node2], '-',
-                                     solver.nodeVoltage[branch.node1]);
-    s = ComplexOp(s, '+', ComplexOp(h, '*', across));
-    solver.rhs[branch.node2] = ComplexOp(solver.rhs[branch.node2], '-', h);
-    solver.rhs[branch.node1] = ComplexOp(solver.rhs[branch.node1], '+', h);
-  }
-  if (n > 1) SolveFactored(solver);
-  ClearFixedNodes(solver);
-
-  PressureResidual result;
-  result.pressure = GuardedLevelValue(s, result.squaredMagnitude);
-  const double level =
-      std::log(static_cast<double>(result.squaredMagnitude)) * kHalfDbPerNeper;
-  result.residual = static_cast<float>(static_cast<double>(description.Point(p).weight) *
-                                       frequencyWeight * (level - store.targetSpl[k]));
-  return result;
+  const Complex s = PressureAdjointSource(solver, description, p, k, solver.rhs);
+  if (solver.nodeCount > 1) SolveFactored(solver);
+  ClearFixedNodes(solver.rhs);
+  return PressureLevelResidual(s, description, store, p, k, frequencyWeight);
 }
 
 CurrentResidual ImpedanceResidual(CircuitSolver& solver, float targetLevel, float weight,
@@ -126,19 +170,20 @@ CurrentResidual ImpedanceResidual(CircuitSolver& solver, float targetLevel, floa
   const int n = solver.nodeCount;
   for (int i = kFirstUnknownNode; i <= n; ++i) solver.rhs[i] = solver.matrix.At(0, i);
   if (n > 1) SolveFactored(solver);
-  ClearFixedNodes(solver);
+  ClearFixedNodes(solver.rhs);
   return result;
 }
 
 Complex PressureSensitivity(const CircuitSolver& solver, const Component& c,
                             float omega) {
-  return TimesAdmittanceDerivative(c, AdjointProduct(solver, c), omega);
+  return Times(DerivativeOf(c, omega),
+               AdjointProduct(solver.rhs, c.node1, c.node2, Across(solver, c)));
 }
 
 Complex CurrentSensitivity(const CircuitSolver& solver, const Component& c, float omega) {
-  Complex q = AdjointProduct(solver, c);
+  Complex q = AdjointProduct(solver.rhs, c.node1, c.node2, Across(solver, c));
   if (c.node1 == 0) q = ComplexOp(q, '+', solver.nodeVoltage[c.node2]);
-  return TimesAdmittanceDerivative(c, q, omega);
+  return Times(DerivativeOf(c, omega), q);
 }
 
 Evaluation EvaluateSpl(const ObjectiveContext& context, std::span<float> residual,
@@ -157,6 +202,13 @@ Evaluation EvaluateSpl(const ObjectiveContext& context, std::span<float> residua
       activeCount > 1 ? static_cast<float>(std::sqrt(static_cast<double>(activeCount)))
                       : 1.0f;
 
+  PrepareNetworkPattern(solver, description);
+  std::array<VariableAtPoint, kMaxComponents> variables;
+  std::array<NodeVector, kMaxObservationPoints> adjoint;
+  std::array<Complex, kMaxObservationPoints> pressure;
+  std::array<int, kMaxObservationPoints> pointOf{};
+  assert(nv <= kMaxComponents);
+
   Evaluation evaluation;
   double squares = 0.0;
   for (int k = 1; k <= nf; ++k) {
@@ -170,23 +222,41 @@ Evaluation EvaluateSpl(const ObjectiveContext& context, std::span<float> residua
     }
     const float w =
         static_cast<float>(static_cast<double>(store.weighting[k]) / weightShare);
-    double sumSq = 0.0;
-    float res = 0.0f;
+    // Each variable's voltage and admittance derivative once for all
+    // observation points, and the adjoints of all active points in one sweep
+    // over the factors.
+    int variableCount = 0;
+    for (const Component& c : description.components) {
+      if (!c.variable) continue;
+      variables[variableCount++] = {c.node1, c.node2, Across(solver, c),
+                                    DerivativeOf(c, omega)};
+    }
+    int sweep = 0;
     for (int p = 1; p <= static_cast<int>(description.observationPoints.size()); ++p) {
       if (!description.Point(p).active) continue;
-      const PressureResidual point = SplResidual(solver, description, store, p, k, w);
+      pointOf[sweep] = p;
+      pressure[sweep] = PressureAdjointSource(solver, description, p, k, adjoint[sweep]);
+      ++sweep;
+    }
+    if (solver.nodeCount > 1) SolveFactored(solver, std::span(adjoint.data(), sweep));
+    double sumSq = 0.0;
+    float res = 0.0f;
+    for (int r = 0; r < sweep; ++r) {
+      const int p = pointOf[r];
+      ClearFixedNodes(adjoint[r]);
+      const PressureResidual point =
+          PressureLevelResidual(pressure[r], description, store, p, k, w);
       res = point.residual;
       sumSq += static_cast<double>(res) * res;
-      int j = 1;
-      for (const Component& c : description.components) {
-        if (!c.variable) continue;
-        const Complex e = PressureSensitivity(solver, c, omega);
+      const double pointWeight = static_cast<double>(description.Point(p).weight) * w;
+      for (int j = 1; j <= variableCount; ++j) {
+        const VariableAtPoint& v = variables[j - 1];
+        const Complex e =
+            Times(v.derivative, AdjointProduct(adjoint[r], v.node1, v.node2, v.across));
         const double dres =
-            LevelDerivative(point.pressure, point.squaredMagnitude, e,
-                            static_cast<double>(description.Point(p).weight) * w);
+            LevelDerivative(point.pressure, point.squaredMagnitude, e, pointWeight);
         jacobian(k, j) =
             static_cast<float>(jacobian(k, j) + (activeCount == 1 ? dres : dres * res));
-        ++j;
       }
     }
     const float rms = static_cast<float>(std::sqrt(sumSq));
@@ -209,6 +279,7 @@ Evaluation EvaluateImpedance(const ObjectiveContext& context,
   CircuitSolver& solver = context.solver;
   const int nf = context.pointCount;
   assert(jacobian.Rows() >= nf);
+  PrepareNetworkPattern(solver, description);
 
   Evaluation evaluation;
   double squares = 0.0;

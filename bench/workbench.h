@@ -1,0 +1,47 @@
+// A description read and computed as at start-up on a LOG grid, for the
+// benchmarks that time parts of a computation.
+#ifndef ZEPHON_BENCH_WORKBENCH_H_
+#define ZEPHON_BENCH_WORKBENCH_H_
+
+#include <cstdint>
+#include <memory>
+
+#include "circuit/circuit_functions.h"
+#include "description/data_reader.h"
+#include "description/line_source.h"
+#include "models/driver_functions.h"
+#include "platform/console.h"
+#include "platform/scripted_backend.h"
+#include "shell/app.h"
+#include "shell/frequency_grid.h"
+#include "stderr_report.h"
+
+namespace zephon {
+
+struct Workbench {
+  Workbench(LineSource& source, float fMin, float fMax, int subintervals) {
+    ApplyDefaultSettings(app->settings, app->state);
+    AnalysisSettings& a = app->settings.analysis;
+    a.fMin = fMin;
+    a.fMax = fMax;
+    a.scale = "LOG";
+    a.subintervals = static_cast<int16_t>(subintervals);
+    a.pointCount = static_cast<int16_t>(subintervals + 1);
+    RebuildFrequencyGrid(a, app->store.frequency, app->store.weighting);
+    StderrReport report;
+    ReadDataFile(app->description, app->store, source, {"BENCH.DAT", "", a.pointCount},
+                 report);
+    if (!app->description.dataValid) return;
+    SilentProgress progress;
+    ComputationIssues issues;
+    ComputeDriverFunctions(app->description, app->store, a.pointCount, progress, issues);
+    ComputeCircuitFunctions(app->description, app->store, a.pointCount, progress, issues);
+  }
+  ScriptedBackend backend;
+  Console console{backend};
+  std::unique_ptr<App> app = std::make_unique<App>(console);
+};
+
+}  // namespace zephon
+
+#endif  // ZEPHON_BENCH_WORKBENCH_H_
