@@ -22,7 +22,7 @@
 
 #include "circuit/network_solver.h"
 #include "description/line_source.h"
-#include "shell/app.h"
+#include "ui/app.h"
 #include "workbench.h"
 #include "worst_case_data.h"
 

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "commands/optimiser_screen.h"
 #include "description/line_source.h"
 #include "optimiser/circuit_objectives.h"
 #include "optimiser/optimiser.h"
-#include "optimiser/optimiser_screen.h"
-#include "shell/app.h"
+#include "ui/app.h"
 #include "workbench.h"
 #include "worst_case_data.h"
 
@@ -37,12 +37,11 @@ void BM_OptimiseSample(benchmark::State& state) {
   OptimiseResult result;
   for (auto _ : state) {
     app.description.components = start;
-    SplObjective objective(app.description, app.store, a.pointCount);
+    SplObjective objective(app.description, app.store, a.pointCount, app.store.weighting);
     ConsoleOptimiserProgress progress(app, ProgressBox::SoundPressure);
     result = Optimise(objective, progress,
                       {app.description.variableCount, a.pointCount, a.allowableSplError,
-                       a.maxIterations},
-                      app.store.weighting);
+                       a.maxIterations});
     benchmark::DoNotOptimize(app.description.components.data());
   }
   state.counters["iterations"] = result.iterations;
@@ -74,7 +73,9 @@ void BM_EvaluateSplWorstCase(benchmark::State& state) {
   }
   const int nf = w.pointCount;
   CircuitSolver solver;
-  const ObjectiveContext context{w.app.description, w.app.store, solver, nf};
+  const ObjectiveContext context{
+      w.app.description, w.app.store, solver, nf,
+      WeightsForRun(w.app.description, w.app.store.weighting, nf)};
   std::vector<float> residual(nf + 1);
   DenseMatrix jacobian(nf, w.app.description.variableCount);
   for (auto _ : state) {

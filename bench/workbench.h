@@ -6,15 +6,15 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/frequency_grid.h"
 #include "circuit/circuit_functions.h"
 #include "description/data_reader.h"
 #include "description/line_source.h"
 #include "models/driver_functions.h"
 #include "platform/console.h"
 #include "platform/scripted_backend.h"
-#include "shell/app.h"
-#include "shell/frequency_grid.h"
 #include "stderr_report.h"
+#include "ui/app.h"
 
 namespace zephon {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <utility>
 
-#include "circuit/complex_arithmetic.h"
+#include "base/complex_arithmetic.h"
 #include "circuit/network_solver.h"
 #include "circuit/node_groups.h"
 

@@ -31,8 +31,8 @@
 #include <span>
 #include <vector>
 
+#include "base/complex.h"
 #include "circuit/wide_complex.h"
-#include "description/complex.h"
 #include "description/response_store.h"
 #include "description/system_description.h"
 

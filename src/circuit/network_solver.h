@@ -39,8 +39,8 @@
 #include <cstdint>
 #include <span>
 
+#include "base/complex.h"
 #include "circuit/network_pattern.h"
-#include "description/complex.h"
 #include "description/response_store.h"
 #include "description/system_description.h"
 

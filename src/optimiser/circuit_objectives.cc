@@ -4,7 +4,7 @@
 #include <cassert>
 #include <cmath>
 
-#include "circuit/complex_arithmetic.h"
+#include "base/complex_arithmetic.h"
 #include "optimiser/circuit_variables.h"
 
 namespace zephon {
@@ -92,12 +92,13 @@ Complex AdjointProduct(const NodeVector& adjoint, int node1, int node2, Complex 
 // The pressure s at observation point p and, into adjoint[0..N], the
 // adjoint right-hand side -g of its linear form.
 Complex PressureAdjointSource(const CircuitSolver& solver,
-                              const SystemDescription& description, int p, int k,
+                              const SystemDescription& description,
+                              const ResponseStore& store, int p, int k,
                               NodeVector& adjoint) {
   for (int i = 0; i <= solver.nodeCount; ++i) adjoint[i] = {};
   Complex s;
   for (const SpkBranch& branch : description.branches) {
-    const Complex h = branch.response.driverResponse[k][p];
+    const Complex h = store.branchResponse[branch.number].driverResponse[k][p];
     const Complex across = ComplexOp(solver.nodeVoltage[branch.node2], '-',
                                      solver.nodeVoltage[branch.node1]);
     s = ComplexOp(s, '+', ComplexOp(h, '*', across));
@@ -107,14 +108,13 @@ Complex PressureAdjointSource(const CircuitSolver& solver,
   return s;
 }
 
-PressureResidual PressureLevelResidual(Complex s, const SystemDescription& description,
-                                       const ResponseStore& store, int p, int k,
-                                       float frequencyWeight) {
+PressureResidual PressureLevelResidual(Complex s, const ResponseStore& store, int k,
+                                       float pointWeight, float frequencyWeight) {
   PressureResidual result;
   result.pressure = GuardedLevelValue(s, result.squaredMagnitude);
   const double level =
       std::log(static_cast<double>(result.squaredMagnitude)) * kHalfDbPerNeper;
-  result.residual = static_cast<float>(static_cast<double>(description.Point(p).weight) *
+  result.residual = static_cast<float>(static_cast<double>(pointWeight) *
                                        frequencyWeight * (level - store.targetSpl[k]));
   return result;
 }
@@ -151,12 +151,12 @@ float GuardedJacobianEntry(float value) {
 }
 
 PressureResidual SplResidual(CircuitSolver& solver, const SystemDescription& description,
-                             const ResponseStore& store, int p, int k,
+                             const ResponseStore& store, int p, int k, float pointWeight,
                              float frequencyWeight) {
-  const Complex s = PressureAdjointSource(solver, description, p, k, solver.rhs);
+  const Complex s = PressureAdjointSource(solver, description, store, p, k, solver.rhs);
   if (solver.nodeCount > 1) SolveFactored(solver);
   ClearFixedNodes(solver.rhs);
-  return PressureLevelResidual(s, description, store, p, k, frequencyWeight);
+  return PressureLevelResidual(s, store, k, pointWeight, frequencyWeight);
 }
 
 CurrentResidual ImpedanceResidual(CircuitSolver& solver, float targetLevel, float weight,
@@ -220,8 +220,8 @@ Evaluation EvaluateSpl(const ObjectiveContext& context, std::span<float> residua
     if (SolveNetwork(solver, description, store, omega, k) == SolveStatus::Singular) {
       ++evaluation.singularPoints;
     }
-    const float w =
-        static_cast<float>(static_cast<double>(store.weighting[k]) / weightShare);
+    const float w = static_cast<float>(static_cast<double>(context.weights.frequency[k]) /
+                                       weightShare);
     // Each variable's voltage and admittance derivative once for all
     // observation points, and the adjoints of all active points in one sweep
     // over the factors.
@@ -235,7 +235,8 @@ Evaluation EvaluateSpl(const ObjectiveContext& context, std::span<float> residua
     for (int p = 1; p <= static_cast<int>(description.observationPoints.size()); ++p) {
       if (!description.Point(p).active) continue;
       pointOf[sweep] = p;
-      pressure[sweep] = PressureAdjointSource(solver, description, p, k, adjoint[sweep]);
+      pressure[sweep] =
+          PressureAdjointSource(solver, description, store, p, k, adjoint[sweep]);
       ++sweep;
     }
     if (solver.nodeCount > 1) SolveFactored(solver, std::span(adjoint.data(), sweep));
@@ -245,10 +246,10 @@ Evaluation EvaluateSpl(const ObjectiveContext& context, std::span<float> residua
       const int p = pointOf[r];
       ClearFixedNodes(adjoint[r]);
       const PressureResidual point =
-          PressureLevelResidual(pressure[r], description, store, p, k, w);
+          PressureLevelResidual(pressure[r], store, k, context.weights.point[p], w);
       res = point.residual;
       sumSq += static_cast<double>(res) * res;
-      const double pointWeight = static_cast<double>(description.Point(p).weight) * w;
+      const double pointWeight = static_cast<double>(context.weights.point[p]) * w;
       for (int j = 1; j <= variableCount; ++j) {
         const VariableAtPoint& v = variables[j - 1];
         const Complex e =
@@ -319,7 +320,7 @@ float Reported(const Evaluation& evaluation) {
 CircuitObjective::CircuitObjective(SystemDescription& description,
                                    const ResponseStore& store, int pointCount)
     : solver_(std::make_unique<CircuitSolver>()),
-      context_{description, store, *solver_, pointCount} {}
+      context_{description, store, *solver_, pointCount, {}} {}
 
 void CircuitObjective::SetVariables(std::span<float> x) {
   zephon::SetVariables(context_.description, x);
@@ -327,6 +328,12 @@ void CircuitObjective::SetVariables(std::span<float> x) {
 
 void CircuitObjective::GetVariables(std::span<float> x) {
   zephon::GetVariables(context_.description, x);
+}
+
+SplObjective::SplObjective(SystemDescription& description, const ResponseStore& store,
+                           int pointCount, std::span<const float> weighting)
+    : CircuitObjective(description, store, pointCount) {
+  context_.weights = WeightsForRun(description, weighting, pointCount);
 }
 
 float SplObjective::Evaluate(std::span<float> residual, DenseMatrix& jacobian) {
