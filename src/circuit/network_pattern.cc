@@ -164,6 +164,8 @@ bool FindNetworkPattern(NetworkPattern& p, const SystemDescription& d) {
   for (auto& r : slot) r.fill(-1);
   int slots = 0;
   for (int r = kFirstUnknownNode; r <= n; ++r) {
+    p.rowColumns[r] = rows[r];
+    p.rowFirstSlot[r] = static_cast<uint16_t>(slots);
     ForEachNode(rows[r], [&](int c) { slot[r][c] = static_cast<int16_t>(slots++); });
   }
   p.value.assign(slots, Wide{});
@@ -210,6 +212,14 @@ bool FindNetworkPattern(NetworkPattern& p, const SystemDescription& d) {
   }
   p.found = true;
   return true;
+}
+
+int PatternSlot(const NetworkPattern& p, int row, int column) {
+  assert(row >= kFirstUnknownNode && row <= p.nodeCount && column >= kFirstUnknownNode &&
+         column <= p.nodeCount);
+  const NodeSet columns = p.rowColumns[row];
+  if (!(columns & Bit(column))) return -1;
+  return p.rowFirstSlot[row] + std::popcount(columns & (Bit(column) - 1));
 }
 
 bool PatternFits(const NetworkPattern& p, const SystemDescription& d) {

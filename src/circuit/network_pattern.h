@@ -96,6 +96,11 @@ struct NetworkPattern {
   std::vector<int16_t> columns;
   std::vector<uint16_t> blockSlots;
 
+  // Row r's entries are the slots rowFirstSlot[r] on, in ascending order of
+  // their columns, which are the bits of rowColumns[r].
+  std::array<uint64_t, kPatternNodes> rowColumns{};
+  std::array<uint16_t, kPatternNodes> rowFirstSlot{};
+
   // The values of the point being solved.
   std::vector<Wide> pairValue;  // minus the sum of the admittances of a pair
   std::vector<Wide> value;      // matrix entries, then factors, by slot
@@ -104,6 +109,10 @@ struct NetworkPattern {
 // Finds the pattern of the description's network; false (and found false)
 // when it has none (see found). The shape must be valid (NetworkShapeValid).
 bool FindNetworkPattern(NetworkPattern& pattern, const SystemDescription& description);
+
+// The slot of entry (row, column), rows and columns 2..N; -1 for an entry
+// that is zero at every point.
+int PatternSlot(const NetworkPattern& pattern, int row, int column);
 
 // True when the pattern was found for a network of the description's shape.
 bool PatternFits(const NetworkPattern& pattern, const SystemDescription& description);

@@ -294,6 +294,12 @@ SolveStatus SolveNetwork(CircuitSolver& solver, const SystemDescription& descrip
   return status;
 }
 
+Wide FactorEntry(const CircuitSolver& solver, int row, int column) {
+  if (!solver.factoredByPattern) return Element(solver.matrix, row, column);
+  const int slot = PatternSlot(solver.pattern, row, column);
+  return slot < 0 ? Wide{} : solver.pattern.value[slot];
+}
+
 Complex InputCurrent(const CircuitSolver& solver) {
   const NodalMatrix& m = solver.matrix;
   const auto& v = solver.nodeVoltage;

@@ -141,6 +141,11 @@ void SolveFactored(const CircuitSolver& solver, std::span<NodeVector> rhs);
 SolveStatus SolveNetwork(CircuitSolver& solver, const SystemDescription& description,
                          const ResponseStore& store, float omega, int k);
 
+// Entry (row, column) of the factors of the last SolveNetwork, rows and
+// columns 2..N, in the precision of the elimination, whichever way the
+// point was factored.
+Wide FactorEntry(const CircuitSolver& solver, int row, int column);
+
 // The current the 1 V source delivers (the total current into ground), from
 // the node voltages of the last SolveNetwork and row 0 of the matrix. With a
 // 1 V source it is the input admittance. 0 after a singular solve.

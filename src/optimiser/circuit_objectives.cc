@@ -202,7 +202,6 @@ Evaluation EvaluateSpl(const ObjectiveContext& context, std::span<float> residua
       activeCount > 1 ? static_cast<float>(std::sqrt(static_cast<double>(activeCount)))
                       : 1.0f;
 
-  PrepareNetworkPattern(solver, description);
   std::array<VariableAtPoint, kMaxComponents> variables;
   std::array<NodeVector, kMaxObservationPoints> adjoint;
   std::array<Complex, kMaxObservationPoints> pressure;
@@ -280,7 +279,6 @@ Evaluation EvaluateImpedance(const ObjectiveContext& context,
   CircuitSolver& solver = context.solver;
   const int nf = context.pointCount;
   assert(jacobian.Rows() >= nf);
-  PrepareNetworkPattern(solver, description);
 
   Evaluation evaluation;
   double squares = 0.0;
@@ -320,7 +318,10 @@ float Reported(const Evaluation& evaluation) {
 CircuitObjective::CircuitObjective(SystemDescription& description,
                                    const ResponseStore& store, int pointCount)
     : solver_(std::make_unique<CircuitSolver>()),
-      context_{description, store, *solver_, pointCount, {}} {}
+      context_{description, store, *solver_, pointCount, {}} {
+  // The run changes component values only, never where they sit.
+  PrepareNetworkPattern(*solver_, description);
+}
 
 void CircuitObjective::SetVariables(std::span<float> x) {
   zephon::SetVariables(context_.description, x);

@@ -38,7 +38,9 @@ namespace zephon {
 
 // What an evaluation works on: weights holds the run's normalised frequency
 // weights w[k] and the roots of the listening points' weights (a
-// sound-pressure run only).
+// sound-pressure run only). A solver prepared for the description's network
+// (PrepareNetworkPattern) solves over its pattern; an unprepared one solves
+// every point the dense way, with the same results.
 struct ObjectiveContext {
   SystemDescription& description;
   const ResponseStore& store;
