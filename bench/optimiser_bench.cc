@@ -73,6 +73,7 @@ void BM_EvaluateSplWorstCase(benchmark::State& state) {
   }
   const int nf = w.pointCount;
   CircuitSolver solver;
+  PrepareNetworkPattern(solver, w.app.description);
   const ObjectiveContext context{
       w.app.description, w.app.store, solver, nf,
       WeightsForRun(w.app.description, w.app.store.weighting, nf)};

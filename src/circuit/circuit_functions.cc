@@ -118,7 +118,7 @@ bool ComputeCircuitFunctions(const SystemDescription& d, ResponseStore& store,
 bool ComputeCircuitFunctions(const SystemDescription& d, ResponseStore& store,
                              int pointCount, ComputationProgress& progress,
                              ComputationIssues& issues) {
-  auto solver = std::make_unique<CircuitSolver>();
+  auto solver = std::make_unique_for_overwrite<CircuitSolver>();
   return ComputeCircuitFunctions(d, store, pointCount, *solver, progress, issues);
 }
 

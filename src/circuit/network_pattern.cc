@@ -51,12 +51,13 @@ void FindStamps(NetworkPattern& p, const SystemDescription& d,
                 std::array<std::array<int16_t, kPatternNodes>, kPatternNodes>& pairOf) {
   for (auto& row : pairOf) row.fill(-1);
   auto add = [&](int low, int high, int driver) {
-    if (pairOf[low][high] < 0) {
+    const bool first = pairOf[low][high] < 0;
+    if (first) {
       pairOf[low][high] = static_cast<int16_t>(p.pairNodes.size());
       p.pairNodes.push_back({static_cast<int16_t>(low), static_cast<int16_t>(high)});
     }
     p.stamps.push_back({pairOf[low][high], static_cast<int16_t>(low == 1 ? high : 0),
-                        static_cast<int16_t>(driver)});
+                        static_cast<int16_t>(driver), first});
   };
   for (const Component& c : d.components) add(c.node1, c.node2, 0);
   for (const SpkBranch& b : d.branches)
@@ -88,21 +89,24 @@ std::array<NodeSet, kPatternNodes> EliminateStructure(
       p.candidateRows.push_back(static_cast<int16_t>(j));
     });
     ForEachNode(shared, [&](int c) { p.columns.push_back(static_cast<int16_t>(c)); });
+    if (column.candidateCount > 1) p.exchangeColumns.push_back(static_cast<int16_t>(i));
   }
   return row;
 }
 
-// Template so that one right-hand side costs no inner loop.
+// Right-hand sides of one sweep: entry [node][r] of right-hand side r.
+template <int kCount>
+using SweepVectors = std::array<std::array<Wide, kCount>, kPatternNodes>;
+
 template <int kCount, bool kSkipZeros>
 void Substitute(const NetworkPattern& p, std::span<const int16_t> pivotRow,
-                std::span<const double> pivotScale, SweepVectors& x, int count) {
-  const int width = kCount > 0 ? kCount : count;
+                std::span<const double> pivotScale, SweepVectors<kCount>& x) {
   const int n = p.nodeCount;
   const Wide* v = p.value.data();
-  for (int i = kFirstUnknownNode; i < n; ++i) {
+  for (const int i : p.exchangeColumns) {
     const NetworkPattern::Column& column = p.elimination[i];
     const int pivot = pivotRow[i];
-    for (int r = 0; r < width; ++r) std::swap(x[i][r], x[pivot][r]);
+    for (int r = 0; r < kCount; ++r) std::swap(x[i][r], x[pivot][r]);
     const int w = 1 + column.columnCount;
     const uint16_t* block = &p.blockSlots[column.blockStart];
     const int16_t* rows = &p.candidateRows[column.firstCandidate];
@@ -110,10 +114,10 @@ void Substitute(const NetworkPattern& p, std::span<const int16_t> pivotRow,
       const Wide l = v[block[t * w]];
       if (kSkipZeros && IsZero(l)) continue;
       const int j = rows[t];
-      for (int r = 0; r < width; ++r) x[j][r] = MinusProduct(x[j][r], l, x[i][r]);
+      for (int r = 0; r < kCount; ++r) x[j][r] = MinusProduct(x[j][r], l, x[i][r]);
     }
   }
-  for (int r = 0; r < width; ++r)
+  for (int r = 0; r < kCount; ++r)
     x[n][r] = DivideByPivot(x[n][r], v[p.diagonalSlot[n]], pivotScale[n]);
   for (int i = n - 1; i >= kFirstUnknownNode; --i) {
     const NetworkPattern::Column& column = p.elimination[i];
@@ -123,11 +127,38 @@ void Substitute(const NetworkPattern& p, std::span<const int16_t> pivotRow,
       const Wide u = v[block[1 + q]];
       if (kSkipZeros && IsZero(u)) continue;
       const int c = columns[q];
-      for (int r = 0; r < width; ++r) x[i][r] = MinusProduct(x[i][r], u, x[c][r]);
+      for (int r = 0; r < kCount; ++r) x[i][r] = MinusProduct(x[i][r], u, x[c][r]);
     }
     const Wide pivot = v[block[0]];
-    for (int r = 0; r < width; ++r)
+    for (int r = 0; r < kCount; ++r)
       x[i][r] = DivideByPivot(x[i][r], pivot, pivotScale[i]);
+  }
+}
+
+// An update by a zero entry changes nothing as long as every value is
+// finite; otherwise the zero entries are skipped as the dense substitution
+// skips them.
+template <int kCount>
+void Sweep(const NetworkPattern& p, std::span<const int16_t> pivotRow,
+           std::span<const double> pivotScale, std::span<NodeVector> rhs) {
+  const int n = p.nodeCount;
+  SweepVectors<kCount> x;
+  double probe = 0.0;  // NaN when some part is not finite
+  for (int i = kFirstUnknownNode; i <= n; ++i) {
+    for (int r = 0; r < kCount; ++r) {
+      const Complex b = rhs[r][i];
+      x[i][r] = {b.re, b.im};
+      probe += x[i][r].re * 0.0 + x[i][r].im * 0.0;
+    }
+  }
+  if (probe == 0.0) {
+    Substitute<kCount, false>(p, pivotRow, pivotScale, x);
+  } else {
+    Substitute<kCount, true>(p, pivotRow, pivotScale, x);
+  }
+  for (int i = kFirstUnknownNode; i <= n; ++i) {
+    for (int r = 0; r < kCount; ++r)
+      rhs[r][i] = {static_cast<float>(x[i][r].re), static_cast<float>(x[i][r].im)};
   }
 }
 
@@ -249,11 +280,11 @@ bool StampPatternValues(NetworkPattern& p, const SystemDescription& d,
                         std::span<Complex> rhs) {
   assert(p.found && k >= 1 && k < kPointSlots);
   const int n = p.nodeCount;
-  std::fill(p.pairValue.begin(), p.pairValue.end(), Wide{});
   std::fill_n(rhs.begin(), n + 1, Complex{});
   auto stamp = [&](const NetworkPattern::Stamp& s, Complex y) {
-    // Singles widen exactly; the sums are made in doubles.
+    // Singles widen exactly; the sums are made in doubles, from 0.
     Wide& sum = p.pairValue[s.pair];
+    if (s.firstOfPair) sum = {};
     sum.re -= y.re;
     sum.im -= y.im;
     if (s.rhsNode != 0) rhs[s.rhsNode] = ComplexOp(rhs[s.rhsNode], '+', y);
@@ -327,20 +358,21 @@ bool FactorPatternValues(NetworkPattern& p, std::span<int16_t> pivotRow,
 }
 
 void SubstitutePatternValues(const NetworkPattern& p, std::span<const int16_t> pivotRow,
-                             std::span<const double> pivotScale, SweepVectors& x,
-                             int count) {
-  assert(count >= 1 && count <= kSweepWidth);
-  // A non-finite part turns the probe into NaN.
-  double probe = 0.0;
-  for (int i = kFirstUnknownNode; i <= p.nodeCount; ++i) {
-    for (int r = 0; r < count; ++r) probe += x[i][r].re * 0.0 + x[i][r].im * 0.0;
-  }
-  if (probe != 0.0) {
-    Substitute<0, true>(p, pivotRow, pivotScale, x, count);
-  } else if (count == 1) {
-    Substitute<1, false>(p, pivotRow, pivotScale, x, count);
-  } else {
-    Substitute<0, false>(p, pivotRow, pivotScale, x, count);
+                             std::span<const double> pivotScale,
+                             std::span<NodeVector> rhs) {
+  switch (rhs.size()) {
+    case 1:
+      return Sweep<1>(p, pivotRow, pivotScale, rhs);
+    case 2:
+      return Sweep<2>(p, pivotRow, pivotScale, rhs);
+    case 3:
+      return Sweep<3>(p, pivotRow, pivotScale, rhs);
+    case 4:
+      return Sweep<4>(p, pivotRow, pivotScale, rhs);
+    case 5:
+      return Sweep<5>(p, pivotRow, pivotScale, rhs);
+    default:
+      assert(rhs.empty());
   }
 }
 

@@ -42,8 +42,8 @@ inline constexpr int kPatternNodes = kMaxNode + 2;  // nodes 0..61
 // The most right-hand sides one substitution sweep carries.
 inline constexpr int kSweepWidth = kMaxObservationPoints;
 
-// Right-hand sides of one sweep: entry [node][r] of right-hand side r.
-using SweepVectors = std::array<std::array<Wide, kSweepWidth>, kPatternNodes>;
+// Complex values of nodes 0..61.
+using NodeVector = std::array<Complex, kPatternNodes>;
 
 struct NetworkPattern {
   // False when the network is solved the dense way at every point: no
@@ -54,9 +54,10 @@ struct NetworkPattern {
 
   // One stamp per component (table order), then per SPK branch (list order).
   struct Stamp {
-    int16_t pair = 0;     // index into pairNodes
-    int16_t rhsNode = 0;  // node whose right-hand side gets +y; 0 for none
-    int16_t driver = 0;   // SPK branches: the driver whose admittance it takes
+    int16_t pair = 0;          // index into pairNodes
+    int16_t rhsNode = 0;       // node whose right-hand side gets +y; 0 for none
+    int16_t driver = 0;        // SPK branches: the driver whose admittance it takes
+    bool firstOfPair = false;  // starts its pair's sum
   };
   int componentCount = 0;
   std::vector<Stamp> stamps;
@@ -92,6 +93,9 @@ struct NetworkPattern {
     uint16_t firstColumn = 0, columnCount = 0;
   };
   std::array<Column, kPatternNodes> elimination{};
+  // The columns below N with more than one candidate, ascending: the only
+  // ones whose rows may be exchanged or that have multipliers.
+  std::vector<int16_t> exchangeColumns;
   std::vector<int16_t> candidateRows;
   std::vector<int16_t> columns;
   std::vector<uint16_t> blockSlots;
@@ -130,12 +134,14 @@ bool StampPatternValues(NetworkPattern& pattern, const SystemDescription& descri
 bool FactorPatternValues(NetworkPattern& pattern, std::span<int16_t> pivotRow,
                          std::span<double> pivotScale);
 
-// Replaces x[2..N][0..count) by the solutions of the factored system, each
-// right-hand side treated exactly as the dense substitution treats it.
+// Replaces entries 2..N of each of the 1..kSweepWidth right-hand sides by
+// the solution of the factored system, in one sweep over the factors, each
+// treated exactly as the dense substitution treats it (in doubles, the
+// result rounded to singles).
 void SubstitutePatternValues(const NetworkPattern& pattern,
                              std::span<const int16_t> pivotRow,
-                             std::span<const double> pivotScale, SweepVectors& x,
-                             int count);
+                             std::span<const double> pivotScale,
+                             std::span<NodeVector> rhs);
 
 }  // namespace zephon
 

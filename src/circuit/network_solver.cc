@@ -139,7 +139,12 @@ void PrepareNetworkPattern(CircuitSolver& solver, const SystemDescription& descr
   solver.factoredByPattern = false;
   if (PatternFits(solver.pattern, description)) return;
   FindNetworkPattern(solver.pattern, description);
-  solver.matrix = {};
+  // The pattern's solves write only the entries of row and column 0 that a
+  // component to ground reaches; the others must be zero.
+  NodalMatrix& m = solver.matrix;
+  m.re[0].fill(0.0);
+  m.im[0].fill(0.0);
+  for (int i = 1; i < kMatrixSize; ++i) m.re[i][0] = m.im[i][0] = 0.0;
 }
 
 int HighestNode(const SystemDescription& description) {
@@ -254,16 +259,7 @@ void SolveFactored(const CircuitSolver& solver, std::span<NodeVector> rhs) {
     for (NodeVector& b : rhs) SubstituteDense(solver, b);
     return;
   }
-  const int count = static_cast<int>(rhs.size());
-  SweepVectors x;
-  for (int i = kFirstUnknownNode; i <= n; ++i) {
-    for (int r = 0; r < count; ++r) x[i][r] = {rhs[r][i].re, rhs[r][i].im};
-  }
-  SubstitutePatternValues(solver.pattern, solver.pivotRow, solver.pivotScale, x, count);
-  for (int i = kFirstUnknownNode; i <= n; ++i) {
-    for (int r = 0; r < count; ++r)
-      rhs[r][i] = {static_cast<float>(x[i][r].re), static_cast<float>(x[i][r].im)};
-  }
+  SubstitutePatternValues(solver.pattern, solver.pivotRow, solver.pivotScale, rhs);
 }
 
 SolveStatus SolveNetwork(CircuitSolver& solver, const SystemDescription& description,

@@ -54,9 +54,14 @@ inline constexpr int kFirstUnknownNode = 2;
 // a resistor near the optimiser's bound of 1E-10 ohm has a conductance ten
 // decimal orders above the rest of its node, and single-precision sums would
 // drop the rest and leave the point meaningless.
+//
+// The planes are left as they are on default construction (a solver made
+// by std::make_unique_for_overwrite costs no clearing of 61 KB per
+// computation): AssembleMatrix writes rows and columns 0..N before anything
+// reads them, and PrepareNetworkPattern clears row and column 0.
 struct NodalMatrix {
-  std::array<std::array<double, kMatrixSize>, kMatrixSize> re{};
-  std::array<std::array<double, kMatrixSize>, kMatrixSize> im{};
+  std::array<std::array<double, kMatrixSize>, kMatrixSize> re;
+  std::array<std::array<double, kMatrixSize>, kMatrixSize> im;
 
   // Element (row, column) rounded to singles.
   Complex At(int row, int column) const {
@@ -69,9 +74,6 @@ struct NodalMatrix {
 };
 
 enum class SolveStatus : uint8_t { Solved, Singular };
-
-// Complex values of nodes 0..61.
-using NodeVector = std::array<Complex, kMatrixSize>;
 
 struct CircuitSolver {
   NodalMatrix matrix;

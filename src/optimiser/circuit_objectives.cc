@@ -21,11 +21,19 @@ float SquaredMagnitude(Complex z) {
                             static_cast<double>(z.im) * z.im);
 }
 
-// d level / dx = 2 (10 / ln 10) Re(conj(z) dz) / |z|^2, times the weight.
-double LevelDerivative(Complex z, float squaredMagnitude, Complex dz, double weight) {
-  return weight * 2.0 * kHalfDbPerNeper *
-         ((z.re / squaredMagnitude) * static_cast<double>(dz.re) +
-          (z.im / squaredMagnitude) * static_cast<double>(dz.im));
+// d level / dx = 2 (10 / ln 10) Re(conj(z) dz) / |z|^2 times a weight, with
+// the factors that do not depend on dz formed once.
+struct LevelSlope {
+  double Of(Complex dz) const {
+    return scale * (re * static_cast<double>(dz.re) + im * static_cast<double>(dz.im));
+  }
+  double scale = 0.0;
+  float re = 0.0f, im = 0.0f;  // z / |z|^2
+};
+
+LevelSlope SlopeOf(Complex z, float squaredMagnitude, double weight) {
+  return {weight * 2.0 * kHalfDbPerNeper, z.re / squaredMagnitude,
+          z.im / squaredMagnitude};
 }
 
 // The derivative of a component's admittance with respect to its variable
@@ -206,6 +214,8 @@ Evaluation EvaluateSpl(const ObjectiveContext& context, std::span<float> residua
   std::array<NodeVector, kMaxObservationPoints> adjoint;
   std::array<Complex, kMaxObservationPoints> pressure;
   std::array<int, kMaxObservationPoints> pointOf{};
+  std::array<float, kMaxObservationPoints> pointResidual{};
+  std::array<LevelSlope, kMaxObservationPoints> slope;
   assert(nv <= kMaxComponents);
 
   Evaluation evaluation;
@@ -240,25 +250,29 @@ Evaluation EvaluateSpl(const ObjectiveContext& context, std::span<float> residua
     }
     if (solver.nodeCount > 1) SolveFactored(solver, std::span(adjoint.data(), sweep));
     double sumSq = 0.0;
-    float res = 0.0f;
     for (int r = 0; r < sweep; ++r) {
       const int p = pointOf[r];
       ClearFixedNodes(adjoint[r]);
       const PressureResidual point =
           PressureLevelResidual(pressure[r], store, k, context.weights.point[p], w);
-      res = point.residual;
-      sumSq += static_cast<double>(res) * res;
-      const double pointWeight = static_cast<double>(context.weights.point[p]) * w;
-      for (int j = 1; j <= variableCount; ++j) {
-        const VariableAtPoint& v = variables[j - 1];
-        const Complex e =
-            Times(v.derivative, AdjointProduct(adjoint[r], v.node1, v.node2, v.across));
-        const double dres =
-            LevelDerivative(point.pressure, point.squaredMagnitude, e, pointWeight);
-        jacobian(k, j) =
-            static_cast<float>(jacobian(k, j) + (activeCount == 1 ? dres : dres * res));
-      }
+      pointResidual[r] = point.residual;
+      sumSq += static_cast<double>(point.residual) * point.residual;
+      slope[r] = SlopeOf(point.pressure, point.squaredMagnitude,
+                         static_cast<double>(context.weights.point[p]) * w);
     }
+    // The points' terms of each entry in the order of the points.
+    for (int j = 1; j <= variableCount; ++j) {
+      const VariableAtPoint& v = variables[j - 1];
+      float entry = jacobian(k, j);
+      for (int r = 0; r < sweep; ++r) {
+        const double dres = slope[r].Of(
+            Times(v.derivative, AdjointProduct(adjoint[r], v.node1, v.node2, v.across)));
+        entry = static_cast<float>(entry +
+                                   (activeCount == 1 ? dres : dres * pointResidual[r]));
+      }
+      jacobian(k, j) = entry;
+    }
+    const float res = pointResidual[sweep - 1];
     const float rms = static_cast<float>(std::sqrt(sumSq));
     for (int j = 1; j <= nv; ++j) {
       if (activeCount > 1 && rms > 0.0f) jacobian(k, j) = jacobian(k, j) / rms;
@@ -296,7 +310,7 @@ Evaluation EvaluateImpedance(const ObjectiveContext& context,
       if (!c.variable) continue;
       const Complex e = CurrentSensitivity(solver, c, omega);
       jacobian(k, j) = GuardedJacobianEntry(static_cast<float>(
-          LevelDerivative(point.current, point.squaredMagnitude, e, impedanceWeight[k])));
+          SlopeOf(point.current, point.squaredMagnitude, impedanceWeight[k]).Of(e)));
       ++j;
     }
   }
@@ -317,7 +331,7 @@ float Reported(const Evaluation& evaluation) {
 
 CircuitObjective::CircuitObjective(SystemDescription& description,
                                    const ResponseStore& store, int pointCount)
-    : solver_(std::make_unique<CircuitSolver>()),
+    : solver_(std::make_unique_for_overwrite<CircuitSolver>()),
       context_{description, store, *solver_, pointCount, {}} {
   // The run changes component values only, never where they sit.
   PrepareNetworkPattern(*solver_, description);
