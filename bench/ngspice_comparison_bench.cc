@@ -4,7 +4,8 @@
 // a decade, the grid both programs can express).
 //
 // ZEPHON's time per point is that of whole computations over the grid: the
-// pattern found, then every point solved. ngspice runs the netlist written
+// pattern found, then every point solved over it; and for comparison every
+// point solved the dense way, without a pattern. ngspice runs the netlist written
 // from the same description in batch mode, once with an AC analysis over
 // the same grid and once over a grid a hundred times as dense; its time per
 // point is the wall-time difference divided by the extra points, so its
@@ -48,7 +49,7 @@ void UseResistiveLoads(App& app) {
 }
 
 // Microseconds per point of whole computations repeated for about 0.3 s.
-double ZephonMicroseconds(App& app) {
+double ZephonMicroseconds(App& app, bool withPattern) {
   const SystemDescription& d = app.description;
   const int points = app.settings.analysis.pointCount;
   auto solver = std::make_unique<CircuitSolver>();
@@ -56,7 +57,7 @@ double ZephonMicroseconds(App& app) {
   const Clock::time_point start = Clock::now();
   double elapsed = 0.0;
   do {
-    PrepareNetworkPattern(*solver, d);
+    if (withPattern) PrepareNetworkPattern(*solver, d);
     for (int k = 1; k <= points; ++k) {
       const float omega = static_cast<float>(6.283185308 * app.store.frequency[k]);
       SolveNetwork(*solver, d, app.store, omega, k);
@@ -146,18 +147,19 @@ void Compare(const char* name, LineSource& source, bool withNgspice) {
     return;
   }
   UseResistiveLoads(app);
-  const double zephon = ZephonMicroseconds(app);
+  const double dense = ZephonMicroseconds(app, false);
+  const double zephon = ZephonMicroseconds(app, true);
+  std::printf("%-12s %10.3f us %10.3f us", name, dense, zephon);
   if (!withNgspice) {
-    std::printf("%-12s %10.3f us %12s\n", name, zephon, "-");
+    std::printf("\n");
     return;
   }
   const double ngspice = NgspiceMicroseconds(app.description);
   if (ngspice < 0.0) {
-    std::printf("%-12s %10.3f us  ngspice failed on the netlist\n", name, zephon);
+    std::printf("  ngspice failed on the netlist\n");
     return;
   }
-  std::printf("%-12s %10.3f us %10.3f us %8.2f\n", name, zephon, ngspice,
-              ngspice / zephon);
+  std::printf(" %10.3f us %8.2f %8.2f\n", ngspice, ngspice / dense, ngspice / zephon);
 }
 
 }  // namespace
@@ -169,7 +171,9 @@ int main() {
   std::printf(
       "Network solve per frequency point, 8-ohm loads, %d LOG points %g Hz to %g Hz\n",
       kSubintervals + 1, kLowestHz, kHighestHz);
-  std::printf("%-12s %13s %13s %8s\n", "network", "ZEPHON", "ngspice", "ratio");
+  std::printf("%-12s %13s %13s %13s %8s %8s\n", "network", "dense", "pattern", "ngspice",
+              "ratio", "ratio");
+  std::printf("%-12s %13s %13s %13s %8s %8s\n", "", "", "", "", "dense", "pattern");
   SampleLineSource sample;
   Compare("sample", sample, withNgspice);
   const std::string text = WorstCaseData();

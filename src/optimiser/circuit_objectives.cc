@@ -65,15 +65,26 @@ AdmittanceDerivative DerivativeOf(const Component& c, float omega) {
   return d;
 }
 
-// q times the derivative d.
+// q times the derivative d of a component of kind kKind.
+template <ComponentKind kKind>
+Complex TimesDerivative(const AdmittanceDerivative& d, Complex q) {
+  if constexpr (kKind == ComponentKind::Res) {
+    return {static_cast<float>(d.t * q.re), static_cast<float>(d.t * q.im)};
+  } else if constexpr (kKind == ComponentKind::Cap) {
+    return {static_cast<float>(-d.t * q.im), static_cast<float>(d.t * q.re)};
+  } else {
+    return ComplexOp({q.im, -q.re}, '/', d.divisor);
+  }
+}
+
 Complex Times(const AdmittanceDerivative& d, Complex q) {
   switch (d.kind) {
     case ComponentKind::Res:
-      return {static_cast<float>(d.t * q.re), static_cast<float>(d.t * q.im)};
+      return TimesDerivative<ComponentKind::Res>(d, q);
     case ComponentKind::Cap:
-      return {static_cast<float>(-d.t * q.im), static_cast<float>(d.t * q.re)};
+      return TimesDerivative<ComponentKind::Cap>(d, q);
     case ComponentKind::Ind:
-      return ComplexOp({q.im, -q.re}, '/', d.divisor);
+      return TimesDerivative<ComponentKind::Ind>(d, q);
   }
   return {};
 }
@@ -95,6 +106,27 @@ Complex Across(const CircuitSolver& solver, const Component& c) {
 // (x[a1] - x[a2]) u: adjoint voltage times voltage across the component.
 Complex AdjointProduct(const NodeVector& adjoint, int node1, int node2, Complex across) {
   return ComplexOp(ComplexOp(adjoint[node1], '-', adjoint[node2]), '*', across);
+}
+
+// The active observation points of one frequency point after their sweep.
+struct SweptPoints {
+  std::span<const NodeVector> adjoint;
+  std::span<const LevelSlope> slope;
+  std::span<const float> residual;
+  bool onePoint = true;  // the residual is the point's own, not the root sum
+};
+
+// Jacobian entry plus the terms of a variable of kind kKind from each point,
+// added in the order of the points.
+template <ComponentKind kKind>
+float AddPointTerms(float entry, const VariableAtPoint& v, const SweptPoints& points) {
+  for (size_t r = 0; r < points.adjoint.size(); ++r) {
+    const double dres = points.slope[r].Of(TimesDerivative<kKind>(
+        v.derivative, AdjointProduct(points.adjoint[r], v.node1, v.node2, v.across)));
+    entry =
+        static_cast<float>(entry + (points.onePoint ? dres : dres * points.residual[r]));
+  }
+  return entry;
 }
 
 // The pressure s at observation point p and, into adjoint[0..N], the
@@ -260,17 +292,21 @@ Evaluation EvaluateSpl(const ObjectiveContext& context, std::span<float> residua
       slope[r] = SlopeOf(point.pressure, point.squaredMagnitude,
                          static_cast<double>(context.weights.point[p]) * w);
     }
-    // The points' terms of each entry in the order of the points.
     for (int j = 1; j <= variableCount; ++j) {
       const VariableAtPoint& v = variables[j - 1];
-      float entry = jacobian(k, j);
-      for (int r = 0; r < sweep; ++r) {
-        const double dres = slope[r].Of(
-            Times(v.derivative, AdjointProduct(adjoint[r], v.node1, v.node2, v.across)));
-        entry = static_cast<float>(entry +
-                                   (activeCount == 1 ? dres : dres * pointResidual[r]));
+      const SweptPoints points{std::span(adjoint.data(), sweep), slope, pointResidual,
+                               activeCount == 1};
+      switch (v.derivative.kind) {
+        case ComponentKind::Res:
+          jacobian(k, j) = AddPointTerms<ComponentKind::Res>(jacobian(k, j), v, points);
+          break;
+        case ComponentKind::Cap:
+          jacobian(k, j) = AddPointTerms<ComponentKind::Cap>(jacobian(k, j), v, points);
+          break;
+        case ComponentKind::Ind:
+          jacobian(k, j) = AddPointTerms<ComponentKind::Ind>(jacobian(k, j), v, points);
+          break;
       }
-      jacobian(k, j) = entry;
     }
     const float res = pointResidual[sweep - 1];
     const float rms = static_cast<float>(std::sqrt(sumSq));
