@@ -7,6 +7,7 @@
 #include "description/coordinates.h"
 #include "description/data_lines.h"
 #include "description/experimental_data.h"
+#include "description/measured_driver.h"
 #include "description/submodule_handlers.h"
 #include "description/validity_check.h"
 
@@ -184,8 +185,15 @@ void ReadSen(ReaderState& state) {
   ++d.counts.senEntries;
 }
 
-void ReadSubmodule(ReaderState& state, ResponseStore& store,
-                   const std::string& directory) {
+// Where a reading's measured files are found and the band the notices
+// compare them with.
+struct MeasuredFiles {
+  std::string directory;
+  AnalysisBand band;
+};
+
+void ReadSubmodule(ReaderState& state, ResponseStore& store, const MeasuredFiles& files) {
+  const std::string& directory = files.directory;
   if (IsExperimentalHeading(state.line)) {
     ReadExperimentalHeading(state, store, directory);
     return;
@@ -224,10 +232,12 @@ void ReadSubmodule(ReaderState& state, ResponseStore& store,
   if (keyword == "IND") return ReadComponent(state, ComponentKind::Ind);
   if (keyword == "RAB") return ReadRab(state);
   if (keyword == "SPK") return ReadSpk(state);
+  if (keyword == "FRD") return ReadMeasuredSubmodule(state, MeasuredKind::Frd, directory, files.band);
+  if (keyword == "ZMA") return ReadMeasuredSubmodule(state, MeasuredKind::Zma, directory, files.band);
   ReportError(state, "Unrecognised data encountered");
 }
 
-void ReadLine(ReaderState& state, ResponseStore& store, const std::string& directory) {
+void ReadLine(ReaderState& state, ResponseStore& store, const MeasuredFiles& files) {
   const std::string& line = state.line;
   SystemDescription& d = state.description;
   if (line.starts_with("DRIVER")) {
@@ -255,7 +265,7 @@ void ReadLine(ReaderState& state, ResponseStore& store, const std::string& direc
     state.module = ModuleKind::Weighting;
     state.currentDriver = 0;
   } else {
-    ReadSubmodule(state, store, directory);
+    ReadSubmodule(state, store, files);
   }
 }
 
@@ -268,12 +278,18 @@ ReadOutcome ReadDataFile(SystemDescription& description, ResponseStore& store,
   Clear(description);
   description.fileErrors = false;
   ReaderState state(source, report, description);
+  MeasuredFiles files{request.directory, {}};
+  for (int p = 1; p <= request.pointCount && p < kPointSlots; ++p) {
+    const float f = store.frequency[p];
+    if (p == 1 || f < files.band.low) files.band.low = f;
+    if (p == 1 || f > files.band.high) files.band.high = f;
+  }
   while (!state.endOfData && !state.stopReading) {
     NextLine(state);
     if (state.endOfData || state.skipLine || state.lineError || state.stopReading)
       continue;
     if (TakeExperimentalPoint(state, store)) continue;
-    ReadLine(state, store, request.directory);
+    ReadLine(state, store, files);
   }
   // A set left empty by an early stop is dropped without a further message.
   if (state.stopReading) state.ignoreExperimental = true;

@@ -16,10 +16,11 @@ namespace zephon {
 struct ReadRequest {
   // The data file as the user knows it, for the reading screen.
   std::string sourceName;
-  // Directory that names of experimental data files are taken relative to;
-  // ends in '/', or is empty for the current directory.
+  // Directory that names of measured and experimental data files are taken
+  // relative to; ends in '/', or is empty for the current directory.
   std::string directory;
-  // Frequency points whose weighting the validity check examines.
+  // Frequency points whose weighting the validity check examines; measured
+  // files are compared with the band of the same points for the notices.
   int pointCount = 0;
 };
 

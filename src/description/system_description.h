@@ -204,6 +204,30 @@ struct ExperimentalSet {
   ExperimentalType type = ExperimentalType::Spl;
 };
 
+// A measured curve as read from an FRD or ZMA file: points in rising
+// frequency (Hz), the level in dB (FRD) or the impedance magnitude in ohms
+// (ZMA), and the phase in degrees as the file has it (wrapped or not).
+struct MeasuredCurve {
+  std::string name;  // as typed, for messages
+  std::string path;  // as opened; one curve per path and reading
+  std::vector<float> frequency;
+  std::vector<float> value;
+  std::vector<float> phase;  // empty when the file has no phase column
+};
+
+enum class MeasuredKind : char { Frd = 'F', Zma = 'Z' };
+
+// An FRD or ZMA submodule: a factor of its driver's chain taken from a
+// measured curve. derivePhase: the phase is the minimum phase of the level
+// (the option MINIMUM, or a file without phase).
+struct MeasuredEntry {
+  MeasuredKind kind = MeasuredKind::Frd;
+  int curve = 0;  // index into SystemDescription::measuredCurves
+  bool derivePhase = false;
+  int16_t driver = 0;
+  ModuleKind module = ModuleKind::NoModule;
+};
+
 struct SubmoduleCounts {
   int16_t components = 0;
   int16_t branches = 0;
@@ -249,6 +273,8 @@ struct SystemDescription {
   std::deque<EpdEntry> epdEntries;
   std::deque<TfnEntry> tfnEntries;
   std::deque<BoxModelEntry> boxModelEntries;
+  std::deque<MeasuredEntry> measuredEntries;
+  std::vector<MeasuredCurve> measuredCurves;  // read order
 
   TitleBlock title;
   std::vector<ExperimentalSet> experimentalSets;  // at most 2
