@@ -23,7 +23,10 @@ MeasuredResponse::MeasuredResponse(const MeasuredCurve& curve, MeasuredKind kind
   level_.resize(n);
   for (size_t i = 0; i < n; ++i) {
     logF_[i] = std::log(static_cast<double>(curve.frequency[i]));
-    level_[i] = curve.value[i];
+    // An impedance is interpolated as ln |Z|: a resonance peak then bends
+    // less between the points than in ohms.
+    level_[i] = kind == MeasuredKind::Zma ? std::log(static_cast<double>(curve.value[i]))
+                                          : curve.value[i];
   }
   if (!derivePhase && curve.phase.size() == n) {
     // Each step is taken as the shortest turn, whatever range the file wraps
@@ -37,23 +40,61 @@ MeasuredResponse::MeasuredResponse(const MeasuredCurve& curve, MeasuredKind kind
     }
     for (double& p : phase_) p *= kPi / 180.0;
   }
+  // The slopes of the outermost third of an octave, in the unit of level_
+  // per unit of ln f.
+  const double span = std::min(kThirdOctave, logF_.back() - logF_.front());
+  const double high = (level_.back() - Interpolate(level_, logF_.back() - span)) / span;
   if (kind_ == MeasuredKind::Frd) {
-    const double span = std::min(kThirdOctave, logF_.back() - logF_.front());
-    lowSlope_ = (Interpolate(level_, logF_.front() + span) - level_.front()) / span;
-    highSlope_ = (level_.back() - Interpolate(level_, logF_.back() - span)) / span;
-    lowSlope_ = std::max(lowSlope_, 0.0);
-    highSlope_ = std::min(highSlope_, 0.0);
+    const double low =
+        (Interpolate(level_, logF_.front() + span) - level_.front()) / span;
+    lowSlope_ = std::max(low, 0.0);
+    highSlope_ = std::min(high, 0.0);
   }
   if (phase_.empty()) {
+    if (kind_ == MeasuredKind::Frd) {
+      lowOrder_ = lowSlope_ * kNepersPerDb;
+      highOrder_ = -highSlope_ * kNepersPerDb;
+    } else {
+      // An impedance holds its ends on the grid, and below the band its
+      // phase is that of a level held too (a driver tends to its voice-coil
+      // resistance). Above it, the inductance of the voice coil keeps it
+      // rising, and holding would bend the phase of the whole upper band:
+      // there it goes on with its slope, of at most one order as the
+      // impedance of a passive network has.
+      highOrder_ = -std::clamp(high, -1.0, 1.0);
+    }
+    // Three octaves inside the band the slopes are within 2 per cent of
+    // their final value at its ends.
+    lowCornerHz_ = 8.0 * curve.frequency.front();
+    highCornerHz_ = 0.125 * curve.frequency.back();
     const double top = 2.0 * static_cast<double>(curve.frequency.back());
-    const bool frd = kind_ == MeasuredKind::Frd;
-    derived_.emplace(
-        [this, frd](double f) {
-          const double level = LevelAt(f);
-          return frd ? level * kNepersPerDb : std::log(level);
-        },
-        std::max(kMinimumPhaseNyquistHz, top));
+    derived_.emplace([this](double f) { return LnMagnitudeForPhase(f) - SlopesLnMagnitude(f); },
+                     std::max(kMinimumPhaseNyquistHz, top));
   }
+}
+
+double MeasuredResponse::LnMagnitudeForPhase(double f) const {
+  const double x = std::log(f);
+  const double scale = kind_ == MeasuredKind::Frd ? kNepersPerDb : 1.0;
+  if (x < logF_.front()) return level_.front() * scale + lowOrder_ * (x - logF_.front());
+  if (x > logF_.back()) return level_.back() * scale - highOrder_ * (x - logF_.back());
+  return Interpolate(level_, x) * scale;
+}
+
+// (s / (1 + s))^lowOrder_ with s = j f / lowCornerHz_, times
+// (1 + s)^-highOrder_ with s = j f / highCornerHz_: minimum phase, with the
+// slopes of the extension far from the band.
+double MeasuredResponse::SlopesLnMagnitude(double f) const {
+  const double low = f / lowCornerHz_;
+  const double high = f / highCornerHz_;
+  return lowOrder_ * (std::log(low) - 0.5 * std::log1p(low * low)) -
+         highOrder_ * 0.5 * std::log1p(high * high);
+}
+
+double MeasuredResponse::SlopesPhase(double f) const {
+  const double low = f / lowCornerHz_;
+  const double high = f / highCornerHz_;
+  return lowOrder_ * (0.5 * kPi - std::atan(low)) - highOrder_ * std::atan(high);
 }
 
 double MeasuredResponse::Interpolate(const std::vector<double>& values,
@@ -71,12 +112,13 @@ double MeasuredResponse::LevelAt(double f) const {
   if (kind_ == MeasuredKind::Frd) {
     if (x < logF_.front()) return level_.front() + lowSlope_ * (x - logF_.front());
     if (x > logF_.back()) return level_.back() + highSlope_ * (x - logF_.back());
+    return Interpolate(level_, x);
   }
-  return Interpolate(level_, x);
+  return std::exp(Interpolate(level_, x));
 }
 
 double MeasuredResponse::PhaseAt(double f) const {
-  if (derived_) return derived_->At(f);
+  if (derived_) return derived_->At(f) + SlopesPhase(f);
   return Interpolate(phase_, std::log(f));
 }
 

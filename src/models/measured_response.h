@@ -7,7 +7,8 @@
 // slope of the outermost third of an octave of the data, but never rises
 // away from the band; a ZMA holds its end values; a phase from the file holds
 // its end values. A derived phase is the minimum phase of the level so
-// extended, computed once when the response is made.
+// extended (for a ZMA, of its magnitude going on with the slopes of its
+// ends, at most one order), computed once when the response is made.
 #ifndef ZEPHON_MODELS_MEASURED_RESPONSE_H_
 #define ZEPHON_MODELS_MEASURED_RESPONSE_H_
 
@@ -36,6 +37,15 @@ class MeasuredResponse {
   // beyond them.
   double Interpolate(const std::vector<double>& values, double logF) const;
 
+  // A derived phase is the minimum phase of the level without the slopes
+  // that the extension ends in, which leaves a level that is flat far from
+  // the band and so sampled without a jump at 0 Hz and at the Nyquist
+  // frequency; the slopes' own phase, known in closed form, is added back.
+  double SlopesLnMagnitude(double f) const;
+  // ln |H| at f, its ends going on with the slopes of the derived phase.
+  double LnMagnitudeForPhase(double f) const;
+  double SlopesPhase(double f) const;
+
   MeasuredKind kind_;
   std::vector<double> logF_;
   std::vector<double> level_;
@@ -43,6 +53,11 @@ class MeasuredResponse {
   // FRD: dB per unit of ln f beyond each end, already limited to never rise.
   double lowSlope_ = 0.0;
   double highSlope_ = 0.0;
+  // The slopes in nepers per unit of ln f, for a derived phase.
+  double lowOrder_ = 0.0;
+  double highOrder_ = 0.0;
+  double lowCornerHz_ = 1.0;
+  double highCornerHz_ = 1.0;
   std::optional<MinimumPhase> derived_;
 };
 

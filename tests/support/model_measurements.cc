@@ -1,0 +1,105 @@
+#include "support/model_measurements.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "circuit/complex_arithmetic.h"
+#include "description/data_reader.h"
+#include "description/line_source.h"
+#include "description/response_store.h"
+#include "description/sample_data.h"
+#include "models/driver_functions.h"
+
+namespace zephon {
+namespace {
+
+double PhaseDegrees(Complex z) {
+  return std::atan2(static_cast<double>(z.im), static_cast<double>(z.re)) * 180.0 /
+         3.14159265358979323846;
+}
+
+}  // namespace
+
+std::vector<double> FractionalOctaves(double low, double high, int perOctave) {
+  std::vector<double> f;
+  for (int k = 0;; ++k) {
+    const double value = low * std::pow(2.0, static_cast<double>(k) / perOctave);
+    if (value > high * (1.0 + 1e-9)) break;
+    f.push_back(value);
+  }
+  return f;
+}
+
+ModelCurve ComputeModelCurve(const SystemDescription& description, int driver,
+                             const std::vector<double>& frequencies) {
+  SystemDescription d = description;
+  d.inputVoltage = 2.83f;
+  auto store = std::make_unique<ResponseStore>();
+  ModelCurve curve;
+  SilentProgress progress;
+  ComputationIssues issues;
+  // The store holds 101 points: the frequencies go through it in chunks.
+  for (size_t start = 0; start < frequencies.size(); start += kMaxFrequencyPoints) {
+    const size_t count = std::min<size_t>(kMaxFrequencyPoints, frequencies.size() - start);
+    for (size_t i = 0; i < count; ++i)
+      store->frequency[i + 1] = static_cast<float>(frequencies[start + i]);
+    ComputeDriverImpedances(d, *store, static_cast<int>(count), progress, issues);
+    ComputeDriverSoundPressures(d, *store, static_cast<int>(count), progress, issues);
+    for (size_t i = 0; i < count; ++i) {
+      const Complex y = store->driverAdmittance[i + 1][driver];
+      curve.frequency.push_back(frequencies[start + i]);
+      curve.spl.push_back(store->driverSpl[i + 1][driver]);
+      curve.impedance.push_back(ComplexOp({1.0f, 0.0f}, '/', y));
+    }
+  }
+  return curve;
+}
+
+std::string FrdText(const ModelCurve& curve, bool withPhase, const std::string& title) {
+  std::string text = "* " + title + "\n";
+  text += withPhase ? "Freq(Hz)  SPL(dB)  Phase(degrees)\n" : "Freq(Hz)  SPL(dB)\n";
+  char line[96];
+  for (size_t i = 0; i < curve.frequency.size(); ++i) {
+    const Complex p = curve.spl[i];
+    const double db = 20.0 * std::log10(std::hypot(double{p.re}, double{p.im}));
+    if (withPhase) {
+      std::snprintf(line, sizeof line, "%.6g\t%.4f\t%.3f\n", curve.frequency[i], db,
+                    PhaseDegrees(p));
+    } else {
+      std::snprintf(line, sizeof line, "%.6g\t%.4f\n", curve.frequency[i], db);
+    }
+    text += line;
+  }
+  return text;
+}
+
+std::string ZmaText(const ModelCurve& curve, const std::string& title) {
+  std::string text = "* " + title + "\nFreq(Hz)  Impedance(ohms)  Phase(degrees)\n";
+  char line[96];
+  for (size_t i = 0; i < curve.frequency.size(); ++i) {
+    const Complex z = curve.impedance[i];
+    std::snprintf(line, sizeof line, "%.6g\t%.5f\t%.3f\n", curve.frequency[i],
+                  std::hypot(double{z.re}, double{z.im}), PhaseDegrees(z));
+    text += line;
+  }
+  return text;
+}
+
+bool DescribeText(const std::string& text, SystemDescription& description) {
+  auto store = std::make_unique<ResponseStore>();
+  for (int i = 1; i <= kMaxFrequencyPoints; ++i) store->weighting[i] = 1.0f;
+  TextLineSource source(text);
+  ReadingReport report;
+  const ReadOutcome outcome =
+      ReadDataFile(description, *store, source, {"MODEL.DAT", "", 50}, report);
+  return outcome.errorCount == 0;
+}
+
+std::string SampleText() {
+  std::string text;
+  for (int k = 1; k <= kSampleLineCount; ++k) text += std::string(SampleLine(k).text) + "\n";
+  return text;
+}
+
+}  // namespace zephon

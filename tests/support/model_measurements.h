@@ -1,0 +1,45 @@
+// Measurement files made from the program's own driver models, for the tests
+// of measured drivers and for the example files: a driver's sound pressure
+// (at 1 m for 2.83 V) and impedance computed at any frequencies, written as
+// FRD and ZMA text the way measuring programs write them.
+#ifndef ZEPHON_TESTS_SUPPORT_MODEL_MEASUREMENTS_H_
+#define ZEPHON_TESTS_SUPPORT_MODEL_MEASUREMENTS_H_
+
+#include <string>
+#include <vector>
+
+#include "description/complex.h"
+#include "description/system_description.h"
+
+namespace zephon {
+
+// The driver functions of one driver of a description, frequencies in Hz.
+struct ModelCurve {
+  std::vector<double> frequency;
+  std::vector<Complex> spl;        // linear pressure; ToDecibels gives dB
+  std::vector<Complex> impedance;  // ohms
+};
+
+// frequencies from low up to at most high, perOctave to the octave.
+std::vector<double> FractionalOctaves(double low, double high, int perOctave);
+
+// The models of `driver` in `description` at the frequencies, with the drive
+// level set to 2.83 V (the reference of an FRD file).
+ModelCurve ComputeModelCurve(const SystemDescription& description, int driver,
+                             const std::vector<double>& frequencies);
+
+// The text of an FRD (level in dB and, withPhase, phase wrapped to
+// -180..180 degrees) or a ZMA file (ohms and degrees), a heading first.
+std::string FrdText(const ModelCurve& curve, bool withPhase, const std::string& title);
+std::string ZmaText(const ModelCurve& curve, const std::string& title);
+
+// The description of a data file's text, read without a screen; false when
+// the reading reported errors (the validity check is not asked for).
+bool DescribeText(const std::string& text, SystemDescription& description);
+
+// The built-in sample data set as text.
+std::string SampleText();
+
+}  // namespace zephon
+
+#endif  // ZEPHON_TESTS_SUPPORT_MODEL_MEASUREMENTS_H_
