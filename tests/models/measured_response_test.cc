@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "circuit/complex_arithmetic.h"
+#include "base/complex_arithmetic.h"
 #include "description/data_reader.h"
 #include "description/line_source.h"
 #include "models/driver_functions.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "circuit/complex_arithmetic.h"
+#include "base/complex_arithmetic.h"
 #include "description/data_reader.h"
 #include "description/line_source.h"
 #include "description/response_store.h"

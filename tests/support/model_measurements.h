@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "description/complex.h"
+#include "base/complex.h"
 #include "description/system_description.h"
 
 namespace zephon {
