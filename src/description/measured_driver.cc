@@ -1,6 +1,7 @@
 #include "description/measured_driver.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string_view>
 
 #include "description/measurement_file.h"
@@ -138,7 +139,11 @@ void ReadMeasuredSubmodule(ReaderState& state, MeasuredKind kind,
     return;
   }
   SystemDescription& d = state.description;
-  const std::string path = ResolveMeasurementPath(line.name, directory);
+  // "a//b" and "a/./b" name one file, read once.
+  const std::string path =
+      std::filesystem::path(ResolveMeasurementPath(line.name, directory))
+          .lexically_normal()
+          .string();
   int curve = FindCurve(d, path);
   if (curve < 0) curve = ReadCurve(state, kind, line.name, path, band);
   if (curve < 0) return;
