@@ -118,8 +118,6 @@ TEST(MeasuredResponse, ModelFilesReadBackAsTheModel) {
     EXPECT_LT(worstDegrees, 0.5);
     EXPECT_LT(worstOhmsDb, 0.05);
     EXPECT_LT(worstOhmsDegrees, model.impedanceDegrees);
-    std::printf("1/24-octave read-back: %.4f dB %.3f deg, impedance %.4f dB %.3f deg\n",
-                worstDb, worstDegrees, worstOhmsDb, worstOhmsDegrees);
   }
 }
 
@@ -168,7 +166,6 @@ TEST(MeasuredResponse, MinimumPhaseOfAMagnitudeOnlyFileIsTheModelPhase) {
     }
     EXPECT_LT(worst, 3.0);
     EXPECT_LT(worstOhms, 3.0);
-    std::printf("minimum phase: %.3f deg, impedance %.3f deg\n", worst, worstOhms);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 
 #include "base/complex_arithmetic.h"
@@ -100,6 +101,43 @@ std::string SampleText() {
   std::string text;
   for (int k = 1; k <= kSampleLineCount; ++k) text += std::string(SampleLine(k).text) + "\n";
   return text;
+}
+
+std::string MeasuredSampleText(const std::string& woofer, const std::string& tweeter) {
+  std::string text;
+  bool inDriver = false;
+  const std::string* names[] = {&woofer, &tweeter};
+  int driver = 0;
+  for (int k = 1; k <= kSampleLineCount; ++k) {
+    const std::string line(SampleLine(k).text);
+    if (line.starts_with("DRIVER")) {
+      inDriver = true;
+      text += line + "\n" + std::string(SampleLine(++k).text) + "\n";
+      const std::string& name = *names[driver++];
+      text += "SOUND PRESSURE\nFRD " + name + ".frd\nIMPEDANCE\nZMA " + name + ".zma\n";
+      continue;
+    }
+    if (inDriver && line != "!") continue;
+    inDriver = false;
+    text += line + "\n";
+  }
+  return text;
+}
+
+void WriteSampleMeasurements(const std::string& dir, const std::string& woofer,
+                             const std::string& tweeter, int perOctave) {
+  SystemDescription d;
+  DescribeText(SampleText(), d);
+  const std::vector<double> f = FractionalOctaves(20.0, 20000.0, perOctave);
+  const std::string* names[] = {&woofer, &tweeter};
+  for (int driver = 1; driver <= 2; ++driver) {
+    const ModelCurve curve = ComputeModelCurve(d, driver, f);
+    const std::string& name = *names[driver - 1];
+    const std::string title = d.driverDescriptions[driver] + " of the sample, from its models, 1/" +
+                              std::to_string(perOctave) + " octave";
+    std::ofstream(dir + name + ".frd", std::ios::binary) << FrdText(curve, true, title + ", 2.83 V at 1 m");
+    std::ofstream(dir + name + ".zma", std::ios::binary) << ZmaText(curve, title);
+  }
 }
 
 }  // namespace zephon

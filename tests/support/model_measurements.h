@@ -40,6 +40,17 @@ bool DescribeText(const std::string& text, SystemDescription& description);
 // The built-in sample data set as text.
 std::string SampleText();
 
+// The sample with each driver's SOUND PRESSURE and IMPEDANCE sections
+// replaced by "FRD <name>.frd" and "ZMA <name>.zma" for the names given
+// (woofer first, tweeter second).
+std::string MeasuredSampleText(const std::string& woofer, const std::string& tweeter);
+
+// Writes <name>.frd and <name>.zma for both drivers of the sample, from its
+// own models, into dir (ending in '/'), perOctave points an octave from 20 Hz
+// to 20 kHz.
+void WriteSampleMeasurements(const std::string& dir, const std::string& woofer,
+                             const std::string& tweeter, int perOctave);
+
 }  // namespace zephon
 
 #endif  // ZEPHON_TESTS_SUPPORT_MODEL_MEASUREMENTS_H_

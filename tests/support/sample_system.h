@@ -17,8 +17,9 @@ namespace zephon {
 
 // Reads the data file `text` into app (grid fMin..fMax, LOG, `subintervals`)
 // and computes its transfer functions; true when it read valid and computed.
+// Measured files are taken relative to directory.
 inline bool LoadSystem(App& app, const std::string& text, float fMin, float fMax,
-                       int subintervals) {
+                       int subintervals, const std::string& directory = "") {
   AnalysisSettings& a = app.settings.analysis;
   a.fMin = fMin;
   a.fMax = fMax;
@@ -29,7 +30,7 @@ inline bool LoadSystem(App& app, const std::string& text, float fMin, float fMax
   TextLineSource source(text);
   ReadingReport report;
   const ReadOutcome outcome = ReadDataFile(app.description, app.store, source,
-                                           {"DEMO.DAT", "", a.pointCount}, report);
+                                           {"DEMO.DAT", directory, a.pointCount}, report);
   if (outcome.errorCount != 0 || !app.description.dataValid) return false;
   SilentProgress progress;
   ComputationIssues issues;

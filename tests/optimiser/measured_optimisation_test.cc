@@ -1,0 +1,56 @@
+// The sample's drivers replaced by FRD and ZMA files made from their own
+// models: the optimiser finds the same crossover as on the models.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "optimiser/circuit_objectives.h"
+#include "optimiser/circuit_variables.h"
+#include "optimiser/optimiser.h"
+#include "support/model_measurements.h"
+#include "support/sample_system.h"
+#include "support/scripted_app.h"
+#include "support/temp_dir.h"
+
+namespace zephon {
+namespace {
+
+// Optimises app for sound pressure down to its least error (a target of 0, so
+// that where a run stops does not hang on when it first met a target), then
+// computes the circuit with the values found.
+OptimiseResult OptimiseAndRecompute(App& app) {
+  SplObjective objective(app.description, app.store, app.settings.analysis.pointCount);
+  SilentOptimiserProgress progress;
+  const OptimiseOptions options{app.description.variableCount,
+                                app.settings.analysis.pointCount,
+                                0.0f, 300};
+  const OptimiseResult result = Optimise(objective, progress, options, app.store.weighting);
+  SilentProgress silent;
+  ComputationIssues issues;
+  ComputeCircuitFunctions(app.description, app.store, app.settings.analysis.pointCount,
+                          silent, issues);
+  return result;
+}
+
+TEST(MeasuredOptimisation, FilesFromTheModelsOptimiseAsTheModels) {
+  TempDir dir;
+  WriteSampleMeasurements(dir.path, "woofer", "tweeter", 24);
+  ScriptedApp model, measured;
+  ASSERT_TRUE(LoadSample(model.app));
+  ASSERT_TRUE(LoadSystem(measured.app, MeasuredSampleText("woofer", "tweeter"), 1000.0f,
+                         20000.0f, 20, dir.path));
+  ASSERT_EQ(measured.app.description.measuredEntries.size(), 4u);
+  const OptimiseResult a = OptimiseAndRecompute(model.app);
+  const OptimiseResult b = OptimiseAndRecompute(measured.app);
+  EXPECT_EQ(a.stop, b.stop);
+  const int n = model.app.settings.analysis.pointCount;
+  double worst = 0.0;
+  for (int k = 1; k <= n; ++k) {
+    worst = std::max(worst, std::fabs(double{model.app.store.totalSpl[k][0]} -
+                                      measured.app.store.totalSpl[k][0]));
+  }
+  EXPECT_LT(worst, 0.05);
+}
+
+}  // namespace
+}  // namespace zephon
