@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "optimiser/circuit_objectives.h"
 #include "optimiser/circuit_variables.h"
@@ -18,12 +21,11 @@ namespace {
 // Optimises app for sound pressure down to its least error (a target of 0, so
 // that where a run stops does not hang on when it first met a target), then
 // computes the circuit with the values found.
-OptimiseResult OptimiseAndRecompute(App& app) {
+OptimiseResult OptimiseAndRecompute(App& app, float target = 0.0f) {
   SplObjective objective(app.description, app.store, app.settings.analysis.pointCount);
   SilentOptimiserProgress progress;
   const OptimiseOptions options{app.description.variableCount,
-                                app.settings.analysis.pointCount,
-                                0.0f, 300};
+                                app.settings.analysis.pointCount, target, 300};
   const OptimiseResult result = Optimise(objective, progress, options, app.store.weighting);
   SilentProgress silent;
   ComputationIssues issues;
@@ -50,6 +52,30 @@ TEST(MeasuredOptimisation, FilesFromTheModelsOptimiseAsTheModels) {
                                       measured.app.store.totalSpl[k][0]));
   }
   EXPECT_LT(worst, 0.05);
+}
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+const std::string kExample = std::string(ZEPHON_SOURCE_DIR) + "/examples/measured/";
+
+// The example's files are the ones its program makes from the sample's
+// models, and its design optimises to the default 0.5 dB as the sample does.
+TEST(MeasuredOptimisation, TheExampleIsMadeFromTheModelsAndOptimises) {
+  TempDir dir;
+  WriteSampleMeasurements(dir.path, "woofer", "tweeter", 48);
+  for (const char* name : {"woofer.frd", "woofer.zma", "tweeter.frd", "tweeter.zma"}) {
+    EXPECT_EQ(ReadWhole(kExample + name), ReadWhole(dir.path + name)) << name;
+  }
+  ScriptedApp example;
+  ASSERT_TRUE(LoadSystem(example.app, ReadWhole(kExample + "two-way.dat"), 1000.0f,
+                         20000.0f, 20, kExample));
+  const OptimiseResult result =
+      OptimiseAndRecompute(example.app, example.app.settings.analysis.allowableSplError);
+  EXPECT_EQ(result.stop, OptimiseStop::Converged);
+  EXPECT_LE(std::sqrt(result.bestSquares), 0.5f);
 }
 
 }  // namespace
