@@ -50,15 +50,19 @@ std::string ParseLine(std::string& text, float point[3], bool& hasPhase) {
 
 std::vector<std::string_view> SplitFields(std::string_view text,
                                           std::string_view separators) {
+  // A table of the separators: a search of them for every character would
+  // cost a large file more than its conversion to numbers.
+  bool separator[256] = {};
+  for (char c : separators) separator[static_cast<unsigned char>(c)] = true;
+  const auto isSeparator = [&](char c) { return separator[static_cast<unsigned char>(c)]; };
   std::vector<std::string_view> fields;
   size_t i = 0;
   while (i < text.size()) {
-    const size_t start = text.find_first_not_of(separators, i);
-    if (start == std::string_view::npos) break;
-    size_t end = text.find_first_of(separators, start);
-    if (end == std::string_view::npos) end = text.size();
-    fields.push_back(text.substr(start, end - start));
-    i = end;
+    while (i < text.size() && isSeparator(text[i])) ++i;
+    if (i == text.size()) break;
+    const size_t start = i;
+    while (i < text.size() && !isSeparator(text[i])) ++i;
+    fields.push_back(text.substr(start, i - start));
   }
   return fields;
 }
