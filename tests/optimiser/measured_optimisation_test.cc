@@ -22,11 +22,12 @@ namespace {
 // that where a run stops does not hang on when it first met a target), then
 // computes the circuit with the values found.
 OptimiseResult OptimiseAndRecompute(App& app, float target = 0.0f) {
-  SplObjective objective(app.description, app.store, app.settings.analysis.pointCount);
+  SplObjective objective(app.description, app.store, app.settings.analysis.pointCount,
+                         app.store.weighting);
   SilentOptimiserProgress progress;
   const OptimiseOptions options{app.description.variableCount,
                                 app.settings.analysis.pointCount, target, 300};
-  const OptimiseResult result = Optimise(objective, progress, options, app.store.weighting);
+  const OptimiseResult result = Optimise(objective, progress, options);
   SilentProgress silent;
   ComputationIssues issues;
   ComputeCircuitFunctions(app.description, app.store, app.settings.analysis.pointCount,
