@@ -56,7 +56,8 @@ struct Bench {
     settings.analysis.subintervals = 100;
     settings.analysis.pointCount = 101;
     RebuildFrequencyGrid(settings.analysis, store->frequency, store->weighting);
-    for (int k = 1; k <= kSampleLineCount; ++k) sample += std::string(SampleLine(k).text) + "\n";
+    for (int k = 1; k <= kSampleLineCount; ++k)
+      sample += std::string(SampleLine(k).text) + "\n";
   }
   ~Bench() { std::filesystem::remove_all(dir); }
 

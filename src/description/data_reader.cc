@@ -232,8 +232,10 @@ void ReadSubmodule(ReaderState& state, ResponseStore& store, const MeasuredFiles
   if (keyword == "IND") return ReadComponent(state, ComponentKind::Ind);
   if (keyword == "RAB") return ReadRab(state);
   if (keyword == "SPK") return ReadSpk(state);
-  if (keyword == "FRD") return ReadMeasuredSubmodule(state, MeasuredKind::Frd, directory, files.band);
-  if (keyword == "ZMA") return ReadMeasuredSubmodule(state, MeasuredKind::Zma, directory, files.band);
+  if (keyword == "FRD")
+    return ReadMeasuredSubmodule(state, MeasuredKind::Frd, directory, files.band);
+  if (keyword == "ZMA")
+    return ReadMeasuredSubmodule(state, MeasuredKind::Zma, directory, files.band);
   ReportError(state, "Unrecognised data encountered");
 }
 

@@ -111,10 +111,10 @@ void ReadExperimentalFile(ReaderState& state, ResponseStore& store,
   std::vector<size_t> kept;
   if (points.frequency.size() > room) {
     kept = room >= 2 ? ThinnedIndices(points.frequency, room) : std::vector<size_t>{0};
-    ReportNotice(state, FileMessage("", name,
-                                    " thinned from " +
-                                        std::to_string(points.frequency.size()) +
-                                        " to " + std::to_string(kept.size()) + " points"));
+    ReportNotice(state,
+                 FileMessage("", name,
+                             " thinned from " + std::to_string(points.frequency.size()) +
+                                 " to " + std::to_string(kept.size()) + " points"));
   } else {
     for (size_t i = 0; i < points.frequency.size(); ++i) kept.push_back(i);
   }
@@ -123,7 +123,8 @@ void ReadExperimentalFile(ReaderState& state, ResponseStore& store,
     StorePoint(d, store, point);
   }
   if (d.experimentalSets.back().count == 0) {
-    if (reading.badLines == 0) ReportError(state, FileMessage("No data points in ", name, ""));
+    if (reading.badLines == 0)
+      ReportError(state, FileMessage("No data points in ", name, ""));
     d.experimentalSets.pop_back();
   }
 }

@@ -114,8 +114,9 @@ int ReadCurve(ReaderState& state, MeasuredKind kind, const std::string& name,
   const float first = curve.frequency.front();
   const float last = curve.frequency.back();
   if (band.low <= band.high && (band.low < first || band.high > last)) {
-    ReportNotice(state,
-                 FileMessage("", name, " covers " + Hertz(first) + " to " + Hertz(last) + " Hz"));
+    ReportNotice(
+        state,
+        FileMessage("", name, " covers " + Hertz(first) + " to " + Hertz(last) + " Hz"));
   }
   d.measuredCurves.push_back(std::move(curve));
   return static_cast<int>(d.measuredCurves.size()) - 1;
@@ -129,8 +130,8 @@ void ReadMeasuredSubmodule(ReaderState& state, MeasuredKind kind,
   const std::string_view keyword = frd ? "FRD" : "ZMA";
   const ModuleKind module = frd ? ModuleKind::SoundPressure : ModuleKind::Impedance;
   if (state.module != module) {
-    ReportError(state, frd ? "FRD belongs under SOUND PRESSURE"
-                           : "ZMA belongs under IMPEDANCE");
+    ReportError(state,
+                frd ? "FRD belongs under SOUND PRESSURE" : "ZMA belongs under IMPEDANCE");
     return;
   }
   const MeasuredLine line = ParseMeasuredLine(state.typedLine, keyword);

@@ -54,7 +54,9 @@ std::vector<std::string_view> SplitFields(std::string_view text,
   // cost a large file more than its conversion to numbers.
   bool separator[256] = {};
   for (char c : separators) separator[static_cast<unsigned char>(c)] = true;
-  const auto isSeparator = [&](char c) { return separator[static_cast<unsigned char>(c)]; };
+  const auto isSeparator = [&](char c) {
+    return separator[static_cast<unsigned char>(c)];
+  };
   std::vector<std::string_view> fields;
   size_t i = 0;
   while (i < text.size()) {
@@ -78,7 +80,8 @@ PointFields ParsePointFields(const std::vector<std::string_view>& fields,
   return PointFields::Point;
 }
 
-std::string ResolveMeasurementPath(const std::string& name, const std::string& directory) {
+std::string ResolveMeasurementPath(const std::string& name,
+                                   const std::string& directory) {
   if (name.starts_with('/')) return name;
   if (name.starts_with("~/")) {
     const char* home = std::getenv("HOME");

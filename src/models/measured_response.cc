@@ -68,8 +68,9 @@ MeasuredResponse::MeasuredResponse(const MeasuredCurve& curve, MeasuredKind kind
     lowCornerHz_ = 8.0 * curve.frequency.front();
     highCornerHz_ = 0.125 * curve.frequency.back();
     const double top = 2.0 * static_cast<double>(curve.frequency.back());
-    derived_.emplace([this](double f) { return LnMagnitudeForPhase(f) - SlopesLnMagnitude(f); },
-                     std::max(kMinimumPhaseNyquistHz, top));
+    derived_.emplace(
+        [this](double f) { return LnMagnitudeForPhase(f) - SlopesLnMagnitude(f); },
+        std::max(kMinimumPhaseNyquistHz, top));
   }
 }
 
@@ -125,7 +126,8 @@ double MeasuredResponse::PhaseAt(double f) const {
 Factor MeasuredResponse::At(double f) const {
   if (!(f > 0.0)) return std::nullopt;
   const double level = LevelAt(f);
-  const double magnitude = kind_ == MeasuredKind::Frd ? std::exp(level * kNepersPerDb) : level;
+  const double magnitude =
+      kind_ == MeasuredKind::Frd ? std::exp(level * kNepersPerDb) : level;
   const double phase = PhaseAt(f);
   return Checked({static_cast<float>(magnitude * std::cos(phase)),
                   static_cast<float>(magnitude * std::sin(phase))});

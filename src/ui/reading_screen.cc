@@ -45,8 +45,8 @@ void ConsoleReadingReport::LineNumber(int lineNumber) {
   app_.console.Write(std::to_string(lineNumber));
 }
 
-void ConsoleReadingReport::ListLine(const std::string& prefix,
-                                    const std::string& message, int lineNumber) {
+void ConsoleReadingReport::ListLine(const std::string& prefix, const std::string& message,
+                                    int lineNumber) {
   if (listed_ >= kMaxShownErrors) return;
   ++listed_;
   Console& console = app_.console;

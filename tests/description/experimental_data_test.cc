@@ -195,7 +195,8 @@ TEST(ExperimentalData, FilesWithMorePointsThanTheRoomAreThinned) {
   TempDir dir;
   std::string big;
   for (int k = 0; k < 480; ++k) {
-    big += std::to_string(20.0 * std::pow(2.0, k / 48.0)) + " " + std::to_string(k) + "\n";
+    big +=
+        std::to_string(20.0 * std::pow(2.0, k / 48.0)) + " " + std::to_string(k) + "\n";
   }
   dir.Write("big.frd", big);
   std::string inline250 = "EXPERIMENTAL SPL\n";
@@ -206,7 +207,8 @@ TEST(ExperimentalData, FilesWithMorePointsThanTheRoomAreThinned) {
     std::string notice;
   };
   const std::vector<Case> cases = {
-      {"EXPERIMENTAL SPL big.frd\n", 300, "big.frd thinned from 480 to 300 points in line 1"},
+      {"EXPERIMENTAL SPL big.frd\n", 300,
+       "big.frd thinned from 480 to 300 points in line 1"},
       {inline250 + "EXPERIMENTAL IMPEDANCE big.frd\n", 50,
        "big.frd thinned from 480 to 50 points in line 252"},
   };
@@ -216,9 +218,11 @@ TEST(ExperimentalData, FilesWithMorePointsThanTheRoomAreThinned) {
     EXPECT_EQ(r->report.notices, std::vector<std::string>{c.notice});
     const ExperimentalSet& set = r->description.experimentalSets.back();
     ASSERT_EQ(set.count, c.kept);
-    const int start = ExperimentalSetStart(r->description,
-                                           static_cast<int>(r->description.experimentalSets.size()));
-    const auto f = [&](int i) { return double{r->store.experimentalFrequency[start + i]}; };
+    const int start = ExperimentalSetStart(
+        r->description, static_cast<int>(r->description.experimentalSets.size()));
+    const auto f = [&](int i) {
+      return double{r->store.experimentalFrequency[start + i]};
+    };
     EXPECT_FLOAT_EQ(f(0), 20.0f);
     EXPECT_EQ(r->store.experimentalValue[start + c.kept - 1], 479.0f);
     // Steps in log frequency as even as the file's own 1/48 octave allows.

@@ -31,10 +31,13 @@ std::unique_ptr<Reading> ReadWithGrid(const std::string& text, const std::string
 
 TEST(MeasuredDriver, NamesOptionsAndOneReadingPerFile) {
   TempDir dir;
-  dir.Write("My Woofer.frd", "* REW export\nFreq(Hz) SPL(dB) Phase(degrees)\n"
-                             "20 80 170\n200 90 10\n20000 88 -80\n");
-  dir.Write("woofer.zma", "\xEF\xBB\xBF" "Freq\tOhms\tDeg\r\n0 6.0 0\r\n10\t6.1\t1\r\n"
-                          "100;7,5;20,5;0.99\r\n30000, 20, 60\r\n");
+  dir.Write("My Woofer.frd",
+            "* REW export\nFreq(Hz) SPL(dB) Phase(degrees)\n"
+            "20 80 170\n200 90 10\n20000 88 -80\n");
+  dir.Write("woofer.zma",
+            "\xEF\xBB\xBF"
+            "Freq\tOhms\tDeg\r\n0 6.0 0\r\n10\t6.1\t1\r\n"
+            "100;7,5;20,5;0.99\r\n30000, 20, 60\r\n");
   dir.Write("level.frd", "20 70\n20000 70\n");
   const std::string home = getenv("HOME") != nullptr ? getenv("HOME") : "";
   setenv("HOME", dir.path.c_str(), 1);
@@ -42,7 +45,8 @@ TEST(MeasuredDriver, NamesOptionsAndOneReadingPerFile) {
       "DRIVER 2\nWoofer\nSOUND PRESSURE\nFRD \"My Woofer.frd\" ! measured\n"
       "IMPEDANCE\nzma woofer.zma minimum\n"
       "DRIVER 3\nTwin\nSOUND PRESSURE\nFRD \"~/My Woofer.frd\"\nFRD level.frd\n"
-      "FRD \"" + dir.path + "My Woofer.frd\" MINIMUM c same file\n",
+      "FRD \"" +
+          dir.path + "My Woofer.frd\" MINIMUM c same file\n",
       dir.path);
   setenv("HOME", home.c_str(), 1);
   const SystemDescription& d = r->description;
@@ -126,7 +130,8 @@ TEST(MeasuredDriver, BadInputIsReportedAndMakesNoEntry) {
       {"FRD binary.frd", {"binary.frd is not a text file"}},
       {"FRD row.frd", {"Line 2 of row.frd: not a data point"}},
       {"IMPEDANCE\nZMA zero.zma",
-       {"Line 2 of zero.zma: impedance not above 0", "Line 3 of zero.zma: impedance not above 0"}},
+       {"Line 2 of zero.zma: impedance not above 0",
+        "Line 3 of zero.zma: impedance not above 0"}},
       {"IMPEDANCE\nFRD good.frd", {"FRD belongs under SOUND PRESSURE"}},
       {"ZMA good.frd", {"ZMA belongs under IMPEDANCE"}},
       {"FRD \"\"", {"FRD must be followed by a file name"}},
@@ -140,7 +145,8 @@ TEST(MeasuredDriver, BadInputIsReportedAndMakesNoEntry) {
     auto r = ReadWithGrid(text, dir.path);
     const int line = c.line.starts_with("IMPEDANCE") ? 5 : 4;
     std::vector<std::string> expected;
-    for (const std::string& e : c.errors) expected.push_back(e + " in line " + std::to_string(line));
+    for (const std::string& e : c.errors)
+      expected.push_back(e + " in line " + std::to_string(line));
     EXPECT_EQ(r->report.errors, expected);
     EXPECT_TRUE(r->description.measuredEntries.empty());
     EXPECT_TRUE(r->description.measuredCurves.empty());

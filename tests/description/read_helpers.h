@@ -27,7 +27,7 @@ struct RecordingReport : ReadingReport {
   void Invalid(int, const std::string& message) override { findings.push_back(message); }
   void EndCheck(int invalidCount) override { checkTotal = invalidCount; }
 
-  std::vector<std::string> errors;  // "message in line N"
+  std::vector<std::string> errors;   // "message in line N"
   std::vector<std::string> notices;  // "message in line N"
   std::vector<std::string> findings;
   bool help = false;

@@ -45,7 +45,8 @@ struct MeasuredSystem {
     const int n = static_cast<int>(grid.size());
     TextLineSource source(text);
     ReadingReport report;
-    errors = ReadDataFile(description, *store, source, {"M.DAT", dir, n}, report).errorCount;
+    errors =
+        ReadDataFile(description, *store, source, {"M.DAT", dir, n}, report).errorCount;
     SilentProgress progress;
     ComputeDriverImpedances(description, *store, n, progress, issues);
     ComputeDriverSoundPressures(description, *store, n, progress, issues);
@@ -99,8 +100,9 @@ TEST(MeasuredResponse, ModelFilesReadBackAsTheModel) {
     dir.Write("d.zma", ZmaText(file, "model"));
     const std::vector<double> grid = DefaultGrid();
     const ModelCurve expected = ComputeModelCurve(d, 1, grid);
-    MeasuredSystem m("DRIVER 1\nMeasured\nSOUND PRESSURE\nFRD d.frd\nIMPEDANCE\nZMA d.zma\n",
-                     dir.path, grid);
+    MeasuredSystem m(
+        "DRIVER 1\nMeasured\nSOUND PRESSURE\nFRD d.frd\nIMPEDANCE\nZMA d.zma\n", dir.path,
+        grid);
     ASSERT_EQ(m.errors, 0);
     EXPECT_FALSE(m.issues.Any());
     double worstDb = 0.0, worstDegrees = 0.0, worstOhmsDb = 0.0, worstOhmsDegrees = 0.0;
@@ -130,11 +132,13 @@ TEST(MeasuredResponse, MinimumPhaseOfAMagnitudeOnlyFileIsTheModelPhase) {
   };
   const Model models[] = {
       {"DRIVER 1\nClosed box\nSOUND PRESSURE\nSEN 88 DB\nACB 50 0.7 1.0\n"
-      "BUT 3000 4 LOWPASS\nIMPEDANCE\nICB 50 6.0 0.5E-3 3.0 0.5 1.0\n", 20.0},
+       "BUT 3000 4 LOWPASS\nIMPEDANCE\nICB 50 6.0 0.5E-3 3.0 0.5 1.0\n",
+       20.0},
       // A vented box's file must reach well below its two resonances.
       {"DRIVER 1\nVented box\nSOUND PRESSURE\nSEN 90 DB\nSVB 33.7 0.27 4.0 1.5 7.0\n"
-      "MPE 1000 2 3 DB\nBUT 2000 2 LOWPASS\n"
-      "IMPEDANCE\nIVB 33.7 6.10 6.63E-4 6.34 0.28 4.0 1.5 7.0\nMPE 420 3.95 1.175 LINEAR\n",
+       "MPE 1000 2 3 DB\nBUT 2000 2 LOWPASS\n"
+       "IMPEDANCE\nIVB 33.7 6.10 6.63E-4 6.34 0.28 4.0 1.5 7.0\nMPE 420 3.95 1.175 "
+       "LINEAR\n",
        5.0},
   };
   for (const Model& model : models) {
@@ -161,8 +165,8 @@ TEST(MeasuredResponse, MinimumPhaseOfAMagnitudeOnlyFileIsTheModelPhase) {
       worst = std::max(worst, PhaseDifference(Degrees(m.store->driverSpl[i + 1][1]),
                                               Degrees(expected.spl[i])));
 
-      worstOhms =
-          std::max(worstOhms, PhaseDifference(Degrees(z), Degrees(expected.impedance[i])));
+      worstOhms = std::max(worstOhms,
+                           PhaseDifference(Degrees(z), Degrees(expected.impedance[i])));
     }
     EXPECT_LT(worst, 3.0);
     EXPECT_LT(worstOhms, 3.0);
@@ -220,8 +224,8 @@ TEST(MeasuredResponse, ExtensionBeyondTheBand) {
     EXPECT_NEAR(PhaseDifference(r.PhaseAt(c.f) * 180.0 / kPi, c.phaseDegrees), 0.0, 1e-3);
     const Factor factor = r.At(c.f);
     ASSERT_TRUE(factor);
-    const double magnitude = c.kind == MeasuredKind::Frd ? std::pow(10.0, c.level / 20.0)
-                                                          : c.level;
+    const double magnitude =
+        c.kind == MeasuredKind::Frd ? std::pow(10.0, c.level / 20.0) : c.level;
     EXPECT_NEAR(std::hypot(double{factor->re}, double{factor->im}), magnitude,
                 1e-5 * magnitude);
   }

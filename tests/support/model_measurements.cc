@@ -42,7 +42,8 @@ ModelCurve ComputeModelCurve(const SystemDescription& description, int driver,
   ComputationIssues issues;
   // The store holds 101 points: the frequencies go through it in chunks.
   for (size_t start = 0; start < frequencies.size(); start += kMaxFrequencyPoints) {
-    const size_t count = std::min<size_t>(kMaxFrequencyPoints, frequencies.size() - start);
+    const size_t count =
+        std::min<size_t>(kMaxFrequencyPoints, frequencies.size() - start);
     for (size_t i = 0; i < count; ++i)
       store->frequency[i + 1] = static_cast<float>(frequencies[start + i]);
     ComputeDriverImpedances(d, *store, static_cast<int>(count), progress, issues);
@@ -99,7 +100,8 @@ bool DescribeText(const std::string& text, SystemDescription& description) {
 
 std::string SampleText() {
   std::string text;
-  for (int k = 1; k <= kSampleLineCount; ++k) text += std::string(SampleLine(k).text) + "\n";
+  for (int k = 1; k <= kSampleLineCount; ++k)
+    text += std::string(SampleLine(k).text) + "\n";
   return text;
 }
 
@@ -133,9 +135,11 @@ void WriteSampleMeasurements(const std::string& dir, const std::string& woofer,
   for (int driver = 1; driver <= 2; ++driver) {
     const ModelCurve curve = ComputeModelCurve(d, driver, f);
     const std::string& name = *names[driver - 1];
-    const std::string title = d.driverDescriptions[driver] + " of the sample, from its models, 1/" +
+    const std::string title = d.driverDescriptions[driver] +
+                              " of the sample, from its models, 1/" +
                               std::to_string(perOctave) + " octave";
-    std::ofstream(dir + name + ".frd", std::ios::binary) << FrdText(curve, true, title + ", 2.83 V at 1 m");
+    std::ofstream(dir + name + ".frd", std::ios::binary)
+        << FrdText(curve, true, title + ", 2.83 V at 1 m");
     std::ofstream(dir + name + ".zma", std::ios::binary) << ZmaText(curve, title);
   }
 }
