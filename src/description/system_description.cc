@@ -26,8 +26,7 @@ void Clear(SystemDescription& description) {
 
 int ExperimentalSetStart(const SystemDescription& description, int set) {
   int start = 1;
-  for (int k = 1; k < set && k <= static_cast<int>(description.experimentalSets.size());
-       ++k) {
+  for (int k = 1; k < set && k <= static_cast<int>(description.experimentalSets.size()); ++k) {
     start += description.experimentalSets[k - 1].count;
   }
   return start;

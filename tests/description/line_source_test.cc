@@ -39,10 +39,8 @@ struct TempDir {
 const std::string kLong = std::string(79, 'a') + "bc";  // 81 characters
 
 TEST(LineSource, FileAndTextLinesArePreparedAlike) {
-  const std::string contents =
-      "\xEF\xBB\xBF"
-      "CIRCUIT\r\nRES\t8 1\t2 F\r\n" +
-      kLong + "\r\n" + std::string(80, 'z') + "\r\n\r\nlast without end";
+  const std::string contents = "\xEF\xBB\xBF" "CIRCUIT\r\nRES\t8 1\t2 F\r\n" + kLong + "\r\n" +
+                               std::string(80, 'z') + "\r\n\r\nlast without end";
   const std::vector<std::string> expected = {
       "CIRCUIT", "RES 8 1 2 F",     std::string(79, 'a') + "b", std::string(80, 'z'),
       "",        "last without end"};
