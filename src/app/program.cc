@@ -75,7 +75,7 @@ bool StartUp(App& app, const std::string& dataFileName, ProgramOutcome& outcome)
   state.activeDirectory = state.currentDirectory;
   ApplyDefaultSettings(app.settings, state);
   LoadSavedSettings(app);
-  RebuildFrequencyGrid(app.settings.analysis, app.store.frequency, app.store.weighting);
+  RebuildFrequencyGrid(app.settings.analysis, app.grid, app.store.weighting);
   Clear(app.description);
   app.console.GotoXY(24, 25);
   app.console.Write("Press any key to continue.... ");

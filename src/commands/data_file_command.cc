@@ -26,7 +26,7 @@ void ReadFrom(App& app, LineSource& source, const std::string& shownName,
               const std::string& directory) {
   SetContentWindow(app, 1, 1);
   ConsoleReadingReport report(app);
-  const ReadRequest request{shownName, directory, app.settings.analysis.pointCount};
+  const ReadRequest request{shownName, directory, app.grid.count};
   ReadDataFile(app.description, app.store, source, request, report);
 }
 

@@ -80,7 +80,6 @@ void ReadComponent(ReaderState& state, ComponentKind kind) {
   component.value = state.values[1];
   if (kind == ComponentKind::Ind) component.resistance = state.values[4];
   component.variable = state.letter != 'F';
-  if (component.variable) ++d.variableCount;
   d.components.push_back(component);
   ++d.counts.components;
 }

@@ -86,7 +86,7 @@ TEST(StartUp, ABadConfigurationFileIsNamedAndTheDefaultsStay) {
   EXPECT_EQ(s.Row(25, 24, 53), "Press any key to continue.... ");
   EXPECT_EQ(s.app.state.configDirectory, config.Slashed());
   EXPECT_EQ(s.app.state.activeDirectory.back(), '/');
-  EXPECT_EQ(s.app.store.frequency[50], 20000.0f);
+  EXPECT_EQ(s.app.grid.frequency[50], 20000.0f);
   // The unusable file is kept beside, not lost to the save at exit.
   std::ifstream kept(config.File().string() + ".bad");
   std::string firstLine;
@@ -108,8 +108,8 @@ TEST(StartUp, AGoodConfigurationFileShapesTheGrid) {
   ProgramOutcome outcome;
   EXPECT_THROW(StartUp(s.app, "", outcome), ScriptExhausted);
   EXPECT_EQ(s.app.settings, saved);
-  EXPECT_FLOAT_EQ(s.app.store.frequency[2], 120.0f);
-  EXPECT_FLOAT_EQ(s.app.store.frequency[11], 1020.0f);
+  EXPECT_FLOAT_EQ(s.app.grid.frequency[2], 120.0f);
+  EXPECT_FLOAT_EQ(s.app.grid.frequency[11], 1020.0f);
   EXPECT_EQ(s.Row(21, 5, 74), std::string(70, ' ')) << "no notice";
 }
 
