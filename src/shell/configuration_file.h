@@ -46,10 +46,10 @@ bool SettingsWithinLimits(const Settings& settings);
 // Loads the file at path: "" on success (settings replaced), else a message
 // (settings untouched).
 std::string LoadConfiguration(const std::string& path, Settings& settings);
-// Writes the file at path through a temporary file in the same directory that
-// is then renamed over it, so a failure never leaves half a file. The
-// directory is created when missing; when path is a symbolic link, the file
-// it points to is replaced and the link stays. "" on success, else a message.
+// Writes the file at path whole or not at all (AtomicFile), so a failure
+// never leaves half a file. The directory is created when missing; when path
+// is a symbolic link, the file it points to is replaced and the link stays.
+// "" on success, else a message.
 std::string SaveConfiguration(const std::string& path, const Settings& settings);
 
 }  // namespace zephon
