@@ -20,7 +20,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/printer.h"
-#include "shell/app.h"
+#include "ui/app.h"
 
 namespace zephon {
 
