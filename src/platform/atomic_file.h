@@ -15,6 +15,10 @@
 //
 // A printer that is a plain file is not written here: a print job is
 // appended to it.
+//
+// The tests' build compiles in fault injection (libfiu): a failure point
+// named in kAtomicFileSteps, enabled with an errno value as its information,
+// makes that step fail as the system would.
 #ifndef ZEPHON_PLATFORM_ATOMIC_FILE_H_
 #define ZEPHON_PLATFORM_ATOMIC_FILE_H_
 
@@ -22,6 +26,10 @@
 #include <string_view>
 
 namespace zephon {
+
+inline constexpr const char* kAtomicFileSteps[] = {
+    "atomic_file/create", "atomic_file/mode",  "atomic_file/write",
+    "atomic_file/sync",   "atomic_file/close", "atomic_file/rename"};
 
 class AtomicFile {
  public:

@@ -264,6 +264,11 @@ void WriteToFile(png_structp png, png_bytep data, png_size_t length) {
 
 void FlushNothing(png_structp) {}
 
+// libpng's own handlers print on standard error, which would land in the
+// middle of the full-screen display: the failure is reported by its result.
+void FailQuietly(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void WarnQuietly(png_structp, png_const_charp) {}
+
 // Writes the picture's rows; false when libpng reports an error. libpng
 // reports it by a long jump back to the setjmp here, so this frame holds no
 // C++ object: the row buffer belongs to the caller.
@@ -298,7 +303,7 @@ bool WriteBlackWhitePng(const std::string& path, int width, int height,
   };
   if (!file.Open(path)) return fail(file.Error());
   png_structp png =
-      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, FailQuietly, WarnQuietly);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (png == nullptr || info == nullptr) {
     png_destroy_write_struct(&png, &info);
