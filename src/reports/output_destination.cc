@@ -227,9 +227,8 @@ bool PromptFileName(App& app, std::string& fileName) {
   for (;;) {
     console.GotoXY(column, row);
     console.Write(kPrompt);
-    const EditResult edit =
-        EditLine(app, column + static_cast<int>(kPrompt.size()), row,
-                 kFileNameFieldLength, proposal, false, PathCharacters());
+    const EditResult edit = EditFileName(app, column + static_cast<int>(kPrompt.size()),
+                                         row, kFileNameFieldLength, proposal);
     if (edit.escaped) {
       fileName = saved;
       return true;
