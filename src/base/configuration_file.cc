@@ -1,5 +1,6 @@
 #include "base/configuration_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -204,7 +205,8 @@ std::string ParseConfiguration(std::string_view text, Settings& settings) {
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
   }
   if (lines.size() < kConfigurationLines) {
-    return "it has " + std::to_string(lines.size()) + " lines instead of 36.";
+    return "it has " + std::to_string(lines.size()) +
+           (lines.size() == 1 ? " line" : " lines") + " instead of 36.";
   }
   Settings read = settings;
   const std::vector<Field> fields = Fields(read);
@@ -275,6 +277,28 @@ std::string SaveConfiguration(const std::string& path, const Settings& settings)
   if (!file.Open(path)) return "it cannot be created: " + file.Error() + ".";
   if (!file.Write(ConfigurationText(settings)) || !file.Commit()) {
     return "it cannot be written: " + file.Error() + ".";
+  }
+  return "";
+}
+
+std::string KeepUnusableConfiguration(const std::string& path) {
+  constexpr int kMostKept = 1000;
+  const auto shortName = [](const std::string& kept) {
+    return kept.substr(kept.rfind('/') + 1);
+  };
+  for (int n = 0; n < kMostKept; ++n) {
+    const std::string kept = path + ".bad" + (n == 0 ? "" : "." + std::to_string(n));
+    if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) ==
+        0) {
+      return shortName(kept);
+    }
+    const int error = errno;
+    if (error == EINVAL || error == ENOSYS) {
+      // A file system that cannot refuse to replace: look first.
+      if (access(kept.c_str(), F_OK) == 0) continue;
+      return rename(path.c_str(), kept.c_str()) == 0 ? shortName(kept) : "";
+    }
+    if (error != EEXIST) return "";
   }
   return "";
 }

@@ -52,6 +52,13 @@ std::string LoadConfiguration(const std::string& path, Settings& settings);
 // "" on success, else a message.
 std::string SaveConfiguration(const std::string& path, const Settings& settings);
 
+// Moves an unusable file at path aside, so that the settings written at exit
+// do not replace it: under the first of path + ".bad", ".bad.1", ".bad.2",
+// ... that does not exist; an earlier kept file is never replaced. Returns
+// the name it was kept under (without its directory), or "" when it could
+// not be moved.
+std::string KeepUnusableConfiguration(const std::string& path);
+
 }  // namespace zephon
 
 #endif  // ZEPHON_BASE_CONFIGURATION_FILE_H_
