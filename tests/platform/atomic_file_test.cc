@@ -12,10 +12,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "reports/report_test_support.h"
 
 namespace zephon {
 namespace {
@@ -43,15 +43,6 @@ class AtomicFileTest : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-  static std::string Contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  static void Put(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-  }
   static std::string Host() {
     char name[256] = {};
     gethostname(name, sizeof name - 1);
@@ -74,16 +65,16 @@ class AtomicFileTest : public ::testing::Test {
 
 TEST_F(AtomicFileTest, TheOldFileStaysUntilCommitAndKeepsItsPermissions) {
   const std::string target = File("table.txt");
-  Put(target, "old\n");
+  WriteFile(target, "old\n");
   chmod(target.c_str(), 0640);
   AtomicFile file;
   ASSERT_TRUE(file.Open(target));
   ASSERT_TRUE(file.Write("new\n"));
-  EXPECT_EQ(Contents(target), "old\n");
+  EXPECT_EQ(FileContents(target), "old\n");
   ASSERT_EQ(Entries().size(), 2u);
   EXPECT_TRUE(IsTemporaryFileName(fs::path(file.WorkingName()).filename().string()));
   ASSERT_TRUE(file.Commit());
-  EXPECT_EQ(Contents(target), "new\n");
+  EXPECT_EQ(FileContents(target), "new\n");
   EXPECT_EQ(Entries(), std::vector<std::string>{"table.txt"});
   struct stat info {};
   ASSERT_EQ(stat(target.c_str(), &info), 0);
@@ -106,13 +97,13 @@ TEST_F(AtomicFileTest, TheOldFileStaysUntilCommitAndKeepsItsPermissions) {
 TEST_F(AtomicFileTest, AFailureAtAnyStepKeepsTheOldFileAndLeavesNoTemporaryFile) {
   const std::string target = File("ZEPHON.CFG");
   for (const char* step : kAtomicFileSteps) {
-    Put(target, "old\r\n");
+    WriteFile(target, "old\r\n");
     ASSERT_EQ(fiu_enable(step, 1, reinterpret_cast<void*>(intptr_t{ENOSPC}), 0), 0);
     EXPECT_EQ(WriteFileAtomically(target, std::string(10000, 'n')),
               "No space left on device")
         << step;
     fiu_disable(step);
-    EXPECT_EQ(Contents(target), "old\r\n") << step;
+    EXPECT_EQ(FileContents(target), "old\r\n") << step;
     EXPECT_EQ(Entries(), std::vector<std::string>{"ZEPHON.CFG"}) << step;
   }
   // A folder that is not there, and a directory as the target.
@@ -127,19 +118,19 @@ TEST_F(AtomicFileTest, ADeviceIsWrittenInPlaceAndALinkedFileIsReplaced) {
   EXPECT_EQ(WriteFileAtomically(File("pipe"), "x"), "No such device or address")
       << "a pipe nobody reads must not hold the program";
 
-  Put(File("settings"), "old");
+  WriteFile(File("settings"), "old");
   fs::create_symlink(File("settings"), File("link"));
   EXPECT_EQ(WriteFileAtomically(File("link"), "new"), "");
   EXPECT_TRUE(fs::is_symlink(File("link")));
-  EXPECT_EQ(Contents(File("settings")), "new");
+  EXPECT_EQ(FileContents(File("settings")), "new");
 }
 
 TEST_F(AtomicFileTest, AFileThatMayNotBeWrittenIsNotReplaced) {
   if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
-  Put(File("kept"), "old");
+  WriteFile(File("kept"), "old");
   chmod(File("kept").c_str(), 0444);
   EXPECT_EQ(WriteFileAtomically(File("kept"), "new"), "Permission denied");
-  EXPECT_EQ(Contents(File("kept")), "old");
+  EXPECT_EQ(FileContents(File("kept")), "old");
 }
 
 TEST_F(AtomicFileTest, TemporaryNamesHaveOneForm) {
@@ -173,8 +164,9 @@ TEST_F(AtomicFileTest, OnlyTheProgramsOwnStaleTemporaryFilesAreRemoved) {
   const std::string elsewhere =
       ".d.dat.zephon-" + host + "x-" + std::to_string(EndedProcess()) + "-Ab12Cd";
   const std::string users[] = {"e.dat.Ab12Cd", "ZEPHON.CFG.bad", "notes.zephon-tmp"};
-  for (const std::string& name : {stale, running, ours, elsewhere}) Put(File(name), "x");
-  for (const std::string& name : users) Put(File(name), "x");
+  for (const std::string& name : {stale, running, ours, elsewhere})
+    WriteFile(File(name), "x");
+  for (const std::string& name : users) WriteFile(File(name), "x");
   fs::create_directory(
       File(".f.dat.zephon-" + host + "-" + std::to_string(EndedProcess()) + "-Ab12Cd"));
   // Writing any file into the folder removes the stale one only.
@@ -189,7 +181,7 @@ TEST_F(AtomicFileTest, OnlyTheProgramsOwnStaleTemporaryFilesAreRemoved) {
 // temporary file the killed process left is removed by the next write.
 TEST_F(AtomicFileTest, AKillBeforeTheRenameKeepsTheOldFile) {
   const std::string target = File("CIRC.DAT");
-  Put(target, "old\n");
+  WriteFile(target, "old\n");
   const pid_t child = fork();
   if (child == 0) {
     fiu_enable_external("atomic_file/rename", 1, nullptr, 0,
@@ -203,16 +195,16 @@ TEST_F(AtomicFileTest, AKillBeforeTheRenameKeepsTheOldFile) {
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-  EXPECT_EQ(Contents(target), "old\n");
+  EXPECT_EQ(FileContents(target), "old\n");
   std::vector<std::string> left = Entries();
   ASSERT_EQ(left.size(), 2u);
   const std::string& temporary = left[0];
   EXPECT_TRUE(IsTemporaryFileName(temporary)) << temporary;
   EXPECT_NE(temporary.find("-" + std::to_string(child) + "-"), std::string::npos);
-  EXPECT_EQ(Contents(File(temporary)), "new\n") << "killed after the write";
+  EXPECT_EQ(FileContents(File(temporary)), "new\n") << "killed after the write";
 
   EXPECT_EQ(WriteFileAtomically(target, "newer\n"), "");
-  EXPECT_EQ(Contents(target), "newer\n");
+  EXPECT_EQ(FileContents(target), "newer\n");
   EXPECT_EQ(Entries(), std::vector<std::string>{"CIRC.DAT"});
 }
 

@@ -98,6 +98,12 @@ class TmuxSession {
     RunShell(tmux_ + " send-keys -t zephon " + name + " >/dev/null 2>&1");
   }
   fs::path ConfigDirectory() const { return dir_ / "config"; }
+  // From the main menu: N, Y, and the program ends with status 0.
+  bool ExitsFromTheMenu() const {
+    if (!WaitFor("Select command letter :")) return false;
+    Keys("NY");
+    return WaitFor("[exit 0]");
+  }
 
  private:
   fs::path dir_;
@@ -156,8 +162,7 @@ TEST(Session, EditingKeysArriveAsOnThePc) {
   EXPECT_EQ(session.ScreenText().find("Calculate system transfer functions"),
             std::string::npos)
       << session.ScreenText();
-  session.Keys("NY");
-  ASSERT_TRUE(session.WaitFor("[exit 0]")) << session.ScreenText();
+  EXPECT_TRUE(session.ExitsFromTheMenu()) << session.ScreenText();
 }
 
 // A /proc file reports a size of 0 and reads without end: the reading stops
@@ -172,9 +177,7 @@ TEST(Session, AnEndlessDataFileIsRefused) {
   EXPECT_NE(session.ScreenText().find(" File too large"), std::string::npos)
       << session.ScreenText();
   session.Keys("x");
-  ASSERT_TRUE(session.WaitFor("Select command letter :")) << session.ScreenText();
-  session.Keys("NY");
-  ASSERT_TRUE(session.WaitFor("[exit 0]")) << session.ScreenText();
+  EXPECT_TRUE(session.ExitsFromTheMenu()) << session.ScreenText();
 }
 
 // A listing written over a table on a full disk: the message names the file
@@ -214,9 +217,7 @@ TEST(Session, AFullDiskKeepsTheOldFile) {
               std::string::npos)
         << session.ScreenText();
     session.Special("Escape");
-    ASSERT_TRUE(session.WaitFor("Select command letter :")) << session.ScreenText();
-    session.Keys("NY");
-    ASSERT_TRUE(session.WaitFor("[exit 0]")) << session.ScreenText();
+    EXPECT_TRUE(session.ExitsFromTheMenu()) << session.ScreenText();
   }
   std::string kept;
   {
