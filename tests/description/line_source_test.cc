@@ -40,8 +40,10 @@ struct TempDir {
 const std::string kLong = std::string(79, 'a') + "bc";  // 81 characters
 
 TEST(LineSource, FileAndTextLinesArePreparedAlike) {
-  const std::string contents = "\xEF\xBB\xBF" "CIRCUIT\r\nRES\t8 1\t2 F\r\n" + kLong + "\r\n" +
-                               std::string(80, 'z') + "\r\n\r\nlast without end";
+  const std::string contents =
+      "\xEF\xBB\xBF"
+      "CIRCUIT\r\nRES\t8 1\t2 F\r\n" +
+      kLong + "\r\n" + std::string(80, 'z') + "\r\n\r\nlast without end";
   const std::vector<std::string> expected = {
       "CIRCUIT", "RES 8 1 2 F",     std::string(79, 'a') + "b", std::string(80, 'z'),
       "",        "last without end"};
@@ -95,7 +97,8 @@ TEST(LineSource, ReadingStopsAtTheLimitWhateverTheSizeSaid) {
     FileLineSource file(80, limit);
     EXPECT_FALSE(file.Open(endless)) << limit;
     EXPECT_EQ(file.ErrorText(), std::strerror(EFBIG)) << limit;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << limit;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10))
+        << limit;
     std::string text;
     EXPECT_EQ(file.Next(text), FetchStatus::End);
   }
