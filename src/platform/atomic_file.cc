@@ -181,9 +181,9 @@ bool AtomicFile::Commit() {
   }
   const int fd = fd_;
   fd_ = -1;
-  if (Injected("atomic_file/close") || (::close(fd) != 0 && errno != EINTR)) {
-    return Fail(errno);
-  }
+  int closeError = ::close(fd) == 0 || errno == EINTR ? 0 : errno;
+  if (Injected("atomic_file/close")) closeError = errno;
+  if (closeError != 0) return Fail(closeError);
   if (inPlace_) {
     working_.clear();
     return true;

@@ -96,6 +96,11 @@ TEST_F(AtomicFileTest, TheOldFileStaysUntilCommitAndKeepsItsPermissions) {
 
 TEST_F(AtomicFileTest, AFailureAtAnyStepKeepsTheOldFileAndLeavesNoTemporaryFile) {
   const std::string target = File("ZEPHON.CFG");
+  const auto openFiles = [] {
+    return std::distance(fs::directory_iterator("/proc/self/fd"),
+                         fs::directory_iterator());
+  };
+  const auto openBefore = openFiles();
   for (const char* step : kAtomicFileSteps) {
     WriteFile(target, "old\r\n");
     ASSERT_EQ(fiu_enable(step, 1, reinterpret_cast<void*>(intptr_t{ENOSPC}), 0), 0);
@@ -106,6 +111,7 @@ TEST_F(AtomicFileTest, AFailureAtAnyStepKeepsTheOldFileAndLeavesNoTemporaryFile)
     EXPECT_EQ(FileContents(target), "old\r\n") << step;
     EXPECT_EQ(Entries(), std::vector<std::string>{"ZEPHON.CFG"}) << step;
   }
+  EXPECT_EQ(openFiles(), openBefore) << "every failure closes what it opened";
   // A folder that is not there, and a directory as the target.
   EXPECT_EQ(WriteFileAtomically(File("missing/a.txt"), "x"), "No such file or directory");
   EXPECT_EQ(WriteFileAtomically(dir_.string(), "x"), "Is a directory");
