@@ -22,6 +22,10 @@ std::string Repeat(const std::string& utf8, int count) {
   return text;
 }
 
+std::string PadTo(const std::string& text, size_t width) {
+  return text + std::string(width - text.size(), ' ');
+}
+
 // Points the configuration directory at a fresh temporary one for one test.
 class ConfigDirectory {
  public:
@@ -94,6 +98,31 @@ TEST(StartUp, ABadConfigurationFileIsNamedAndTheDefaultsStay) {
   EXPECT_EQ(firstLine, "49\r");
   EXPECT_NE(s.Row(22, 5, 74).find("kept as ZEPHON.CFG.bad"), std::string::npos)
       << s.Row(22);
+}
+
+// Each unusable file is kept under a name of its own: a second one must not
+// replace the first, which may hold a user's edits.
+TEST(StartUp, EachBadConfigurationFileIsKeptUnderItsOwnName) {
+  ConfigDirectory config;
+  const char* kept[] = {"ZEPHON.CFG.bad", "ZEPHON.CFG.bad.1", "ZEPHON.CFG.bad.2"};
+  for (int run = 0; run < 3; ++run) {
+    std::ofstream(config.File()) << "run " << run << "\r\n";
+    ScriptedApp s;
+    ProgramOutcome outcome;
+    EXPECT_THROW(StartUp(s.app, "", outcome), ScriptExhausted);
+    EXPECT_EQ(s.Row(21, 5, 74),
+              PadTo(" ZEPHON.CFG not used: it has 1 line instead of 36.", 70));
+    EXPECT_EQ(s.Row(22, 5, 74), PadTo(" The default settings stay; the file is kept as " +
+                                          std::string(kept[run]) + ".",
+                                      70));
+  }
+  EXPECT_FALSE(fs::exists(config.File()));
+  for (int run = 0; run < 3; ++run) {
+    std::ifstream file(config.File().parent_path() / kept[run]);
+    std::string line;
+    std::getline(file, line);
+    EXPECT_EQ(line, "run " + std::to_string(run) + "\r") << kept[run];
+  }
 }
 
 TEST(StartUp, AGoodConfigurationFileShapesTheGrid) {
