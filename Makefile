@@ -11,7 +11,8 @@ FUZZ_SECONDS ?= 20
 # of them: `deps` installs those with apt-get when it runs as root, and
 # otherwise stops with the one command to type.
 PACKAGES := g++ cmake libgtest-dev libbenchmark-dev libncurses-dev libpng-dev \
-  clang tmux libfftw3-dev libcli11-dev nlohmann-json3-dev libcairo2-dev
+  clang tmux libfftw3-dev libcli11-dev nlohmann-json3-dev libcairo2-dev \
+  libfiu-dev
 # The benchmarks compare the network solver with this circuit simulator.
 BENCH_PACKAGES := ngspice
 

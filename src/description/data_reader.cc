@@ -81,7 +81,6 @@ void ReadComponent(ReaderState& state, ComponentKind kind) {
   component.value = state.values[1];
   if (kind == ComponentKind::Ind) component.resistance = state.values[4];
   component.variable = state.letter != 'F';
-  if (component.variable) ++d.variableCount;
   d.components.push_back(component);
   ++d.counts.components;
 }
@@ -280,12 +279,7 @@ ReadOutcome ReadDataFile(SystemDescription& description, ResponseStore& store,
   Clear(description);
   description.fileErrors = false;
   ReaderState state(source, report, description);
-  MeasuredFiles files{request.directory, {}};
-  for (int p = 1; p <= request.pointCount && p < kPointSlots; ++p) {
-    const float f = store.frequency[p];
-    if (p == 1 || f < files.band.low) files.band.low = f;
-    if (p == 1 || f > files.band.high) files.band.high = f;
-  }
+  const MeasuredFiles files{request.directory, request.band};
   while (!state.endOfData && !state.stopReading) {
     NextLine(state);
     if (state.endOfData || state.skipLine || state.lineError || state.stopReading)

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "description/line_source.h"
+#include "description/measured_driver.h"
 #include "description/reading_report.h"
 #include "description/response_store.h"
 #include "description/system_description.h"
@@ -19,9 +20,11 @@ struct ReadRequest {
   // Directory that names of measured and experimental data files are taken
   // relative to; ends in '/', or is empty for the current directory.
   std::string directory;
-  // Frequency points whose weighting the validity check examines; measured
-  // files are compared with the band of the same points for the notices.
+  // Frequency points whose weighting the validity check examines.
   int pointCount = 0;
+  // The analysis band, which the notices compare measured files with (none
+  // when it is empty).
+  AnalysisBand band;
 };
 
 struct ReadOutcome {

@@ -124,6 +124,16 @@ int ReadCurve(ReaderState& state, MeasuredKind kind, const std::string& name,
 
 }  // namespace
 
+AnalysisBand BandOf(const FrequencyGrid& grid) {
+  AnalysisBand band;
+  for (int p = 1; p <= grid.count && p <= kMaxFrequencyPoints; ++p) {
+    const float f = grid.frequency[p];
+    if (p == 1 || f < band.low) band.low = f;
+    if (p == 1 || f > band.high) band.high = f;
+  }
+  return band;
+}
+
 void ReadMeasuredSubmodule(ReaderState& state, MeasuredKind kind,
                            const std::string& directory, const AnalysisBand& band) {
   const bool frd = kind == MeasuredKind::Frd;

@@ -20,6 +20,7 @@
 
 #include <string>
 
+#include "base/frequency_grid.h"
 #include "description/data_lines.h"
 
 namespace zephon {
@@ -35,6 +36,9 @@ struct AnalysisBand {
   float low = 1.0f;
   float high = 0.0f;
 };
+
+// The band of the grid's points; empty for a grid without points.
+AnalysisBand BandOf(const FrequencyGrid& grid);
 
 // Handles the FRD or ZMA line on the current line; directory ends in '/' or
 // is empty.
