@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "base/number_format.h"
-#include "platform/atomic_file.h"
+#include "os/atomic_file.h"
 
 namespace zephon {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "base/number_format.h"
 #include "base/path_helpers.h"
-#include "platform/command_search.h"
+#include "os/command_search.h"
 #include "ui/console_frame.h"
 #include "ui/keyboard.h"
 #include "ui/reading_screen.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/atomic_file.h"
+#include "os/atomic_file.h"
 #include "platform/bitmap_font.h"
 
 namespace zephon {

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/command_search.h"
+#include "os/command_search.h"
 #include "platform/png_printer.h"
 
 namespace zephon {

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/atomic_file.h"
+#include "os/atomic_file.h"
 #include "platform/printer.h"
 #include "ui/app.h"
 

@@ -171,8 +171,7 @@ TEST(RunCommand, ReadingNothingOffersNoRecalculation) {
   };
   for (const Case& c : cases) {
     ScriptedApp s;
-    RebuildFrequencyGrid(s.app.settings.analysis, s.app.store.frequency,
-                         s.app.store.weighting);
+    RebuildFrequencyGrid(s.app.settings.analysis, s.app.grid, s.app.store.weighting);
     ReadStartupData(s.app, "");
     ASSERT_TRUE(s.app.description.dataValid);
     s.app.state.transferFunctionsCurrent = true;

@@ -12,7 +12,7 @@
 
 #include "base/configuration_file.h"
 #include "base/settings.h"
-#include "platform/atomic_file.h"
+#include "os/atomic_file.h"
 #include "platform/png_printer.h"
 #include "reports/output_destination.h"
 #include "reports/report_test_support.h"

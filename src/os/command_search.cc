@@ -1,4 +1,4 @@
-#include "platform/command_search.h"
+#include "os/command_search.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

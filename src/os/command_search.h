@@ -1,6 +1,6 @@
 // Finding a program to run as execvp would find it.
-#ifndef ZEPHON_PLATFORM_COMMAND_SEARCH_H_
-#define ZEPHON_PLATFORM_COMMAND_SEARCH_H_
+#ifndef ZEPHON_OS_COMMAND_SEARCH_H_
+#define ZEPHON_OS_COMMAND_SEARCH_H_
 
 #include <string>
 
@@ -13,4 +13,4 @@ bool CommandFound(const std::string& program);
 
 }  // namespace zephon
 
-#endif  // ZEPHON_PLATFORM_COMMAND_SEARCH_H_
+#endif  // ZEPHON_OS_COMMAND_SEARCH_H_

@@ -1,4 +1,4 @@
-#include "platform/atomic_file.h"
+#include "os/atomic_file.h"
 
 #include <fiu-control.h>
 #include <fiu.h>

@@ -19,8 +19,8 @@
 // The tests' build compiles in fault injection (libfiu): a failure point
 // named in kAtomicFileSteps, enabled with an errno value as its information,
 // makes that step fail as the system would.
-#ifndef ZEPHON_PLATFORM_ATOMIC_FILE_H_
-#define ZEPHON_PLATFORM_ATOMIC_FILE_H_
+#ifndef ZEPHON_OS_ATOMIC_FILE_H_
+#define ZEPHON_OS_ATOMIC_FILE_H_
 
 #include <string>
 #include <string_view>
@@ -90,4 +90,4 @@ int RemoveStaleTemporaryFiles(const std::string& folder);
 
 }  // namespace zephon
 
-#endif  // ZEPHON_PLATFORM_ATOMIC_FILE_H_
+#endif  // ZEPHON_OS_ATOMIC_FILE_H_
