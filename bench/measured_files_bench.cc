@@ -16,7 +16,7 @@
 
 #include "base/frequency_grid.h"
 #include "base/settings.h"
-#include "description/data_reader.h"
+#include "engine/engine.h"
 #include "description/line_source.h"
 #include "description/response_store.h"
 #include "description/sample_data.h"
@@ -55,7 +55,7 @@ struct Bench {
     ApplyDefaultSettings(settings, state);
     settings.analysis.subintervals = 100;
     settings.analysis.pointCount = 101;
-    RebuildFrequencyGrid(settings.analysis, store->frequency, store->weighting);
+    RebuildFrequencyGrid(settings.analysis, grid, store->weighting);
     for (int k = 1; k <= kSampleLineCount; ++k)
       sample += std::string(SampleLine(k).text) + "\n";
   }
@@ -69,14 +69,14 @@ struct Bench {
       TextLineSource source(text);
       StderrReport report;
       const ReadOutcome outcome =
-          ReadDataFile(description, *store, source, {"BENCH.DAT", dir, 101}, report);
+          ReadSystem(description, grid, *store, source, "BENCH.DAT", dir, report);
       if (outcome.errorCount != 0) {
         s.SkipWithError("the data did not read");
         return;
       }
       if (compute) {
-        ComputeDriverImpedances(description, *store, 101, progress, issues);
-        ComputeDriverSoundPressures(description, *store, 101, progress, issues);
+        ComputeDriverImpedances(description, grid, *store, progress, issues);
+        ComputeDriverSoundPressures(description, grid, *store, progress, issues);
       }
       benchmark::DoNotOptimize(store->driverSpl);
     }
@@ -85,6 +85,7 @@ struct Bench {
   std::string dir;
   std::string sample;
   SystemDescription description;
+  FrequencyGrid grid;
   std::unique_ptr<ResponseStore> store = std::make_unique<ResponseStore>();
 };
 

@@ -26,8 +26,8 @@ void ReadFrom(App& app, LineSource& source, const std::string& shownName,
               const std::string& directory) {
   SetContentWindow(app, 1, 1);
   ConsoleReadingReport report(app);
-  const ReadRequest request{shownName, directory, app.grid.count, BandOf(app.grid)};
-  ReadDataFile(app.description, app.store, source, request, report);
+  const ReadRequest request{shownName, directory, app.grid.count};
+  ReadDataFile(app.description, app.store, source, request, report, BandOf(app.grid));
 }
 
 void ShowOpenFailure(App& app, const std::string& name, const std::string& reason) {

@@ -274,12 +274,12 @@ void ReadLine(ReaderState& state, ResponseStore& store, const MeasuredFiles& fil
 
 ReadOutcome ReadDataFile(SystemDescription& description, ResponseStore& store,
                          LineSource& source, const ReadRequest& request,
-                         ReadingReport& report) {
+                         ReadingReport& report, const AnalysisBand& band) {
   report.BeginReading(request.sourceName);
   Clear(description);
   description.fileErrors = false;
   ReaderState state(source, report, description);
-  const MeasuredFiles files{request.directory, request.band};
+  const MeasuredFiles files{request.directory, band};
   while (!state.endOfData && !state.stopReading) {
     NextLine(state);
     if (state.endOfData || state.skipLine || state.lineError || state.stopReading)

@@ -22,9 +22,6 @@ struct ReadRequest {
   std::string directory;
   // Frequency points whose weighting the validity check examines.
   int pointCount = 0;
-  // The analysis band, which the notices compare measured files with (none
-  // when it is empty).
-  AnalysisBand band;
 };
 
 struct ReadOutcome {
@@ -37,10 +34,11 @@ struct ReadOutcome {
 // was reported, runs the validity check. Afterwards dataRead is set,
 // fileErrors tells whether errors were reported and dataValid whether the
 // check passed. The experimental arrays of the store are filled from the
-// experimental data sets.
+// experimental data sets. The notices compare measured files with band, the
+// analysis grid's (none when it is empty).
 ReadOutcome ReadDataFile(SystemDescription& description, ResponseStore& store,
                          LineSource& source, const ReadRequest& request,
-                         ReadingReport& report);
+                         ReadingReport& report, const AnalysisBand& band = {});
 
 }  // namespace zephon
 

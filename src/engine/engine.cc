@@ -28,8 +28,8 @@ ReadOutcome ReadSystem(SystemDescription& description, const FrequencyGrid& grid
                        ResponseStore& results, LineSource& source,
                        const std::string& sourceName, const std::string& directory,
                        ReadingReport& report) {
-  const ReadRequest request{sourceName, directory, grid.count, BandOf(grid)};
-  return ReadDataFile(description, results, source, request, report);
+  const ReadRequest request{sourceName, directory, grid.count};
+  return ReadDataFile(description, results, source, request, report, BandOf(grid));
 }
 
 ReadStatus ReadSystemFile(EngineSystem& system, const std::string& path,

@@ -19,13 +19,15 @@ namespace {
 std::unique_ptr<Reading> ReadWithGrid(const std::string& text, const std::string& dir) {
   auto r = std::make_unique<Reading>();
   PrepareStore(r->store);
+  FrequencyGrid grid;
+  grid.count = kTestPointCount;
   for (int i = 1; i <= kTestPointCount; ++i) {
-    r->store.frequency[i] =
+    grid.frequency[i] =
         static_cast<float>(20.0 * std::pow(1000.0, (i - 1) / (kTestPointCount - 1.0)));
   }
   TextLineSource source(text);
   r->outcome = ReadDataFile(r->description, r->store, source,
-                            {"TEST.DAT", dir, kTestPointCount}, r->report);
+                            {"TEST.DAT", dir, kTestPointCount}, r->report, BandOf(grid));
   return r;
 }
 

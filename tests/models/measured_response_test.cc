@@ -38,18 +38,20 @@ std::vector<double> DefaultGrid() {
 struct MeasuredSystem {
   MeasuredSystem(const std::string& text, const std::string& dir,
                  const std::vector<double>& grid) {
+    FrequencyGrid points;
+    points.count = static_cast<int>(grid.size());
     for (size_t i = 0; i < grid.size(); ++i) {
-      store->frequency[i + 1] = static_cast<float>(grid[i]);
+      points.frequency[i + 1] = static_cast<float>(grid[i]);
       store->weighting[i + 1] = 1.0f;
     }
-    const int n = static_cast<int>(grid.size());
     TextLineSource source(text);
     ReadingReport report;
-    errors =
-        ReadDataFile(description, *store, source, {"M.DAT", dir, n}, report).errorCount;
+    errors = ReadDataFile(description, *store, source, {"M.DAT", dir, points.count},
+                          report, BandOf(points))
+                 .errorCount;
     SilentProgress progress;
-    ComputeDriverImpedances(description, *store, n, progress, issues);
-    ComputeDriverSoundPressures(description, *store, n, progress, issues);
+    ComputeDriverImpedances(description, points, *store, progress, issues);
+    ComputeDriverSoundPressures(description, points, *store, progress, issues);
   }
   SystemDescription description;
   std::unique_ptr<ResponseStore> store = std::make_unique<ResponseStore>();

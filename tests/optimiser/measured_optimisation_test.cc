@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "circuit/circuit_functions.h"
 #include "optimiser/circuit_objectives.h"
 #include "optimiser/circuit_variables.h"
 #include "optimiser/optimiser.h"
@@ -22,16 +23,14 @@ namespace {
 // that where a run stops does not hang on when it first met a target), then
 // computes the circuit with the values found.
 OptimiseResult OptimiseAndRecompute(App& app, float target = 0.0f) {
-  SplObjective objective(app.description, app.store, app.settings.analysis.pointCount,
-                         app.store.weighting);
+  SplObjective objective(app.description, app.grid, app.store, app.store.weighting);
   SilentOptimiserProgress progress;
-  const OptimiseOptions options{app.description.variableCount,
-                                app.settings.analysis.pointCount, target, 300};
+  const OptimiseOptions options{app.description.variableCount, app.grid.count, target,
+                                300};
   const OptimiseResult result = Optimise(objective, progress, options);
   SilentProgress silent;
   ComputationIssues issues;
-  ComputeCircuitFunctions(app.description, app.store, app.settings.analysis.pointCount,
-                          silent, issues);
+  ComputeCircuitFunctions(app.description, app.grid, app.store, silent, issues);
   return result;
 }
 
@@ -46,7 +45,7 @@ TEST(MeasuredOptimisation, FilesFromTheModelsOptimiseAsTheModels) {
   const OptimiseResult a = OptimiseAndRecompute(model.app);
   const OptimiseResult b = OptimiseAndRecompute(measured.app);
   EXPECT_EQ(a.stop, b.stop);
-  const int n = model.app.settings.analysis.pointCount;
+  const int n = model.app.grid.count;
   double worst = 0.0;
   for (int k = 1; k <= n; ++k) {
     worst = std::max(worst, std::fabs(double{model.app.store.totalSpl[k][0]} -

@@ -11,6 +11,7 @@
 #include "description/response_store.h"
 #include "description/sample_data.h"
 #include "models/driver_functions.h"
+#include "support/computed_system.h"
 
 namespace zephon {
 namespace {
@@ -44,10 +45,12 @@ ModelCurve ComputeModelCurve(const SystemDescription& description, int driver,
   for (size_t start = 0; start < frequencies.size(); start += kMaxFrequencyPoints) {
     const size_t count =
         std::min<size_t>(kMaxFrequencyPoints, frequencies.size() - start);
+    FrequencyGrid grid;
+    grid.count = static_cast<int>(count);
     for (size_t i = 0; i < count; ++i)
-      store->frequency[i + 1] = static_cast<float>(frequencies[start + i]);
-    ComputeDriverImpedances(d, *store, static_cast<int>(count), progress, issues);
-    ComputeDriverSoundPressures(d, *store, static_cast<int>(count), progress, issues);
+      grid.frequency[i + 1] = static_cast<float>(frequencies[start + i]);
+    ComputeDriverImpedances(d, grid, *store, progress, issues);
+    ComputeDriverSoundPressures(d, grid, *store, progress, issues);
     for (size_t i = 0; i < count; ++i) {
       const Complex y = store->driverAdmittance[i + 1][driver];
       curve.frequency.push_back(frequencies[start + i]);
@@ -96,13 +99,6 @@ bool DescribeText(const std::string& text, SystemDescription& description) {
   const ReadOutcome outcome =
       ReadDataFile(description, *store, source, {"MODEL.DAT", "", 50}, report);
   return outcome.errorCount == 0;
-}
-
-std::string SampleText() {
-  std::string text;
-  for (int k = 1; k <= kSampleLineCount; ++k)
-    text += std::string(SampleLine(k).text) + "\n";
-  return text;
 }
 
 std::string MeasuredSampleText(const std::string& woofer, const std::string& tweeter) {

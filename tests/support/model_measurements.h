@@ -37,9 +37,6 @@ std::string ZmaText(const ModelCurve& curve, const std::string& title);
 // the reading reported errors (the validity check is not asked for).
 bool DescribeText(const std::string& text, SystemDescription& description);
 
-// The built-in sample data set as text.
-std::string SampleText();
-
 // The sample with each driver's SOUND PRESSURE and IMPEDANCE sections
 // replaced by "FRD <name>.frd" and "ZMA <name>.zma" for the names given
 // (woofer first, tweeter second).
