@@ -16,10 +16,10 @@
 
 #include "base/frequency_grid.h"
 #include "base/settings.h"
-#include "engine/engine.h"
 #include "description/line_source.h"
 #include "description/response_store.h"
 #include "description/sample_data.h"
+#include "engine/engine.h"
 #include "models/driver_functions.h"
 #include "stderr_report.h"
 

@@ -24,9 +24,8 @@ inline bool LoadSystem(App& app, const std::string& text, float fMin, float fMax
   RebuildFrequencyGrid(app.settings.analysis, app.grid, app.store.weighting);
   TextLineSource source(text);
   ReadingReport report;
-  const ReadOutcome outcome =
-      ReadSystem(app.description, app.grid, app.store, source, "DEMO.DAT", directory,
-                 report);
+  const ReadOutcome outcome = ReadSystem(app.description, app.grid, app.store, source,
+                                         "DEMO.DAT", directory, report);
   if (outcome.errorCount != 0 || !app.description.dataValid) return false;
   SilentProgress progress;
   ComputationIssues issues;
