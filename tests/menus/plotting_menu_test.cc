@@ -16,30 +16,12 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// The plotting menu entered from the main menu's work area.
-struct Session {
-  Session() {
-    SetContentWindow(s.app, 0, 0);
-    s.app.state.saveSettingsOnExit = false;
-  }
-
+struct Session : MenuSession {
   // Runs the menu; true when it stopped waiting for a key.
   bool Run(const std::string& keys) {
     s.backend.Type(keys);
     return StopsForKey([&] { PlottingMenu(s.app); });
   }
-
-  Lines Rows(int first, int last, int column) const {
-    Lines rows;
-    for (int row = first; row <= last; ++row) {
-      std::string text = s.Row(row, column);
-      text.erase(text.find_last_not_of(' ') + 1);
-      rows.push_back(text);
-    }
-    return rows;
-  }
-
-  ScriptedApp s;
 };
 
 TEST(PlottingMenu, OptionListShowsTheSwitches) {
