@@ -12,6 +12,7 @@
 #include "shell/commands.h"
 #include "shell/console_frame.h"
 #include "shell/keyboard.h"
+#include "shell/settings.h"
 
 namespace zephon {
 namespace {
@@ -141,7 +142,7 @@ int CurvePattern(int c) { return kCurvePatterns[(c - 1) % 8 + 1]; }
 
 bool InitPlotGraphics(App& app, PlotSession& session) {
   const int choice = app.settings.plot.graphicsMode;
-  if (choice < 1 || choice > 13) {
+  if (!kSettingsLimits.graphicsMode.Holds(choice)) {
     GraphicsFailure(
         app, "Graphics error: graphics mode " + std::to_string(choice) + " not known.");
     return false;

@@ -130,6 +130,27 @@ TEST(PlottingMenu, AxisAndTickDialogues) {
              "Input new number of minor tick marks = 5"}));
 }
 
+// Every axis dialogue states the range its limits are asked within.
+TEST(PlottingMenu, AxisDialoguesStateTheirRanges) {
+  struct Case {
+    const char* keys;
+    const char* range;
+  };
+  const Case cases[] = {
+      {"2", "New values must be in the range 0.0001 to 1.0E+6"},
+      {"2\r\r", "New values must be in the range 0.0 to 1.0E+6"},
+      {"3", "New values must be in the range -100.0 to 1.0E+06"},
+      {"4", "New values must be in the range -180.0 to 180.0 degrees"},
+      {"5", "New values must be in the range 0 to 10000.0"},
+      {"6", "New values must be in the range -180.0 to 180.0 degrees"},
+  };
+  for (const Case& c : cases) {
+    Session m;
+    ASSERT_TRUE(m.Run(c.keys)) << c.keys;
+    EXPECT_EQ(m.Rows(12, 12, 3), Lines{c.range}) << c.keys;
+  }
+}
+
 // Each axis option: a pair with min equal to max is refused and asked again
 // from the old values, a good pair is kept, and both tick counts follow
 // (101 refused, 0 and 100 accepted).
