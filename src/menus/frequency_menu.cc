@@ -2,15 +2,14 @@
 
 #include <string>
 
+#include "base/frequency_grid.h"
+#include "base/number_format.h"
+#include "base/path_helpers.h"
+#include "base/settings.h"
 #include "description/system_description.h"
-#include "shell/commands.h"
-#include "shell/console_frame.h"
-#include "shell/frequency_grid.h"
-#include "shell/keyboard.h"
-#include "shell/line_editor.h"
-#include "shell/number_format.h"
-#include "shell/path_helpers.h"
-#include "shell/settings.h"
+#include "ui/console_frame.h"
+#include "ui/keyboard.h"
+#include "ui/line_editor.h"
 
 namespace zephon {
 

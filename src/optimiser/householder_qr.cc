@@ -4,13 +4,9 @@
 #include <cassert>
 #include <cmath>
 
+#include "base/complex_arithmetic.h"
+
 namespace zephon {
-
-namespace {
-
-float SignOf(float x) { return x >= 0.0f ? 1.0f : -1.0f; }
-
-}  // namespace
 
 QrFactorReport QrFactor(QrSystem& system) {
   QrFactorReport report;

@@ -5,13 +5,12 @@
 #include <cmath>
 #include <vector>
 
+#include "base/complex_arithmetic.h"
 #include "optimiser/householder_qr.h"
 
 namespace zephon {
 
 namespace {
-
-float SignOf(float x) { return x >= 0.0f ? 1.0f : -1.0f; }
 
 // The storage of one run, taken at its start and released at its end.
 struct RunStorage {

@@ -1,8 +1,8 @@
 #include "plot/graphics_mode_menu.h"
 
-#include "shell/console_frame.h"
-#include "shell/line_editor.h"
-#include "shell/settings.h"
+#include "base/settings.h"
+#include "ui/console_frame.h"
+#include "ui/line_editor.h"
 
 namespace zephon {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "shell/configuration_file.h"
-#include "shell/settings.h"
+#include "base/configuration_file.h"
+#include "base/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace zephon;

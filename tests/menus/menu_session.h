@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/scripted_backend.h"
-#include "shell/console_frame.h"
 #include "support/scripted_app.h"
+#include "ui/console_frame.h"
 
 namespace zephon {
 

@@ -8,7 +8,7 @@
 
 #include "optimiser/circuit_variables.h"
 #include "support/central_differences.h"
-#include "three_way_network.h"
+#include "support/three_way_network.h"
 
 namespace zephon {
 namespace {
