@@ -68,12 +68,11 @@ void BM_OptimiseSample(benchmark::State& state) {
   OptimiseResult result;
   for (auto _ : state) {
     app.description.components = start;
-    SplObjective objective(app.description, app.store, a.pointCount);
+    SplObjective objective(app.description, app.store, a.pointCount, app.store.weighting);
     ConsoleOptimiserProgress progress(app, ProgressBox::SoundPressure);
     result = Optimise(objective, progress,
                       {app.description.variableCount, a.pointCount, a.allowableSplError,
-                       a.maxIterations},
-                      app.store.weighting);
+                       a.maxIterations});
     benchmark::DoNotOptimize(app.description.components.data());
   }
   state.counters["iterations"] = result.iterations;
@@ -95,7 +94,8 @@ void BM_EvaluateSplWorstCase(benchmark::State& state) {
   app.description.variableCount = static_cast<int16_t>(app.description.components.size());
   const int nf = app.settings.analysis.pointCount;
   CircuitSolver solver;
-  const ObjectiveContext context{app.description, app.store, solver, nf};
+  const ObjectiveContext context{app.description, app.store, solver, nf,
+                                 WeightsForRun(app.description, app.store.weighting, nf)};
   std::vector<float> residual(nf + 1);
   DenseMatrix jacobian(nf, app.description.variableCount);
   for (auto _ : state) {

@@ -168,12 +168,12 @@ void FinishOptimiserRun(App& app, const OptimiseResult& result) {
 void OptimiseSpl(App& app) {
   const int variables = VariableComponentCount(app.description);
   if (!RunPossible(app, variables) || app.description.activePointCount < 1) return;
-  SplObjective objective(app.description, app.store, app.settings.analysis.pointCount);
+  SplObjective objective(app.description, app.store, app.settings.analysis.pointCount,
+                         app.store.weighting);
   ConsoleOptimiserProgress progress(app, ProgressBox::SoundPressure);
   const OptimiseResult result =
       Optimise(objective, progress,
-               OptionsFor(app, variables, app.settings.analysis.allowableSplError),
-               app.store.weighting);
+               OptionsFor(app, variables, app.settings.analysis.allowableSplError));
   FinishOptimiserRun(app, result);
 }
 
@@ -186,8 +186,8 @@ void OptimiseImpedance(App& app) {
   ImpedanceObjective objective(app.description, app.store,
                                app.settings.analysis.pointCount);
   ConsoleOptimiserProgress progress(app, ProgressBox::Impedance);
-  const OptimiseResult result = Optimise(
-      objective, progress, OptionsFor(app, variables, target), app.store.weighting);
+  const OptimiseResult result =
+      Optimise(objective, progress, OptionsFor(app, variables, target));
   FinishOptimiserRun(app, result);
 }
 

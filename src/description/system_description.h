@@ -74,18 +74,6 @@ struct Component {
   float resistance = 0.0f;  // IND only: series resistance, ohms
 };
 
-// A branch's responses per frequency point (1..101) and observation point
-// (1..5).
-struct BranchResponse {
-  // driverSpl of the branch's driver times polarity, corrected for distance,
-  // delay and directivity at each observation point.
-  std::array<std::array<Complex, kObsSlots>, kPointSlots> driverResponse{};
-  // Voltage transfer function from the source to the branch.
-  std::array<Complex, kPointSlots> filterResponse{};
-  // driverResponse times filterResponse.
-  std::array<std::array<Complex, kObsSlots>, kPointSlots> productResponse{};
-};
-
 struct SpkBranch {
   int16_t number = 0;  // 1 for the first SPK line of the file, ...
   int16_t driver = 0;
@@ -95,17 +83,13 @@ struct SpkBranch {
   float x = 0.0f, y = 0.0f, z = 0.0f;
   float alpha = 0.0f, beta = 0.0f;  // elevation and azimuth of the axis
   float axisTheta = 0.0f;           // polar angle of the axis from +z
-  std::array<float, kObsSlots> pointDistance{};
-  std::array<float, kObsSlots> pointExcess{};
-  std::array<float, kObsSlots> pointTheta{};
-  BranchResponse response;
 };
 
 struct ObservationPoint {
   float distance = 0.0f;
   float x = 0.0f, y = 0.0f, z = 0.0f;
   float alpha = 0.0f, beta = 0.0f;
-  float weight = 0.0f;  // as read; the validity check takes the square root
+  float weight = 0.0f;  // as read, 0 to 1000
   bool active = false;
 };
 

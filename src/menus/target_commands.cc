@@ -9,6 +9,7 @@
 
 #include "base/number_format.h"
 #include "commands/transfer_functions_command.h"
+#include "description/coordinates.h"
 #include "models/target_functions.h"
 #include "ui/console_frame.h"
 #include "ui/keyboard.h"
@@ -57,6 +58,7 @@ void ChangeTargetPosition(App& app) {
   d.targetX = AskCoordinate(app, oldX, 7, "Xtarget = ");
   d.targetY = AskCoordinate(app, oldY, 8, "Ytarget = ");
   d.targetZ = AskCoordinate(app, oldZ, 9, "Ztarget = ");
+  SetTargetPoint(d);
   console.GotoXY(1, 12);
   RecomputeGeometryAndCircuit(app);
 }

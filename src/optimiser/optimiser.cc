@@ -31,29 +31,6 @@ struct RunStorage {
   std::vector<float> r, r0, X, Xbest, g, delta;
 };
 
-// Replaces W[k] by sqrt(W[k] / sum W) for the run and gives the originals
-// back afterwards. Weights that add up to nothing leave every point weightless.
-class NormalisedWeights {
- public:
-  NormalisedWeights(std::span<float> weighting, int pointCount)
-      : weighting_(weighting),
-        saved_(weighting.begin(), weighting.begin() + pointCount + 1) {
-    double sum = 0.0;
-    for (int k = 1; k <= pointCount; ++k) sum += weighting[k];
-    for (int k = 1; k <= pointCount; ++k) {
-      const double share = sum > 0.0 ? weighting[k] / sum : 0.0;
-      weighting[k] = static_cast<float>(std::sqrt(std::max(share, 0.0)));
-    }
-  }
-  ~NormalisedWeights() { std::copy(saved_.begin(), saved_.end(), weighting_.begin()); }
-  NormalisedWeights(const NormalisedWeights&) = delete;
-  NormalisedWeights& operator=(const NormalisedWeights&) = delete;
-
- private:
-  std::span<float> weighting_;
-  std::vector<float> saved_;
-};
-
 // One run of the method: the variables, the linear model at the best point,
 // the damping and the counts. The loop in Run shows the method; each step
 // below holds its arithmetic.
@@ -294,23 +271,18 @@ ClosingMessage ClosingMessageFor(OptimiseStop stop) {
 }
 
 OptimiseResult Optimise(Objective& objective, OptimiserProgress& progress,
-                        const OptimiseOptions& options, std::span<float> weighting) {
+                        const OptimiseOptions& options) {
   const int n = options.variableCount;
   const int nf = options.pointCount;
   assert(n >= 1 && nf >= n && nf >= 1);
-  assert(static_cast<int>(weighting.size()) > nf);
   assert(options.maxIterations >= 1);
 
   progress.ShowProgress(0.0f, 0.0f, options.target, -1);
   progress.RefreshStatus();
   DampedLeastSquares run(objective, progress, options);
   progress.RefreshStatus();
-  OptimiseResult result;
-  {
-    NormalisedWeights weights(weighting, nf);
-    run.Start();
-    result = run.Finish(run.Run());
-  }  // the weighting is restored here
+  run.Start();
+  const OptimiseResult result = run.Finish(run.Run());
   progress.RefreshStatus();
   return result;
 }

@@ -69,7 +69,7 @@ void ExtractFunction(const SystemDescription& description, const ResponseStore& 
     series.heading1 =
         description.driverDescriptions[driver].substr(0, kDriverDescriptionLength);
     chooseRange(gridPoints);
-    const BranchResponse& response = branch->response;
+    const BranchResponse& response = store.branchResponse[branch->number];
     switch (decoded.kind) {
       case kDriverResponse:
         if (selection.perPointDriver) point = widenedPoint;

@@ -599,7 +599,7 @@ void ExpectAgreement(const Computed& s) {
         << "input impedance" << at;
 
     for (size_t i = 0; i < order.size(); ++i) {
-      const BranchResponse& r = order[i]->response;
+      const BranchResponse& r = st.branchResponse[order[i]->number];
       const std::string branch = "branch " + std::to_string(order[i]->number) + at;
       EXPECT_LT(Off(r.filterResponse[p], ref.filter[i][p]), 1e-4) << branch;
       for (int k = 1; k <= m; ++k) {

@@ -216,12 +216,7 @@ TEST(OptimiseCommandTest, EscLeavesTheBestValuesAndNoClosingBox) {
     EXPECT_EQ(s.console.RowText(row), std::string(80, ' ')) << row;
   }
   // The circuit holds the values whose error the box shows as the minimum.
-  double sum = 0.0;
-  for (int k = 1; k <= nf; ++k) sum += weighting[k];
-  for (int k = 1; k <= nf; ++k) {
-    app.store.weighting[k] = static_cast<float>(std::sqrt(weighting[k] / sum));
-  }
-  SplObjective objective(app.description, app.store, nf);
+  SplObjective objective(app.description, app.store, nf, app.store.weighting);
   std::vector<float> r(nf + 1);
   DenseMatrix J(nf, app.description.variableCount);
   const float squares = objective.Evaluate(r, J);

@@ -8,6 +8,7 @@
 
 #include "base/frequency_grid.h"
 #include "circuit/circuit_functions.h"
+#include "description/coordinates.h"
 #include "description/data_reader.h"
 #include "description/line_source.h"
 #include "models/driver_functions.h"
@@ -33,6 +34,7 @@ void TwoWay(App& app, int points) {
   tweeter.driver = 2;
   tweeter.node2 = 1;
   d.branches = {tweeter, woofer};
+  SetTargetPoint(d);
   app.settings.analysis.pointCount = static_cast<int16_t>(points);
   for (int p = 1; p <= points; ++p) app.store.frequency[p] = 100.0f * p;
 }

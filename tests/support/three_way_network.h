@@ -41,10 +41,11 @@ inline void AddBranch(TestSystem& system, int driver, int node1, int node2) {
   system.description.branches.push_front(branch);
 }
 
-// Points 1..3 with weights sqrt(1), sqrt(2), sqrt(0.5); `active` picks them.
+// Points 1..3 with weights 1, 2 and 0.5 as read (their residuals scaled by
+// sqrt(1), sqrt(2), sqrt(0.5)); `active` picks them.
 inline void SetPoints(TestSystem& system, std::initializer_list<bool> active) {
   system.description.observationPoints.clear();
-  const float weights[] = {1.0f, std::sqrt(2.0f), std::sqrt(0.5f)};
+  const float weights[] = {1.0f, 2.0f, 0.5f};
   int count = 0, p = 0;
   for (bool a : active) {
     ObservationPoint point;
@@ -107,8 +108,9 @@ inline std::unique_ptr<TestSystem> ThreeWaySystem() {
       for (int p = 1; p <= 3; ++p) {
         const double phase = -0.0004 * p * s.frequency[k] / (1 + b.driver);
         const double gain = (1.0 + 0.1 * p) * x * x / std::hypot(1.0 - x * x, 1.4 * x);
-        b.response.driverResponse[k][p] = {static_cast<float>(gain * std::cos(phase)),
-                                           static_cast<float>(gain * std::sin(phase))};
+        s.branchResponse[b.number].driverResponse[k][p] = {
+            static_cast<float>(gain * std::cos(phase)),
+            static_cast<float>(gain * std::sin(phase))};
       }
     }
   }
