@@ -106,15 +106,20 @@ struct SettingsLimits {
   IntegerLimits graphicsMode;          // the choices of the graphics mode menu
 };
 
+// The analysis grid and the logarithmic axis share one frequency range, which
+// the prompts spell in two ways.
+inline constexpr float kLowestFrequency = 0.0001f;
+inline constexpr float kHighestFrequency = 1.0e6f;
+
 inline constexpr SettingsLimits kSettingsLimits = {
     .subintervals = {0, kMaxFrequencyPoints - 1},
-    .frequency = {0.0001f, 1.0e6f, "0.0001", "1.0E+6"},
-    .singleFrequency = {0.0001f, 1.0e6f, "0.0001", "1.0E+06"},
+    .frequency = {kLowestFrequency, kHighestFrequency, "0.0001", "1.0E+6"},
+    .singleFrequency = {kLowestFrequency, kHighestFrequency, "0.0001", "1.0E+06"},
     .maxIterations = {1, 32767},
     .allowableSplError = {0.0001f, 100.0f, "0.0001", "100.0"},
     .allowableImpedanceError = {0.0001f, 1000.0f, "0.0001", "1000.0"},
-    .logFrequencyAxis = {0.0001f, 1.0e6f, "0.0001", "1.0E+6"},
-    .linFrequencyAxis = {0.0f, 1.0e6f, "0.0", "1.0E+6"},
+    .logFrequencyAxis = {kLowestFrequency, kHighestFrequency, "0.0001", "1.0E+6"},
+    .linFrequencyAxis = {0.0f, kHighestFrequency, "0.0", "1.0E+6"},
     .dbAxis = {-100.0f, 1.0e6f, "-100.0", "1.0E+06"},
     .phaseAxis = {-180.0f, 180.0f, "-180.0", "180.0"},
     .ohmsAxis = {0.0f, 10000.0f, "0", "10000.0"},
