@@ -76,10 +76,12 @@ long long PointsHeld(const SystemDescription& d) {
   return total;
 }
 
-// The index of the curve read from path, or -1.
-int FindCurve(const SystemDescription& d, const std::string& path) {
+// The index of the curve read from path by the rules of kind, or -1 (a file
+// named by an FRD and a ZMA line is read by each one's rules).
+int FindCurve(const SystemDescription& d, const std::string& path, MeasuredKind kind) {
   for (size_t k = 0; k < d.measuredCurves.size(); ++k) {
-    if (d.measuredCurves[k].path == path) return static_cast<int>(k);
+    const MeasuredCurve& curve = d.measuredCurves[k];
+    if (curve.path == path && curve.kind == kind) return static_cast<int>(k);
   }
   return -1;
 }
@@ -108,6 +110,7 @@ int ReadCurve(ReaderState& state, MeasuredKind kind, const std::string& name,
   MeasuredCurve curve;
   curve.name = name;
   curve.path = path;
+  curve.kind = kind;
   curve.frequency = std::move(points.frequency);
   curve.value = std::move(points.value);
   if (points.everyPhase) curve.phase = std::move(points.phase);
@@ -155,7 +158,7 @@ void ReadMeasuredSubmodule(ReaderState& state, MeasuredKind kind,
       std::filesystem::path(ResolveMeasurementPath(line.name, directory))
           .lexically_normal()
           .string();
-  int curve = FindCurve(d, path);
+  int curve = FindCurve(d, path, kind);
   if (curve < 0) curve = ReadCurve(state, kind, line.name, path, band);
   if (curve < 0) return;
   MeasuredEntry entry;

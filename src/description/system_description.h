@@ -188,18 +188,20 @@ struct ExperimentalSet {
   ExperimentalType type = ExperimentalType::Spl;
 };
 
+enum class MeasuredKind : char { Frd = 'F', Zma = 'Z' };
+
 // A measured curve as read from an FRD or ZMA file: points in rising
 // frequency (Hz), the level in dB (FRD) or the impedance magnitude in ohms
-// (ZMA), and the phase in degrees as the file has it (wrapped or not).
+// (ZMA, above 0), and the phase in degrees as the file has it (wrapped or
+// not).
 struct MeasuredCurve {
   std::string name;  // as typed, for messages
-  std::string path;  // as opened; one curve per path and reading
+  std::string path;  // as opened; one curve per path, kind and reading
+  MeasuredKind kind = MeasuredKind::Frd;  // the rules it was read by
   std::vector<float> frequency;
   std::vector<float> value;
   std::vector<float> phase;  // empty when the file has no phase column
 };
-
-enum class MeasuredKind : char { Frd = 'F', Zma = 'Z' };
 
 // An FRD or ZMA submodule: a factor of its driver's chain taken from a
 // measured curve. derivePhase: the phase is the minimum phase of the level

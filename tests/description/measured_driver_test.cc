@@ -102,6 +102,19 @@ TEST(MeasuredDriver, ABandShorterThanTheGridIsNamedOnce) {
             std::vector<std::string>{"t.frd covers 1000 to 10000 Hz in line 4"});
 }
 
+// One file named by an FRD and a ZMA line is checked by the rules of each:
+// a level below 0 dB is no impedance.
+TEST(MeasuredDriver, AFileReadAsBothKindsMeetsTheRulesOfEach) {
+  TempDir dir;
+  dir.Write("both.txt", "100 -3 0\n200 6 0\n");
+  auto r = ReadWithGrid(
+      "DRIVER 1\nD\nSOUND PRESSURE\nFRD both.txt\nIMPEDANCE\nZMA both.txt\n", dir.path);
+  EXPECT_EQ(r->report.errors, std::vector<std::string>{
+                                  "Line 1 of both.txt: impedance not above 0 in line 6"});
+  ASSERT_EQ(r->description.measuredEntries.size(), 1u);
+  EXPECT_EQ(r->description.measuredEntries[0].kind, MeasuredKind::Frd);
+}
+
 // Every bad input is one message with the file and its line; the line makes
 // no entry, and the rest of the data file is read.
 TEST(MeasuredDriver, BadInputIsReportedAndMakesNoEntry) {
