@@ -27,8 +27,8 @@ std::vector<double> FractionalOctaves(double low, double high, int perOctave) {
   std::vector<double> f;
   for (int k = 0;; ++k) {
     const double value = low * std::pow(2.0, static_cast<double>(k) / perOctave);
-    if (value > high * (1.0 + 1e-9)) break;
     f.push_back(value);
+    if (value >= high * (1.0 - 1e-9)) break;
   }
   return f;
 }

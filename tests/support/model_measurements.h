@@ -20,7 +20,8 @@ struct ModelCurve {
   std::vector<Complex> impedance;  // ohms
 };
 
-// frequencies from low up to at most high, perOctave to the octave.
+// Frequencies perOctave to the octave from low up to the first at or above
+// high, so that the band covers high.
 std::vector<double> FractionalOctaves(double low, double high, int perOctave);
 
 // The models of `driver` in `description` at the frequencies, with the drive
