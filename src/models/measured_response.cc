@@ -4,13 +4,15 @@
 #include <cassert>
 #include <cmath>
 
+#include "base/units.h"
+
 namespace zephon {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kHalfPi = 0.25 * kTwoPi;
 constexpr double kThirdOctave = 0.23104906018664842;  // ln 2 / 3
-// ln of a magnitude from its level in dB: ln(10) / 20.
-constexpr double kNepersPerDb = 0.11512925464970229;
+// ln of a magnitude from its level in dB.
+constexpr double kNepersPerDb = 1.0 / kDecibelsPerNeper;
 
 }  // namespace
 
@@ -38,7 +40,7 @@ MeasuredResponse::MeasuredResponse(const MeasuredCurve& curve, MeasuredKind kind
       step -= 360.0 * std::nearbyint(step / 360.0);
       phase_[i] = phase_[i - 1] + step;
     }
-    for (double& p : phase_) p *= kPi / 180.0;
+    for (double& p : phase_) p *= kDegreesToRadians;
   }
   // The slopes of the outermost third of an octave, in the unit of level_
   // per unit of ln f.
@@ -95,7 +97,7 @@ double MeasuredResponse::SlopesLnMagnitude(double f) const {
 double MeasuredResponse::SlopesPhase(double f) const {
   const double low = f / lowCornerHz_;
   const double high = f / highCornerHz_;
-  return lowOrder_ * (0.5 * kPi - std::atan(low)) - highOrder_ * std::atan(high);
+  return lowOrder_ * (kHalfPi - std::atan(low)) - highOrder_ * std::atan(high);
 }
 
 double MeasuredResponse::Interpolate(const std::vector<double>& values,
