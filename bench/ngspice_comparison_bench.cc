@@ -51,7 +51,7 @@ void UseResistiveLoads(App& app) {
 // Microseconds per point of whole computations repeated for about 0.3 s.
 double ZephonMicroseconds(App& app, bool withPattern) {
   const SystemDescription& d = app.description;
-  const int points = app.settings.analysis.pointCount;
+  const int points = app.grid.count;
   auto solver = std::make_unique<CircuitSolver>();
   long runs = 0;
   const Clock::time_point start = Clock::now();
@@ -59,8 +59,7 @@ double ZephonMicroseconds(App& app, bool withPattern) {
   do {
     if (withPattern) PrepareNetworkPattern(*solver, d);
     for (int k = 1; k <= points; ++k) {
-      const float omega = static_cast<float>(6.283185308 * app.store.frequency[k]);
-      SolveNetwork(*solver, d, app.store, omega, k);
+      SolveNetwork(*solver, d, app.store, app.grid.Omega(k), k);
     }
     ++runs;
     elapsed = Seconds(start);
@@ -142,7 +141,7 @@ bool NgspiceInstalled() { return std::system("command -v ngspice >/dev/null 2>&1
 void Compare(const char* name, LineSource& source, bool withNgspice) {
   Workbench bench(source, kLowestHz, kHighestHz, kSubintervals);
   App& app = *bench.app;
-  if (!app.description.dataValid) {
+  if (!app.description.dataValid()) {
     std::printf("%-12s the data did not read as valid\n", name);
     return;
   }

@@ -28,7 +28,7 @@ void BM_OptimiseSample(benchmark::State& state) {
   SampleLineSource source;
   Workbench bench(source, 1000.0f, 20000.0f, 20);
   App& app = *bench.app;
-  if (!app.description.dataValid) {
+  if (!app.description.dataValid()) {
     state.SkipWithError("the sample did not read as valid");
     return;
   }
@@ -37,7 +37,7 @@ void BM_OptimiseSample(benchmark::State& state) {
   OptimiseResult result;
   for (auto _ : state) {
     app.description.components = start;
-    SplObjective objective(app.description, app.store, a.pointCount, app.store.weighting);
+    SplObjective objective(app.description, app.grid, app.store, app.store.weighting);
     ConsoleOptimiserProgress progress(app, ProgressBox::SoundPressure);
     result = Optimise(objective, progress,
                       {app.description.variableCount, a.pointCount, a.allowableSplError,
@@ -53,7 +53,7 @@ BENCHMARK(BM_OptimiseSample)->Unit(benchmark::kMillisecond);
 // The worst case with every component VARIABLE, on 101 points.
 struct WorstCaseBench {
   WorstCaseBench() {
-    if (!app.description.dataValid) return;
+    if (!app.description.dataValid()) return;
     for (Component& c : app.description.components) c.variable = true;
     app.description.variableCount =
         static_cast<int16_t>(app.description.components.size());
@@ -62,20 +62,19 @@ struct WorstCaseBench {
   TextLineSource source{text};
   Workbench bench{source, 20.0f, 20000.0f, 100};
   App& app = *bench.app;
-  int pointCount = app.settings.analysis.pointCount;
 };
 
 void BM_EvaluateSplWorstCase(benchmark::State& state) {
   WorstCaseBench w;
-  if (!w.app.description.dataValid) {
+  if (!w.app.description.dataValid()) {
     state.SkipWithError("the worst case did not read as valid");
     return;
   }
-  const int nf = w.pointCount;
+  const int nf = w.app.grid.count;
   CircuitSolver solver;
   PrepareNetworkPattern(solver, w.app.description);
   const ObjectiveContext context{
-      w.app.description, w.app.store, solver, nf,
+      w.app.description, w.app.grid, w.app.store, solver,
       WeightsForRun(w.app.description, w.app.store.weighting, nf)};
   std::vector<float> residual(nf + 1);
   DenseMatrix jacobian(nf, w.app.description.variableCount);
@@ -93,24 +92,24 @@ BENCHMARK(BM_EvaluateSplWorstCase)->Unit(benchmark::kMicrosecond);
 // (found once per run) or, with the argument 0, the dense way at every point.
 void BM_SolveWorstCasePoints(benchmark::State& state) {
   WorstCaseBench w;
-  if (!w.app.description.dataValid) {
+  if (!w.app.description.dataValid()) {
     state.SkipWithError("the worst case did not read as valid");
     return;
   }
   const bool pattern = state.range(0) != 0;
   auto solver = std::make_unique<CircuitSolver>();
   const SystemDescription& d = w.app.description;
+  const int nf = w.app.grid.count;
   for (auto _ : state) {
     if (pattern) PrepareNetworkPattern(*solver, d);
-    for (int k = 1; k <= w.pointCount; ++k) {
-      const float omega = static_cast<float>(6.283185308 * w.app.store.frequency[k]);
-      benchmark::DoNotOptimize(SolveNetwork(*solver, d, w.app.store, omega, k));
+    for (int k = 1; k <= nf; ++k) {
+      benchmark::DoNotOptimize(
+          SolveNetwork(*solver, d, w.app.store, w.app.grid.Omega(k), k));
     }
   }
-  state.counters["points"] = w.pointCount;
-  state.counters["perPoint_us"] = benchmark::Counter(
-      w.pointCount * 1e-6,
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["points"] = nf;
+  state.counters["perPoint"] = benchmark::Counter(
+      nf, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SolveWorstCasePoints)
     ->ArgName("pattern")

@@ -7,10 +7,8 @@
 #include <memory>
 
 #include "base/frequency_grid.h"
-#include "circuit/circuit_functions.h"
-#include "description/data_reader.h"
 #include "description/line_source.h"
-#include "models/driver_functions.h"
+#include "engine/engine.h"
 #include "platform/console.h"
 #include "platform/scripted_backend.h"
 #include "stderr_report.h"
@@ -27,15 +25,13 @@ struct Workbench {
     a.scale = "LOG";
     a.subintervals = static_cast<int16_t>(subintervals);
     a.pointCount = static_cast<int16_t>(subintervals + 1);
-    RebuildFrequencyGrid(a, app->store.frequency, app->store.weighting);
+    RebuildFrequencyGrid(a, app->grid, app->store.weighting);
     StderrReport report;
-    ReadDataFile(app->description, app->store, source, {"BENCH.DAT", "", a.pointCount},
-                 report);
-    if (!app->description.dataValid) return;
+    ReadSystem(app->description, app->grid, app->store, source, "BENCH.DAT", "", report);
+    if (!app->description.dataValid()) return;
     SilentProgress progress;
     ComputationIssues issues;
-    ComputeDriverFunctions(app->description, app->store, a.pointCount, progress, issues);
-    ComputeCircuitFunctions(app->description, app->store, a.pointCount, progress, issues);
+    ComputeResponses(app->description, app->grid, app->store, progress, issues);
   }
   ScriptedBackend backend;
   Console console{backend};

@@ -224,11 +224,14 @@ bool ToInteger(ReaderState& state, float value, int16_t& result) {
 }
 
 void ReportError(ReaderState& state, const std::string& message) {
-  state.description.fileErrors = true;
   state.lineError = true;
   ++state.errorCount;
   state.report.Error(state.errorCount, message.substr(0, kDataLineLength),
                      state.lineNumber);
+}
+
+void ReportNotice(ReaderState& state, const std::string& message) {
+  state.report.Notice(message.substr(0, kDataLineLength), state.lineNumber);
 }
 
 void ReportLimit(ReaderState& state, const std::string& message, int limit) {

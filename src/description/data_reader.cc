@@ -7,6 +7,7 @@
 #include "description/coordinates.h"
 #include "description/data_lines.h"
 #include "description/experimental_data.h"
+#include "description/measured_driver.h"
 #include "description/submodule_handlers.h"
 #include "description/validity_check.h"
 
@@ -80,7 +81,6 @@ void ReadComponent(ReaderState& state, ComponentKind kind) {
   component.value = state.values[1];
   if (kind == ComponentKind::Ind) component.resistance = state.values[4];
   component.variable = state.letter != 'F';
-  if (component.variable) ++d.variableCount;
   d.components.push_back(component);
   ++d.counts.components;
 }
@@ -184,8 +184,15 @@ void ReadSen(ReaderState& state) {
   ++d.counts.senEntries;
 }
 
-void ReadSubmodule(ReaderState& state, ResponseStore& store,
-                   const std::string& directory) {
+// Where a reading's measured files are found and the band the notices
+// compare them with.
+struct MeasuredFiles {
+  std::string directory;
+  AnalysisBand band;
+};
+
+void ReadSubmodule(ReaderState& state, ResponseStore& store, const MeasuredFiles& files) {
+  const std::string& directory = files.directory;
   if (IsExperimentalHeading(state.line)) {
     ReadExperimentalHeading(state, store, directory);
     return;
@@ -224,10 +231,14 @@ void ReadSubmodule(ReaderState& state, ResponseStore& store,
   if (keyword == "IND") return ReadComponent(state, ComponentKind::Ind);
   if (keyword == "RAB") return ReadRab(state);
   if (keyword == "SPK") return ReadSpk(state);
+  if (keyword == "FRD")
+    return ReadMeasuredSubmodule(state, MeasuredKind::Frd, directory, files.band);
+  if (keyword == "ZMA")
+    return ReadMeasuredSubmodule(state, MeasuredKind::Zma, directory, files.band);
   ReportError(state, "Unrecognised data encountered");
 }
 
-void ReadLine(ReaderState& state, ResponseStore& store, const std::string& directory) {
+void ReadLine(ReaderState& state, ResponseStore& store, const MeasuredFiles& files) {
   const std::string& line = state.line;
   SystemDescription& d = state.description;
   if (line.starts_with("DRIVER")) {
@@ -255,7 +266,7 @@ void ReadLine(ReaderState& state, ResponseStore& store, const std::string& direc
     state.module = ModuleKind::Weighting;
     state.currentDriver = 0;
   } else {
-    ReadSubmodule(state, store, directory);
+    ReadSubmodule(state, store, files);
   }
 }
 
@@ -263,27 +274,28 @@ void ReadLine(ReaderState& state, ResponseStore& store, const std::string& direc
 
 ReadOutcome ReadDataFile(SystemDescription& description, ResponseStore& store,
                          LineSource& source, const ReadRequest& request,
-                         ReadingReport& report) {
+                         ReadingReport& report, const AnalysisBand& band) {
   report.BeginReading(request.sourceName);
   Clear(description);
-  description.fileErrors = false;
   ReaderState state(source, report, description);
+  const MeasuredFiles files{request.directory, band};
   while (!state.endOfData && !state.stopReading) {
     NextLine(state);
     if (state.endOfData || state.skipLine || state.lineError || state.stopReading)
       continue;
     if (TakeExperimentalPoint(state, store)) continue;
-    ReadLine(state, store, request.directory);
+    ReadLine(state, store, files);
   }
   // A set left empty by an early stop is dropped without a further message.
   if (state.stopReading) state.ignoreExperimental = true;
   CloseExperimentalSet(state);
-  description.dataRead = true;
+  description.readState =
+      state.errorCount > 0 ? ReadState::ReadWithErrors : ReadState::Invalid;
 
   ReadOutcome outcome;
   outcome.errorCount = state.errorCount;
   report.EndReading(state.errorCount);
-  if (!description.fileErrors) {
+  if (state.errorCount == 0) {
     outcome.invalidCount = CheckData(description, store, request.pointCount, report);
     outcome.checked = true;
   }

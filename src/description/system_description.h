@@ -188,6 +188,32 @@ struct ExperimentalSet {
   ExperimentalType type = ExperimentalType::Spl;
 };
 
+enum class MeasuredKind : char { Frd = 'F', Zma = 'Z' };
+
+// A measured curve as read from an FRD or ZMA file: points in rising
+// frequency (Hz), the level in dB (FRD) or the impedance magnitude in ohms
+// (ZMA, above 0), and the phase in degrees as the file has it (wrapped or
+// not).
+struct MeasuredCurve {
+  std::string name;  // as typed, for messages
+  std::string path;  // as opened; one curve per path, kind and reading
+  MeasuredKind kind = MeasuredKind::Frd;  // the rules it was read by
+  std::vector<float> frequency;
+  std::vector<float> value;
+  std::vector<float> phase;  // empty when the file has no phase column
+};
+
+// An FRD or ZMA submodule: a factor of its driver's chain taken from a
+// measured curve. derivePhase: the phase is the minimum phase of the level
+// (the option MINIMUM, or a file without phase).
+struct MeasuredEntry {
+  MeasuredKind kind = MeasuredKind::Frd;
+  int curve = 0;  // index into SystemDescription::measuredCurves
+  bool derivePhase = false;
+  int16_t driver = 0;
+  ModuleKind module = ModuleKind::NoModule;
+};
+
 struct SubmoduleCounts {
   int16_t components = 0;
   int16_t branches = 0;
@@ -198,6 +224,10 @@ struct SubmoduleCounts {
   int16_t filterEntries = 0;  // FIL + BUT + BES + LKR
 };
 
+// Where a description stands in its life: not read (or being read), read
+// with errors, read without errors but found invalid by the check, or valid.
+enum class ReadState : uint8_t { NotRead, ReadWithErrors, Invalid, Valid };
+
 struct SystemDescription {
   float inputVoltage = 2.83f;
   float targetX = 0.0f, targetY = 0.0f, targetZ = 0.0f;
@@ -207,9 +237,7 @@ struct SystemDescription {
   bool rabGiven = false;
   bool xyzGiven = false;
   bool experimentalPresent = false;
-  bool dataRead = false;
-  bool fileErrors = true;
-  bool dataValid = false;
+  ReadState readState = ReadState::NotRead;
   int16_t variableCount = 0;
   int16_t maxNode = 0;
   int16_t activePointCount = 0;
@@ -234,9 +262,19 @@ struct SystemDescription {
   std::deque<EpdEntry> epdEntries;
   std::deque<TfnEntry> tfnEntries;
   std::deque<BoxModelEntry> boxModelEntries;
+  std::deque<MeasuredEntry> measuredEntries;
+  std::vector<MeasuredCurve> measuredCurves;  // read order
 
   TitleBlock title;
   std::vector<ExperimentalSet> experimentalSets;  // at most 2
+
+  // The reading flags, all derived from readState: a description not yet
+  // read counts as one with errors.
+  bool dataRead() const { return readState != ReadState::NotRead; }
+  bool fileErrors() const {
+    return readState == ReadState::NotRead || readState == ReadState::ReadWithErrors;
+  }
+  bool dataValid() const { return readState == ReadState::Valid; }
 
   // Observation point by number 1..5.
   ObservationPoint& Point(int number) { return observationPoints[number - 1]; }
@@ -248,9 +286,12 @@ struct SystemDescription {
   const SpkBranch* BranchByNumber(int number) const;
 };
 
+// The listening points the computations use: those read, at most five.
+int ObservationPointCount(const SystemDescription& description);
+
 // Empties every list, zeroes the counts and restores the scalar defaults
-// (fileErrors true, every other flag false, inputVoltage 2.83, target position
-// 0, 0, 0). activePointCount and firstActivePoint keep their values.
+// (not read, every flag false, inputVoltage 2.83, target position 0, 0, 0).
+// activePointCount and firstActivePoint keep their values.
 void Clear(SystemDescription& description);
 
 // The index in the store's experimental arrays of the first point of

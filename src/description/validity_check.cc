@@ -173,7 +173,7 @@ int CheckData(SystemDescription& d, const ResponseStore& store, int pointCount,
     if (value < 0.0f) findings.Add("negative value for component number " + Text(i));
   }
 
-  d.dataValid = findings.Count() == 0;
+  d.readState = findings.Count() == 0 ? ReadState::Valid : ReadState::Invalid;
   report.EndCheck(findings.Count());
   return findings.Count();
 }

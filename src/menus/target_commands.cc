@@ -65,8 +65,7 @@ void ChangeTargetPosition(App& app) {
 
 void ChangeTargetSensitivity(App& app) {
   SystemDescription& d = app.description;
-  if (!d.dataRead || !d.circuitPresent || d.fileErrors || !d.dataValid ||
-      d.senEntries.empty()) {
+  if (!d.dataValid() || !d.circuitPresent || d.senEntries.empty()) {
     return;
   }
   // The list is newest first: the last TARGET SEN line of the file is edited.
@@ -93,8 +92,7 @@ void ChangeTargetSensitivity(App& app) {
   console.GotoXY(1, 6);
   ConsoleProgress progress(console);
   ComputationIssues issues;
-  ComputeTargetFunctions(d, app.store, app.settings.analysis.pointCount, progress,
-                         issues);
+  ComputeTargetFunctions(d, app.grid, app.store, progress, issues);
   ShowComputationNotice(app, issues);
 }
 

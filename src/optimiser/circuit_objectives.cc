@@ -5,14 +5,12 @@
 #include <cmath>
 
 #include "base/complex_arithmetic.h"
+#include "base/units.h"
 #include "optimiser/circuit_variables.h"
 
 namespace zephon {
 
 namespace {
-
-constexpr double kTwoPi = 6.283185308;
-constexpr double kHalfDbPerNeper = 4.342944819;  // 10 / ln 10
 
 float GuardPart(float x) { return std::fabs(x) > 1.0E18f ? SignOf(x) * 1.0E15f : x; }
 
@@ -32,7 +30,7 @@ struct LevelSlope {
 };
 
 LevelSlope SlopeOf(Complex z, float squaredMagnitude, double weight) {
-  return {weight * 2.0 * kHalfDbPerNeper, z.re / squaredMagnitude,
+  return {weight * 2.0 * (0.5 * kDecibelsPerNeper), z.re / squaredMagnitude,
           z.im / squaredMagnitude};
 }
 
@@ -153,7 +151,7 @@ PressureResidual PressureLevelResidual(Complex s, const ResponseStore& store, in
   PressureResidual result;
   result.pressure = GuardedLevelValue(s, result.squaredMagnitude);
   const double level =
-      std::log(static_cast<double>(result.squaredMagnitude)) * kHalfDbPerNeper;
+      std::log(static_cast<double>(result.squaredMagnitude)) * (0.5 * kDecibelsPerNeper);
   result.residual = static_cast<float>(static_cast<double>(pointWeight) *
                                        frequencyWeight * (level - store.targetSpl[k]));
   return result;
@@ -165,10 +163,6 @@ PressureResidual PressureLevelResidual(Complex s, const ResponseStore& store, in
 void ClearFixedNodes(NodeVector& adjoint) {
   adjoint[0] = {};
   adjoint[1] = {};
-}
-
-float Omega(const ResponseStore& store, int k) {
-  return static_cast<float>(kTwoPi * store.frequency[k]);
 }
 
 }  // namespace
@@ -204,7 +198,7 @@ CurrentResidual ImpedanceResidual(CircuitSolver& solver, float targetLevel, floa
   CurrentResidual result;
   result.current = GuardedLevelValue(current, result.squaredMagnitude);
   const double level =
-      std::log(static_cast<double>(result.squaredMagnitude)) * kHalfDbPerNeper;
+      std::log(static_cast<double>(result.squaredMagnitude)) * (0.5 * kDecibelsPerNeper);
   result.residual = static_cast<float>((level - targetLevel) * weight);
 
   const int n = solver.nodeCount;
@@ -231,7 +225,7 @@ Evaluation EvaluateSpl(const ObjectiveContext& context, std::span<float> residua
   const SystemDescription& description = context.description;
   const ResponseStore& store = context.store;
   CircuitSolver& solver = context.solver;
-  const int nf = context.pointCount;
+  const int nf = context.grid.count;
   const int nv = jacobian.Columns();
   const int activeCount = description.activePointCount;
   assert(activeCount >= 1 && jacobian.Rows() >= nf);
@@ -257,7 +251,7 @@ Evaluation EvaluateSpl(const ObjectiveContext& context, std::span<float> residua
     for (int j = 1; j <= nv; ++j) jacobian(k, j) = 0.0f;
   }
   for (int k = 1; k <= nf; ++k) {
-    const float omega = Omega(store, k);
+    const float omega = context.grid.Omega(k);
     if (SolveNetwork(solver, description, store, omega, k) == SolveStatus::Singular) {
       ++evaluation.singularPoints;
     }
@@ -327,13 +321,13 @@ Evaluation EvaluateImpedance(const ObjectiveContext& context,
   const SystemDescription& description = context.description;
   const ResponseStore& store = context.store;
   CircuitSolver& solver = context.solver;
-  const int nf = context.pointCount;
+  const int nf = context.grid.count;
   assert(jacobian.Rows() >= nf);
 
   Evaluation evaluation;
   double squares = 0.0;
   for (int k = 1; k <= nf; ++k) {
-    const float omega = Omega(store, k);
+    const float omega = context.grid.Omega(k);
     if (SolveNetwork(solver, description, store, omega, k) == SolveStatus::Singular) {
       ++evaluation.singularPoints;
     }
@@ -366,9 +360,9 @@ float Reported(const Evaluation& evaluation) {
 }  // namespace
 
 CircuitObjective::CircuitObjective(SystemDescription& description,
-                                   const ResponseStore& store, int pointCount)
+                                   const FrequencyGrid& grid, const ResponseStore& store)
     : solver_(std::make_unique_for_overwrite<CircuitSolver>()),
-      context_{description, store, *solver_, pointCount, {}} {
+      context_{description, grid, store, *solver_, {}} {
   // The run changes component values only, never where they sit.
   PrepareNetworkPattern(*solver_, description);
 }
@@ -381,10 +375,10 @@ void CircuitObjective::GetVariables(std::span<float> x) {
   zephon::GetVariables(context_.description, x);
 }
 
-SplObjective::SplObjective(SystemDescription& description, const ResponseStore& store,
-                           int pointCount, std::span<const float> weighting)
-    : CircuitObjective(description, store, pointCount) {
-  context_.weights = WeightsForRun(description, weighting, pointCount);
+SplObjective::SplObjective(SystemDescription& description, const FrequencyGrid& grid,
+                           const ResponseStore& store, std::span<const float> weighting)
+    : CircuitObjective(description, grid, store) {
+  context_.weights = WeightsForRun(description, weighting, grid.count);
 }
 
 float SplObjective::Evaluate(std::span<float> residual, DenseMatrix& jacobian) {
@@ -392,9 +386,10 @@ float SplObjective::Evaluate(std::span<float> residual, DenseMatrix& jacobian) {
 }
 
 ImpedanceObjective::ImpedanceObjective(SystemDescription& description,
-                                       const ResponseStore& store, int pointCount)
-    : CircuitObjective(description, store, pointCount),
-      impedanceWeight_(pointCount + 1, static_cast<float>(std::sqrt(1.0 / pointCount))) {}
+                                       const FrequencyGrid& grid,
+                                       const ResponseStore& store)
+    : CircuitObjective(description, grid, store),
+      impedanceWeight_(grid.count + 1, static_cast<float>(std::sqrt(1.0 / grid.count))) {}
 
 float ImpedanceObjective::Evaluate(std::span<float> residual, DenseMatrix& jacobian) {
   return Reported(EvaluateImpedance(context_, impedanceWeight_, residual, jacobian));

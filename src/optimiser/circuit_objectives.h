@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "base/complex.h"
+#include "base/frequency_grid.h"
 #include "circuit/network_solver.h"
 #include "description/response_store.h"
 #include "description/system_description.h"
@@ -43,9 +44,9 @@ namespace zephon {
 // every point the dense way, with the same results.
 struct ObjectiveContext {
   SystemDescription& description;
+  const FrequencyGrid& grid;
   const ResponseStore& store;
   CircuitSolver& solver;
-  int pointCount = 0;
   RunWeights weights;
 };
 
@@ -103,8 +104,8 @@ Evaluation EvaluateImpedance(const ObjectiveContext& context,
 // kUnusableSquares, so the step is rejected.
 class CircuitObjective : public Objective {
  public:
-  CircuitObjective(SystemDescription& description, const ResponseStore& store,
-                   int pointCount);
+  CircuitObjective(SystemDescription& description, const FrequencyGrid& grid,
+                   const ResponseStore& store);
   void SetVariables(std::span<float> x) override;
   void GetVariables(std::span<float> x) override;
 
@@ -115,10 +116,10 @@ class CircuitObjective : public Objective {
 
 class SplObjective : public CircuitObjective {
  public:
-  // weighting[1..pointCount] holds the linear frequency weights W[k], from
+  // weighting[1..grid.count] holds the linear frequency weights W[k], from
   // which the run's weights are derived once (run_weights.h).
-  SplObjective(SystemDescription& description, const ResponseStore& store, int pointCount,
-               std::span<const float> weighting);
+  SplObjective(SystemDescription& description, const FrequencyGrid& grid,
+               const ResponseStore& store, std::span<const float> weighting);
   float Evaluate(std::span<float> residual, DenseMatrix& jacobian) override;
 };
 
@@ -126,8 +127,8 @@ class ImpedanceObjective : public CircuitObjective {
  public:
   // impedanceWeight[k] = sqrt(1 / Nf): the sum of squares is the mean square
   // error over the points.
-  ImpedanceObjective(SystemDescription& description, const ResponseStore& store,
-                     int pointCount);
+  ImpedanceObjective(SystemDescription& description, const FrequencyGrid& grid,
+                     const ResponseStore& store);
   float Evaluate(std::span<float> residual, DenseMatrix& jacobian) override;
 
  private:

@@ -48,17 +48,17 @@ struct Outcome {
   std::vector<std::vector<int16_t>> pivots;  // per point, columns 2..N
 };
 
-// Solves points 1..pointCount of the store's grid with a prepared solver
-// and with a dense one and expects the same bits throughout.
+// Solves every point of the grid with a prepared solver and with a dense
+// one and expects the same bits throughout.
 Outcome ExpectSameAsDense(const std::string& name, const SystemDescription& d,
-                          const ResponseStore& store, int pointCount) {
+                          const FrequencyGrid& grid, const ResponseStore& store) {
   auto pattern = std::make_unique<CircuitSolver>();
   auto dense = std::make_unique<CircuitSolver>();
   PrepareNetworkPattern(*pattern, d);
   Outcome outcome;
-  for (int k = 1; k <= pointCount; ++k) {
+  for (int k = 1; k <= grid.count; ++k) {
     SCOPED_TRACE(name + ", point " + std::to_string(k));
-    const float omega = static_cast<float>(6.283185308 * store.frequency[k]);
+    const float omega = grid.Omega(k);
     const SolveStatus status = SolveNetwork(*pattern, d, store, omega, k);
     const SolveStatus denseStatus = SolveNetwork(*dense, d, store, omega, k);
     const int n = dense->nodeCount;
@@ -114,25 +114,22 @@ TEST(NetworkPattern, SampleAndWorstCaseSolveAsTheDenseElimination) {
     float fMin, fMax;
     int subintervals;
   };
-  std::string sample;
-  for (int k = 1; k <= kSampleLineCount; ++k)
-    sample += std::string(SampleLine(k).text) + "\n";
-  const Case cases[] = {{"sample", sample, 20.0f, 20000.0f, 100},
+  const Case cases[] = {{"sample", SampleText(), 20.0f, 20000.0f, 100},
                         {"worst case", WorstCaseData(), 20.0f, 20000.0f, 100}};
   for (const Case& c : cases) {
     ScriptedApp scripted;
     App& app = scripted.app;
     ASSERT_TRUE(LoadSystem(app, c.text, c.fMin, c.fMax, c.subintervals)) << c.name;
-    const Outcome outcome = ExpectSameAsDense(c.name, app.description, app.store,
-                                              app.settings.analysis.pointCount);
+    const Outcome outcome =
+        ExpectSameAsDense(c.name, app.description, app.grid, app.store);
     EXPECT_EQ(outcome.densePoints, 0) << c.name;
   }
 }
 
 TEST(NetworkPattern, ThreeWayCrossoverSolvesAsTheDenseElimination) {
   std::unique_ptr<TestSystem> system = ThreeWaySystem();
-  const Outcome outcome = ExpectSameAsDense("three-way", system->description,
-                                            *system->store, system->pointCount);
+  const Outcome outcome =
+      ExpectSameAsDense("three-way", system->description, system->grid, *system->store);
   EXPECT_EQ(outcome.densePoints, 0);
 }
 
@@ -151,8 +148,8 @@ std::unique_ptr<TestSystem> ResonantSystem(std::initializer_list<float> frequenc
       MakeComponent(K::Res, 3, 4, 0.5f)};
   AddBranch(*system, 1, 0, 4);
   for (float f : frequenciesHz) {
-    const int k = ++system->pointCount;
-    system->store->frequency[k] = f;
+    const int k = ++system->grid.count;
+    system->grid.frequency[k] = f;
     system->store->driverAdmittance[k][1] = {0.125f, 0.0f};
   }
   return system;
@@ -161,8 +158,8 @@ std::unique_ptr<TestSystem> ResonantSystem(std::initializer_list<float> frequenc
 TEST(NetworkPattern, PivotThatMovesAtOneFrequencyGivesTheDenseBits) {
   std::unique_ptr<TestSystem> system =
       ResonantSystem({100.0f, 400.0f, 1000.0f, 1591.5f, 2500.0f, 6000.0f, 15000.0f});
-  const Outcome outcome = ExpectSameAsDense("resonant", system->description,
-                                            *system->store, system->pointCount);
+  const Outcome outcome =
+      ExpectSameAsDense("resonant", system->description, system->grid, *system->store);
   EXPECT_EQ(outcome.densePoints, 0);
   ASSERT_EQ(outcome.pivots.size(), 7u);
   for (size_t k = 0; k < outcome.pivots.size(); ++k)
@@ -180,14 +177,15 @@ TEST(NetworkPattern, PointsWithAZeroOrNonFiniteAdmittanceTakeTheDenseWay) {
   store.driverAdmittance[4][1] = {std::numeric_limits<float>::infinity(), 0.0f};
   store.driverAdmittance[5][1] = {std::numeric_limits<float>::quiet_NaN(), 0.0f};
   const Outcome outcome =
-      ExpectSameAsDense("zero and non-finite", system->description, store, 6);
+      ExpectSameAsDense("zero and non-finite", system->description, system->grid, store);
   EXPECT_EQ(outcome.densePoints, 3);
 
   // A capacitor of no capacitance joins nothing: node 3 then floats at
   // every point, whichever way the point is solved.
   system = ResonantSystem({300.0f, 600.0f});
   system->description.components[3].value = 0.0f;
-  EXPECT_EQ(ExpectSameAsDense("zero capacitor", system->description, *system->store, 2)
+  EXPECT_EQ(ExpectSameAsDense("zero capacitor", system->description, system->grid,
+                              *system->store)
                 .densePoints,
             2);
 }
@@ -205,7 +203,7 @@ TEST(NetworkPattern, NetworksWithoutAPatternAreSolvedTheDenseWay) {
     NetworkPattern pattern;
     EXPECT_FALSE(FindNetworkPattern(pattern, system->description));
     const Outcome outcome = ExpectSameAsDense("no pattern", system->description,
-                                              *system->store, system->pointCount);
+                                              system->grid, *system->store);
     EXPECT_EQ(outcome.densePoints, 0);
   }
 }

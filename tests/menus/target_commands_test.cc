@@ -22,7 +22,7 @@ namespace {
 struct SampleSession {
   SampleSession() {
     App& app = s.app;
-    RebuildFrequencyGrid(app.settings.analysis, app.store.frequency, app.store.weighting);
+    RebuildFrequencyGrid(app.settings.analysis, app.grid, app.store.weighting);
     SampleLineSource source;
     ReadingReport report;
     ReadDataFile(app.description, app.store, source,
@@ -204,9 +204,9 @@ TEST(ChangeTargetSensitivity, SilentWhenItCannotRun) {
   m.s.console.GotoXY(5, 5);
   m.s.console.Write("menu");
   const ScreenCells screen = m.s.console.Cells();
-  d.fileErrors = true;
+  d.readState = ReadState::ReadWithErrors;
   EXPECT_FALSE(m.Run(ChangeTargetSensitivity, ""));
-  d.fileErrors = false;
+  d.readState = ReadState::Valid;
   for (SenEntry& e : d.senEntries) {
     if (e.module == ModuleKind::Target) e.module = ModuleKind::Weighting;
   }

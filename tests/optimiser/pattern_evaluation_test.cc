@@ -27,11 +27,12 @@ struct Evaluated {
   Evaluation evaluation;
 };
 
-Evaluated Evaluate(SystemDescription& d, const ResponseStore& store, int pointCount,
-                   bool impedance, bool prepared) {
+Evaluated Evaluate(SystemDescription& d, const FrequencyGrid& grid,
+                   const ResponseStore& store, bool impedance, bool prepared) {
+  const int pointCount = grid.count;
   auto solver = std::make_unique<CircuitSolver>();
   if (prepared) PrepareNetworkPattern(*solver, d);
-  const ObjectiveContext context{d, store, *solver, pointCount,
+  const ObjectiveContext context{d, grid, store, *solver,
                                  WeightsForRun(d, store.weighting, pointCount)};
   Evaluated out;
   out.residual.assign(pointCount + 1, 0.0f);
@@ -50,11 +51,12 @@ Evaluated Evaluate(SystemDescription& d, const ResponseStore& store, int pointCo
 }
 
 void ExpectSameEvaluations(const std::string& name, SystemDescription& d,
-                           const ResponseStore& store, int pointCount) {
+                           const FrequencyGrid& grid, const ResponseStore& store) {
+  const int pointCount = grid.count;
   for (bool impedance : {false, true}) {
     SCOPED_TRACE(name + (impedance ? ", impedance" : ", sound pressure"));
-    const Evaluated dense = Evaluate(d, store, pointCount, impedance, false);
-    const Evaluated pattern = Evaluate(d, store, pointCount, impedance, true);
+    const Evaluated dense = Evaluate(d, grid, store, impedance, false);
+    const Evaluated pattern = Evaluate(d, grid, store, impedance, true);
     EXPECT_EQ(pattern.evaluation.singularPoints, dense.evaluation.singularPoints);
     EXPECT_EQ(std::memcmp(&pattern.evaluation.squares, &dense.evaluation.squares,
                           sizeof(float)),
@@ -74,8 +76,7 @@ TEST(PatternEvaluation, SampleAndWorstCaseEvaluateAsTheDenseSolves) {
   {
     ScriptedApp s;
     ASSERT_TRUE(LoadSample(s.app));
-    ExpectSameEvaluations("sample", s.app.description, s.app.store,
-                          s.app.settings.analysis.pointCount);
+    ExpectSameEvaluations("sample", s.app.description, s.app.grid, s.app.store);
   }
   // Every component VARIABLE, five active observation points.
   ScriptedApp s;
@@ -84,16 +85,16 @@ TEST(PatternEvaluation, SampleAndWorstCaseEvaluateAsTheDenseSolves) {
   for (Component& c : d.components) c.variable = true;
   d.variableCount = static_cast<int16_t>(d.components.size());
   ASSERT_EQ(d.activePointCount, 5);
-  ExpectSameEvaluations("worst case", d, s.app.store, s.app.settings.analysis.pointCount);
+  ExpectSameEvaluations("worst case", d, s.app.grid, s.app.store);
 }
 
 TEST(PatternEvaluation, ThreeWayEvaluatesAsTheDenseSolves) {
   std::unique_ptr<TestSystem> system = ThreeWaySystem();
-  ExpectSameEvaluations("three-way, two active points", system->description,
-                        *system->store, system->pointCount);
+  ExpectSameEvaluations("three-way, two active points", system->description, system->grid,
+                        *system->store);
   SetPoints(*system, {false, true, false});
-  ExpectSameEvaluations("three-way, one active point", system->description,
-                        *system->store, system->pointCount);
+  ExpectSameEvaluations("three-way, one active point", system->description, system->grid,
+                        *system->store);
 }
 
 }  // namespace

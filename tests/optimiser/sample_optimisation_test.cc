@@ -11,6 +11,7 @@
 #include "optimiser/circuit_variables.h"
 #include "optimiser/optimiser.h"
 #include "platform/cp437.h"
+#include "support/central_differences.h"
 #include "support/sample_system.h"
 #include "support/scripted_app.h"
 
@@ -40,35 +41,24 @@ TEST(SampleOptimisationTest, JacobianMatchesCentralDifferences) {
     SCOPED_TRACE(impedance ? "impedance" : "sound pressure");
     std::unique_ptr<Objective> objective;
     if (impedance) {
-      objective = std::make_unique<ImpedanceObjective>(d, s.app.store, nf);
+      objective = std::make_unique<ImpedanceObjective>(d, s.app.grid, s.app.store);
     } else {
-      objective =
-          std::make_unique<SplObjective>(d, s.app.store, nf, s.app.store.weighting);
+      objective = std::make_unique<SplObjective>(d, s.app.grid, s.app.store,
+                                                 s.app.store.weighting);
     }
-    std::vector<float> x(n + 1), r(nf + 1), rPlus(nf + 1), rMinus(nf + 1);
+    std::vector<float> x(n + 1), r(nf + 1);
     DenseMatrix J(nf, n), unused(nf, n);
     objective->GetVariables(x);
     ASSERT_LT(objective->Evaluate(r, J), kUnusableSquares);
-    const double h = 5e-3;
+    const ResidualsAt residualsAt = [&](std::vector<float> xs) {
+      std::vector<float> residual(nf + 1);
+      objective->SetVariables(xs);
+      objective->Evaluate(residual, unused);
+      return residual;
+    };
     for (int j = 1; j <= n; ++j) {
       SCOPED_TRACE(j);
-      std::vector<float> xs = x;
-      xs[j] = static_cast<float>(x[j] + h);
-      objective->SetVariables(xs);
-      objective->Evaluate(rPlus, unused);
-      xs[j] = static_cast<float>(x[j] - h);
-      objective->SetVariables(xs);
-      objective->Evaluate(rMinus, unused);
-      std::vector<float> back = x;
-      objective->SetVariables(back);
-      const double step =
-          double{static_cast<float>(x[j] + h)} - static_cast<float>(x[j] - h);
-      double largest = 0.0;
-      for (int k = 1; k <= nf; ++k)
-        largest = std::max(largest, std::fabs(double{J(k, j)}));
-      for (int k = 1; k <= nf; ++k) {
-        EXPECT_NEAR(J(k, j), (rPlus[k] - rMinus[k]) / step, 2e-3 + 5e-3 * largest) << k;
-      }
+      ExpectColumnMatchesCentralDifferences(J, j, x, residualsAt);
     }
   }
 }
@@ -133,7 +123,7 @@ TEST(SampleOptimisationTest, ResidualsAreTheLevelErrorsOfTheComputedTotals) {
     for (int k = 1; k <= nf; ++k) w[k] = std::sqrt(store.weighting[k] / sum);
     std::vector<float> r(nf + 1);
     DenseMatrix J(nf, n);
-    SplObjective spl(s.app.description, store, nf, store.weighting);
+    SplObjective spl(s.app.description, s.app.grid, store, store.weighting);
     double expectedSquares = 0.0;
     const float squares = spl.Evaluate(r, J);
     for (int k = 1; k <= nf; ++k) {
@@ -154,7 +144,7 @@ TEST(SampleOptimisationTest, ResidualsAreTheLevelErrorsOfTheComputedTotals) {
     }
     EXPECT_NEAR(squares, expectedSquares, 1e-4 * expectedSquares);
 
-    ImpedanceObjective impedance(s.app.description, store, nf);
+    ImpedanceObjective impedance(s.app.description, s.app.grid, store);
     const float impedanceSquares = impedance.Evaluate(r, J);
     expectedSquares = 0.0;
     for (int k = 1; k <= nf; ++k) {
