@@ -72,6 +72,7 @@ struct Component {
   float value = 0.0f;  // ohms, farads or henries
   ComponentKind kind = ComponentKind::Res;
   float resistance = 0.0f;  // IND only: series resistance, ohms
+  int lineNumber = 0;       // the data-file line it was read from
 };
 
 // A branch's responses per frequency point (1..101) and observation point
@@ -99,6 +100,7 @@ struct SpkBranch {
   std::array<float, kObsSlots> pointExcess{};
   std::array<float, kObsSlots> pointTheta{};
   BranchResponse response;
+  int lineNumber = 0;  // the data-file line it was read from
 };
 
 struct ObservationPoint {
@@ -107,6 +109,7 @@ struct ObservationPoint {
   float alpha = 0.0f, beta = 0.0f;
   float weight = 0.0f;  // as read; the validity check takes the square root
   bool active = false;
+  int lineNumber = 0;  // the RAB line it was read from; 0 for the XYZ point
 };
 
 struct SenEntry {

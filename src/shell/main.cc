@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "cli/command_line.h"
 #include "platform/console.h"
 #include "platform/terminal_backend.h"
 #include "shell/app.h"
@@ -11,20 +12,12 @@
 
 namespace {
 
-constexpr int kUsageError = 2;
 constexpr int kTerminalError = 1;
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 2 || (argc == 2 && (std::strcmp(argv[1], "-h") == 0 ||
-                                 std::strcmp(argv[1], "--help") == 0))) {
-    std::fprintf(argc > 2 ? stderr : stdout,
-                 "usage: zephon [FILE]\n"
-                 "Reads the data file FILE (without one, the built-in sample DEMO.DAT)\n"
-                 "and runs ZEPHON in this terminal, which needs at least 80 x 25.\n");
-    return argc > 2 ? kUsageError : 0;
-  }
+  if (zephon::IsCommandLineCall(argc, argv)) return zephon::RunCommandLine(argc, argv);
   const std::string dataFileName = argc == 2 ? argv[1] : "";
   if (const std::string problem = zephon::CheckTerminal(); !problem.empty()) {
     std::fprintf(stderr, "%s\n", problem.c_str());
