@@ -13,18 +13,18 @@
 #include <string>
 #include <vector>
 
+#include "base/frequency_grid.h"
 #include "circuit/circuit_functions.h"
+#include "commands/optimiser_screen.h"
 #include "description/data_reader.h"
 #include "description/line_source.h"
 #include "models/driver_functions.h"
 #include "optimiser/circuit_objectives.h"
 #include "optimiser/optimiser.h"
-#include "optimiser/optimiser_screen.h"
 #include "platform/console.h"
 #include "platform/scripted_backend.h"
-#include "shell/app.h"
-#include "shell/frequency_grid.h"
 #include "stderr_report.h"
+#include "ui/app.h"
 #include "worst_case_data.h"
 
 namespace zephon {
@@ -68,12 +68,11 @@ void BM_OptimiseSample(benchmark::State& state) {
   OptimiseResult result;
   for (auto _ : state) {
     app.description.components = start;
-    SplObjective objective(app.description, app.store, a.pointCount);
+    SplObjective objective(app.description, app.store, a.pointCount, app.store.weighting);
     ConsoleOptimiserProgress progress(app, ProgressBox::SoundPressure);
     result = Optimise(objective, progress,
                       {app.description.variableCount, a.pointCount, a.allowableSplError,
-                       a.maxIterations},
-                      app.store.weighting);
+                       a.maxIterations});
     benchmark::DoNotOptimize(app.description.components.data());
   }
   state.counters["iterations"] = result.iterations;
@@ -95,7 +94,8 @@ void BM_EvaluateSplWorstCase(benchmark::State& state) {
   app.description.variableCount = static_cast<int16_t>(app.description.components.size());
   const int nf = app.settings.analysis.pointCount;
   CircuitSolver solver;
-  const ObjectiveContext context{app.description, app.store, solver, nf};
+  const ObjectiveContext context{app.description, app.store, solver, nf,
+                                 WeightsForRun(app.description, app.store.weighting, nf)};
   std::vector<float> residual(nf + 1);
   DenseMatrix jacobian(nf, app.description.variableCount);
   for (auto _ : state) {

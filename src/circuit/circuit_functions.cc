@@ -5,7 +5,7 @@
 #include <cmath>
 #include <memory>
 
-#include "circuit/complex_arithmetic.h"
+#include "base/complex_arithmetic.h"
 
 namespace zephon {
 namespace {
@@ -28,13 +28,13 @@ int ObservationPointCount(const SystemDescription& d) {
 
 // Totals of point k with every filter response given by `filter`.
 template <typename FilterOf>
-void Totals(SystemDescription& d, ResponseStore& store, int k, FilterOf filterOf) {
+void Totals(const SystemDescription& d, ResponseStore& store, int k, FilterOf filterOf) {
   const int m = ObservationPointCount(d);
   for (int p = 1; p <= m; ++p) {
     Complex sum{};
     float power = 0.0f;
-    for (SpkBranch& b : d.branches) {
-      BranchResponse& r = b.response;
+    for (const SpkBranch& b : d.branches) {
+      BranchResponse& r = store.branchResponse[b.number];
       r.filterResponse[k] = filterOf(b);
       const Complex product = Product(r.driverResponse[k][p], r.filterResponse[k]);
       r.productResponse[k][p] = product;
@@ -70,15 +70,15 @@ void Totals(SystemDescription& d, ResponseStore& store, int k, FilterOf filterOf
 
 }  // namespace
 
-void ComputeSystemTotals(SystemDescription& d, ResponseStore& store, int k,
+void ComputeSystemTotals(const SystemDescription& d, ResponseStore& store, int k,
                          const std::array<Complex, kMatrixSize>& v) {
   Totals(d, store, k,
          [&v](const SpkBranch& b) { return ComplexOp(v[b.node2], '-', v[b.node1]); });
 }
 
-bool ComputeCircuitFunctions(SystemDescription& d, ResponseStore& store, int pointCount,
-                             CircuitSolver& solver, ComputationProgress& progress,
-                             ComputationIssues& issues) {
+bool ComputeCircuitFunctions(const SystemDescription& d, ResponseStore& store,
+                             int pointCount, CircuitSolver& solver,
+                             ComputationProgress& progress, ComputationIssues& issues) {
   progress.BeginPass(ComputationPass::Circuit);
   const bool shapeValid = NetworkShapeValid(d);
   for (int k = 1; k <= pointCount; ++k) {
@@ -114,8 +114,9 @@ bool ComputeCircuitFunctions(SystemDescription& d, ResponseStore& store, int poi
   return shapeValid;
 }
 
-bool ComputeCircuitFunctions(SystemDescription& d, ResponseStore& store, int pointCount,
-                             ComputationProgress& progress, ComputationIssues& issues) {
+bool ComputeCircuitFunctions(const SystemDescription& d, ResponseStore& store,
+                             int pointCount, ComputationProgress& progress,
+                             ComputationIssues& issues) {
   auto solver = std::make_unique<CircuitSolver>();
   return ComputeCircuitFunctions(d, store, pointCount, *solver, progress, issues);
 }

@@ -5,8 +5,8 @@
 // totals per observation point and combined.
 //
 // Reads store.frequency[1..pointCount] (Hz), store.driverAdmittance and each
-// branch's response.driverResponse (from the models). Writes per branch
-// filterResponse[k] and productResponse[k][p]; totalSpl[k][p] (dB),
+// branch's driverResponse (from the models). Writes per branch (in
+// store.branchResponse) filterResponse[k] and productResponse[k][p]; totalSpl[k][p] (dB),
 // totalSplPhase[k][p] (degrees), totalPower[k][p] (dB) for p = 0..M, index 0
 // the combined value; inputImpedance[k] (ohms).
 //
@@ -26,18 +26,18 @@ namespace zephon {
 // False, with every result of the grid set as for a singular point but not
 // counted, when the circuit's shape is one the solver cannot index (see
 // NetworkShapeValid); the data validity check rules that out for valid data.
-bool ComputeCircuitFunctions(SystemDescription& description, ResponseStore& store,
+bool ComputeCircuitFunctions(const SystemDescription& description, ResponseStore& store,
                              int pointCount, CircuitSolver& solver,
                              ComputationProgress& progress, ComputationIssues& issues);
 // The same with a solver of its own.
-bool ComputeCircuitFunctions(SystemDescription& description, ResponseStore& store,
+bool ComputeCircuitFunctions(const SystemDescription& description, ResponseStore& store,
                              int pointCount, ComputationProgress& progress,
                              ComputationIssues& issues);
 
 // The branch and total values of point k from nodeVoltage (nodes 0..N), the
 // voltages SolveNetwork has just produced for that point.
-void ComputeSystemTotals(SystemDescription& description, ResponseStore& store, int k,
-                         const std::array<Complex, kMatrixSize>& nodeVoltage);
+void ComputeSystemTotals(const SystemDescription& description, ResponseStore& store,
+                         int k, const std::array<Complex, kMatrixSize>& nodeVoltage);
 
 }  // namespace zephon
 

@@ -4,7 +4,7 @@
 
 #include <cctype>
 
-#include "shell/configuration_file.h"
+#include "base/configuration_file.h"
 
 namespace zephon {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "cli/atomic_write.h"
 #include "description/sample_data.h"
-#include "shell/transfer_functions_command.h"
+#include "commands/transfer_functions_command.h"
 
 namespace zephon {
 namespace {

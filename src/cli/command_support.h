@@ -10,7 +10,7 @@
 
 #include "cli/command_settings.h"
 #include "cli/loaded_system.h"
-#include "shell/settings.h"
+#include "base/settings.h"
 
 namespace zephon {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cli/loaded_system.h"
-#include "plot/function_selection.h"
+#include "responses/function_selection.h"
 
 namespace zephon {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "circuit/circuit_functions.h"
-#include "circuit/complex_arithmetic.h"
+#include "base/complex_arithmetic.h"
 #include "description/data_reader.h"
 #include "description/line_source.h"
 #include "description/reading_report.h"
@@ -11,11 +11,8 @@
 #include "description/sample_data.h"
 #include "models/driver_functions.h"
 #include "optimiser/circuit_objectives.h"
-#include "platform/console.h"
-#include "platform/scripted_backend.h"
-#include "shell/app.h"
-#include "shell/frequency_grid.h"
-#include "shell/path_helpers.h"
+#include "base/frequency_grid.h"
+#include "base/path_helpers.h"
 
 namespace zephon {
 namespace {
@@ -48,19 +45,17 @@ std::string DirectoryOf(const std::string& path) {
 
 }  // namespace
 
-// The extraction reads the settings and the store through the application
-// object; the command line gives it one whose console nobody sees.
 struct LoadedSystem::State {
-  ScriptedBackend backend;
-  Console console{backend};
-  App app{console};
+  AnalysisSettings analysis;
+  SystemDescription description;
+  ResponseStore store;
 };
 
 LoadedSystem::LoadedSystem(const AnalysisSettings& analysis)
     : state_(std::make_unique<State>()) {
-  App& app = state_->app;
-  app.settings.analysis = analysis;
-  RebuildFrequencyGrid(app.settings.analysis, app.store.frequency, app.store.weighting);
+  State& app = *state_;
+  app.analysis = analysis;
+  RebuildFrequencyGrid(app.analysis, app.store.frequency, app.store.weighting);
   Clear(app.description);
 }
 
@@ -88,10 +83,10 @@ ReadResult LoadedSystem::ReadText(std::string_view text, const std::string& name
 
 ReadResult LoadedSystem::ReadFrom(LineSource& source, const std::string& name,
                                   const std::string& directory) {
-  App& app = state_->app;
+  State& app = *state_;
   ReadResult result;
   CollectingReport report(result);
-  const ReadRequest request{name, directory, app.settings.analysis.pointCount};
+  const ReadRequest request{name, directory, app.analysis.pointCount};
   ReadDataFile(app.description, app.store, source, request, report);
   result.opened = true;
   const SystemDescription& d = app.description;
@@ -100,43 +95,42 @@ ReadResult LoadedSystem::ReadFrom(LineSource& source, const std::string& name,
 }
 
 ComputationIssues LoadedSystem::Compute() {
-  App& app = state_->app;
+  State& app = *state_;
   SilentProgress progress;
   ComputationIssues issues;
-  const int points = app.settings.analysis.pointCount;
+  const int points = app.analysis.pointCount;
   ComputeDriverFunctions(app.description, app.store, points, progress, issues);
   ComputeCircuitFunctions(app.description, app.store, points, progress, issues);
-  app.state.transferFunctionsCurrent = true;
   return issues;
 }
 
 void LoadedSystem::SetOptimiserLimits(const AnalysisSettings& limits) {
-  AnalysisSettings& analysis = state_->app.settings.analysis;
+  AnalysisSettings& analysis = state_->analysis;
   analysis.maxIterations = limits.maxIterations;
   analysis.allowableSplError = limits.allowableSplError;
   analysis.allowableImpedanceError = limits.allowableImpedanceError;
 }
 
 float LoadedSystem::OptimiseTarget(ObjectiveKind objective) const {
-  const AnalysisSettings& analysis = state_->app.settings.analysis;
+  const AnalysisSettings& analysis = state_->analysis;
   if (objective == ObjectiveKind::Spl) return analysis.allowableSplError;
   return ToDecibels(analysis.allowableImpedanceError / 100.0f + 1.0f);
 }
 
 OptimiseResult LoadedSystem::Optimise(ObjectiveKind objective,
                                       OptimiserProgress& progress) {
-  App& app = state_->app;
-  const AnalysisSettings& analysis = app.settings.analysis;
+  State& app = *state_;
+  const AnalysisSettings& analysis = app.analysis;
   const OptimiseOptions options{app.description.variableCount, analysis.pointCount,
                                 OptimiseTarget(objective),
                                 std::max<int>(analysis.maxIterations, 1)};
   OptimiseResult result;
   if (objective == ObjectiveKind::Spl) {
-    SplObjective spl(app.description, app.store, analysis.pointCount);
-    result = zephon::Optimise(spl, progress, options, app.store.weighting);
+    SplObjective spl(app.description, app.store, analysis.pointCount, app.store.weighting);
+    result = zephon::Optimise(spl, progress, options);
   } else {
     ImpedanceObjective impedance(app.description, app.store, analysis.pointCount);
-    result = zephon::Optimise(impedance, progress, options, app.store.weighting);
+    result = zephon::Optimise(impedance, progress, options);
   }
   SilentProgress silent;
   ComputationIssues issues;
@@ -146,24 +140,24 @@ OptimiseResult LoadedSystem::Optimise(ObjectiveKind objective,
 }
 
 const SystemDescription& LoadedSystem::Description() const {
-  return state_->app.description;
+  return state_->description;
 }
 
 const AnalysisSettings& LoadedSystem::Analysis() const {
-  return state_->app.settings.analysis;
+  return state_->analysis;
 }
 
 int LoadedSystem::PointCount() const {
-  return std::clamp<int>(state_->app.settings.analysis.pointCount, 0,
+  return std::clamp<int>(state_->analysis.pointCount, 0,
                          kMaxFrequencyPoints);
 }
 
 float LoadedSystem::Frequency(int point) const {
-  return state_->app.store.frequency[point];
+  return state_->store.frequency[point];
 }
 
 float LoadedSystem::ExperimentalFrequency(int index) const {
-  return state_->app.store.experimentalFrequency[index];
+  return state_->store.experimentalFrequency[index];
 }
 
 int LoadedSystem::LastFunctionNumber() const { return LastFunction(Description()); }
@@ -174,7 +168,8 @@ DecodedFunction LoadedSystem::Decode(int k) const {
 
 void LoadedSystem::Extract(const FunctionSelection& selection, int ordinal, int k,
                            ExtractedSeries& series) const {
-  ExtractFunction(state_->app, selection, 0, ordinal, k, series);
+  ExtractFunction(state_->description, state_->store, PointCount(), selection, 0, ordinal, k,
+                  series);
 }
 
 }  // namespace zephon

@@ -16,9 +16,9 @@
 #include "description/system_description.h"
 #include "models/computation_progress.h"
 #include "optimiser/optimiser.h"
-#include "plot/function_extraction.h"
-#include "plot/function_selection.h"
-#include "shell/settings.h"
+#include "responses/function_extraction.h"
+#include "responses/function_selection.h"
+#include "base/settings.h"
 
 namespace zephon {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "optimiser/optimiser_screen.h"
-#include "shell/single_precision.h"
+#include "commands/optimiser_screen.h"
+#include "base/single_precision.h"
 
 namespace zephon {
 namespace {

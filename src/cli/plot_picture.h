@@ -11,7 +11,7 @@
 
 #include "cli/loaded_system.h"
 #include "cli/result_formats.h"
-#include "shell/settings.h"
+#include "base/settings.h"
 
 namespace zephon {
 

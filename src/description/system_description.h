@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "description/complex.h"
-#include "shell/settings.h"
+#include "base/complex.h"
+#include "base/settings.h"
 
 namespace zephon {
 
@@ -75,18 +75,6 @@ struct Component {
   int lineNumber = 0;       // the data-file line it was read from
 };
 
-// A branch's responses per frequency point (1..101) and observation point
-// (1..5).
-struct BranchResponse {
-  // driverSpl of the branch's driver times polarity, corrected for distance,
-  // delay and directivity at each observation point.
-  std::array<std::array<Complex, kObsSlots>, kPointSlots> driverResponse{};
-  // Voltage transfer function from the source to the branch.
-  std::array<Complex, kPointSlots> filterResponse{};
-  // driverResponse times filterResponse.
-  std::array<std::array<Complex, kObsSlots>, kPointSlots> productResponse{};
-};
-
 struct SpkBranch {
   int16_t number = 0;  // 1 for the first SPK line of the file, ...
   int16_t driver = 0;
@@ -96,10 +84,6 @@ struct SpkBranch {
   float x = 0.0f, y = 0.0f, z = 0.0f;
   float alpha = 0.0f, beta = 0.0f;  // elevation and azimuth of the axis
   float axisTheta = 0.0f;           // polar angle of the axis from +z
-  std::array<float, kObsSlots> pointDistance{};
-  std::array<float, kObsSlots> pointExcess{};
-  std::array<float, kObsSlots> pointTheta{};
-  BranchResponse response;
   int lineNumber = 0;  // the data-file line it was read from
 };
 
@@ -107,7 +91,7 @@ struct ObservationPoint {
   float distance = 0.0f;
   float x = 0.0f, y = 0.0f, z = 0.0f;
   float alpha = 0.0f, beta = 0.0f;
-  float weight = 0.0f;  // as read; the validity check takes the square root
+  float weight = 0.0f;  // as read, 0 to 1000
   bool active = false;
   int lineNumber = 0;  // the RAB line it was read from; 0 for the XYZ point
 };
@@ -130,8 +114,8 @@ struct MpeEntry {
 struct FilterEntry {
   float fc = 0.0f;
   int16_t driver = 0;
-  int16_t type = 0;    // 1 to 22
-  char passband = ' '; // 'L', 'H' or 'A'
+  int16_t type = 0;     // 1 to 22
+  char passband = ' ';  // 'L', 'H' or 'A'
   ModuleKind module = ModuleKind::NoModule;
 };
 
@@ -194,7 +178,7 @@ struct BoxModelEntry {
 
 struct TitleBlock {
   int16_t lineCount = 0;
-  int16_t position = 0;  // 0 bottom ('B'), 1 top ('T')
+  int16_t position = 0;                                 // 0 bottom ('B'), 1 top ('T')
   std::array<std::string, kMaxTitleLines + 1> lines{};  // 1-based
 };
 
@@ -236,12 +220,13 @@ struct SystemDescription {
 
   SubmoduleCounts counts;
 
-  std::vector<Component> components;             // file order; components[0] is component 1
-  std::deque<SpkBranch> branches;                // newest first
+  std::vector<Component> components;  // file order; components[0] is component 1
+  std::deque<SpkBranch> branches;     // newest first
   std::vector<ObservationPoint> observationPoints;  // file order; [0] is point 1
 
   std::array<std::string, kDriverSlots> driverDescriptions{};  // by driver number 1..4
-  std::array<int16_t, kDriverSlots> driverOrder{};  // [k] = number of the k-th DRIVER module
+  std::array<int16_t, kDriverSlots>
+      driverOrder{};  // [k] = number of the k-th DRIVER module
 
   std::deque<SenEntry> senEntries;
   std::deque<MpeEntry> mpeEntries;
@@ -258,7 +243,9 @@ struct SystemDescription {
 
   // Observation point by number 1..5.
   ObservationPoint& Point(int number) { return observationPoints[number - 1]; }
-  const ObservationPoint& Point(int number) const { return observationPoints[number - 1]; }
+  const ObservationPoint& Point(int number) const {
+    return observationPoints[number - 1];
+  }
   // The branch with this number, or nullptr.
   SpkBranch* BranchByNumber(int number);
   const SpkBranch* BranchByNumber(int number) const;

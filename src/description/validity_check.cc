@@ -65,15 +65,13 @@ int CheckData(SystemDescription& d, const ResponseStore& store, int pointCount,
   // ends as the lowest active number.
   d.activePointCount = 0;
   for (int number = d.counts.observationPoints; number >= 1; --number) {
-    ObservationPoint& point = d.Point(number);
+    const ObservationPoint& point = d.Point(number);
     if (!point.active) continue;
     ++d.activePointCount;
     d.firstActivePoint = static_cast<int16_t>(number);
     if (point.weight < 0.0f || point.weight > 1000.0f) {
       findings.Add("weighting in RAB module #" + Text(number) + " is < 0 or > 1000",
                    point.lineNumber);
-    } else {
-      point.weight = std::sqrt(point.weight);
     }
   }
   if (d.activePointCount == 0) findings.Add("no active RAB modules were specified");

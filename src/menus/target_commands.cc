@@ -2,16 +2,18 @@
 // edited in place in the system description (metres; dB or a linear factor)
 // without touching the data file. Each reruns only the computations that
 // depend on what it changed; transferFunctionsCurrent is left as it is.
+#include "menus/target_commands.h"
+
 #include <cmath>
 #include <string>
 
+#include "base/number_format.h"
+#include "commands/transfer_functions_command.h"
+#include "description/coordinates.h"
 #include "models/target_functions.h"
-#include "shell/commands.h"
-#include "shell/console_frame.h"
-#include "shell/keyboard.h"
-#include "shell/line_editor.h"
-#include "shell/number_format.h"
-#include "shell/transfer_functions_command.h"
+#include "ui/console_frame.h"
+#include "ui/keyboard.h"
+#include "ui/line_editor.h"
 
 namespace zephon {
 
@@ -56,6 +58,7 @@ void ChangeTargetPosition(App& app) {
   d.targetX = AskCoordinate(app, oldX, 7, "Xtarget = ");
   d.targetY = AskCoordinate(app, oldY, 8, "Ytarget = ");
   d.targetZ = AskCoordinate(app, oldZ, 9, "Ztarget = ");
+  SetTargetPoint(d);
   console.GotoXY(1, 12);
   RecomputeGeometryAndCircuit(app);
 }

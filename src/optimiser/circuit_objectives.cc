@@ -3,7 +3,7 @@
 #include <cassert>
 #include <cmath>
 
-#include "circuit/complex_arithmetic.h"
+#include "base/complex_arithmetic.h"
 #include "optimiser/circuit_variables.h"
 
 namespace zephon {
@@ -90,13 +90,13 @@ float GuardedJacobianEntry(float value) {
 }
 
 PressureResidual SplResidual(CircuitSolver& solver, const SystemDescription& description,
-                             const ResponseStore& store, int p, int k,
+                             const ResponseStore& store, int p, int k, float pointWeight,
                              float frequencyWeight) {
   const int n = solver.nodeCount;
   for (int i = 0; i <= n; ++i) solver.rhs[i] = {};
   Complex s;
   for (const SpkBranch& branch : description.branches) {
-    const Complex h = branch.response.driverResponse[k][p];
+    const Complex h = store.branchResponse[branch.number].driverResponse[k][p];
     const Complex across = ComplexOp(solver.nodeVoltage[branch.node2], '-',
                                      solver.nodeVoltage[branch.node1]);
     s = ComplexOp(s, '+', ComplexOp(h, '*', across));
@@ -110,7 +110,7 @@ PressureResidual SplResidual(CircuitSolver& solver, const SystemDescription& des
   result.pressure = GuardedLevelValue(s, result.squaredMagnitude);
   const double level =
       std::log(static_cast<double>(result.squaredMagnitude)) * kHalfDbPerNeper;
-  result.residual = static_cast<float>(static_cast<double>(description.Point(p).weight) *
+  result.residual = static_cast<float>(static_cast<double>(pointWeight) *
                                        frequencyWeight * (level - store.targetSpl[k]));
   return result;
 }
@@ -168,13 +168,14 @@ Evaluation EvaluateSpl(const ObjectiveContext& context, std::span<float> residua
     if (SolveNetwork(solver, description, store, omega, k) == SolveStatus::Singular) {
       ++evaluation.singularPoints;
     }
-    const float w =
-        static_cast<float>(static_cast<double>(store.weighting[k]) / weightShare);
+    const float w = static_cast<float>(static_cast<double>(context.weights.frequency[k]) /
+                                       weightShare);
     double sumSq = 0.0;
     float res = 0.0f;
     for (int p = 1; p <= static_cast<int>(description.observationPoints.size()); ++p) {
       if (!description.Point(p).active) continue;
-      const PressureResidual point = SplResidual(solver, description, store, p, k, w);
+      const PressureResidual point =
+          SplResidual(solver, description, store, p, k, context.weights.point[p], w);
       res = point.residual;
       sumSq += static_cast<double>(res) * res;
       int j = 1;
@@ -183,7 +184,7 @@ Evaluation EvaluateSpl(const ObjectiveContext& context, std::span<float> residua
         const Complex e = PressureSensitivity(solver, c, omega);
         const double dres =
             LevelDerivative(point.pressure, point.squaredMagnitude, e,
-                            static_cast<double>(description.Point(p).weight) * w);
+                            static_cast<double>(context.weights.point[p]) * w);
         jacobian(k, j) =
             static_cast<float>(jacobian(k, j) + (activeCount == 1 ? dres : dres * res));
         ++j;
@@ -248,7 +249,7 @@ float Reported(const Evaluation& evaluation) {
 CircuitObjective::CircuitObjective(SystemDescription& description,
                                    const ResponseStore& store, int pointCount)
     : solver_(std::make_unique<CircuitSolver>()),
-      context_{description, store, *solver_, pointCount} {}
+      context_{description, store, *solver_, pointCount, {}} {}
 
 void CircuitObjective::SetVariables(std::span<float> x) {
   zephon::SetVariables(context_.description, x);
@@ -256,6 +257,12 @@ void CircuitObjective::SetVariables(std::span<float> x) {
 
 void CircuitObjective::GetVariables(std::span<float> x) {
   zephon::GetVariables(context_.description, x);
+}
+
+SplObjective::SplObjective(SystemDescription& description, const ResponseStore& store,
+                           int pointCount, std::span<const float> weighting)
+    : CircuitObjective(description, store, pointCount) {
+  context_.weights = WeightsForRun(description, weighting, pointCount);
 }
 
 float SplObjective::Evaluate(std::span<float> residual, DenseMatrix& jacobian) {

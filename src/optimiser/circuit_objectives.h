@@ -26,22 +26,25 @@
 #include <span>
 #include <vector>
 
+#include "base/complex.h"
 #include "circuit/network_solver.h"
-#include "description/complex.h"
 #include "description/response_store.h"
 #include "description/system_description.h"
 #include "optimiser/dense_matrix.h"
 #include "optimiser/optimiser.h"
+#include "optimiser/run_weights.h"
 
 namespace zephon {
 
-// What an evaluation works on. store.weighting holds the run's normalised
-// frequency weights w[k] (Optimise puts them there).
+// What an evaluation works on: weights holds the run's normalised frequency
+// weights w[k] and the roots of the listening points' weights (a
+// sound-pressure run only).
 struct ObjectiveContext {
   SystemDescription& description;
   const ResponseStore& store;
   CircuitSolver& solver;
   int pointCount = 0;
+  RunWeights weights;
 };
 
 struct PressureResidual {
@@ -67,11 +70,12 @@ Complex GuardedLevelValue(Complex z, float& squaredMagnitude);
 // Jacobian entries are held away from 0 (1E-10) and within 1E15 in magnitude.
 float GuardedJacobianEntry(float value);
 
-// Residual of observation point p at point k after SolveNetwork, with the
-// frequency weight w already divided as the caller needs; leaves the
-// adjoint solution for the pressure at p in solver.rhs.
+// Residual of observation point p at point k after SolveNetwork, scaled by
+// the point's weight (its root) and the frequency weight w already divided
+// as the caller needs; leaves the adjoint solution for the pressure at p in
+// solver.rhs.
 PressureResidual SplResidual(CircuitSolver& solver, const SystemDescription& description,
-                             const ResponseStore& store, int p, int k,
+                             const ResponseStore& store, int p, int k, float pointWeight,
                              float frequencyWeight);
 // Residual of the source current I at point k after SolveNetwork; leaves
 // the adjoint solution for the source current in solver.rhs.
@@ -109,7 +113,10 @@ class CircuitObjective : public Objective {
 
 class SplObjective : public CircuitObjective {
  public:
-  using CircuitObjective::CircuitObjective;
+  // weighting[1..pointCount] holds the linear frequency weights W[k], from
+  // which the run's weights are derived once (run_weights.h).
+  SplObjective(SystemDescription& description, const ResponseStore& store, int pointCount,
+               std::span<const float> weighting);
   float Evaluate(std::span<float> residual, DenseMatrix& jacobian) override;
 };
 

@@ -32,29 +32,6 @@ struct RunStorage {
   std::vector<float> r, r0, X, Xbest, g, delta;
 };
 
-// Replaces W[k] by sqrt(W[k] / sum W) for the run and gives the originals
-// back afterwards. Weights that add up to nothing leave every point weightless.
-class NormalisedWeights {
- public:
-  NormalisedWeights(std::span<float> weighting, int pointCount)
-      : weighting_(weighting),
-        saved_(weighting.begin(), weighting.begin() + pointCount + 1) {
-    double sum = 0.0;
-    for (int k = 1; k <= pointCount; ++k) sum += weighting[k];
-    for (int k = 1; k <= pointCount; ++k) {
-      const double share = sum > 0.0 ? weighting[k] / sum : 0.0;
-      weighting[k] = static_cast<float>(std::sqrt(std::max(share, 0.0)));
-    }
-  }
-  ~NormalisedWeights() { std::copy(saved_.begin(), saved_.end(), weighting_.begin()); }
-  NormalisedWeights(const NormalisedWeights&) = delete;
-  NormalisedWeights& operator=(const NormalisedWeights&) = delete;
-
- private:
-  std::span<float> weighting_;
-  std::vector<float> saved_;
-};
-
 float EvaluateChecked(Objective& objective, RunStorage& s, OptimiseResult& result) {
   const float squares = objective.Evaluate(s.r, s.J);
   ++result.evaluations;
@@ -135,12 +112,11 @@ ClosingMessage ClosingMessageFor(OptimiseStop stop) {
 }
 
 OptimiseResult Optimise(Objective& objective, OptimiserProgress& progress,
-                        const OptimiseOptions& options, std::span<float> weighting) {
+                        const OptimiseOptions& options) {
   const int n = options.variableCount;
   const int nf = options.pointCount;
   const float target = options.target;
   assert(n >= 1 && nf >= n && nf >= 1);
-  assert(static_cast<int>(weighting.size()) > nf);
   assert(options.maxIterations >= 1);
 
   OptimiseResult result;
@@ -155,8 +131,6 @@ OptimiseResult Optimise(Objective& objective, OptimiserProgress& progress,
   float F = 0.0f;
   float Fbest = 0.0f;
   {
-    NormalisedWeights weights(weighting, nf);
-
     F = EvaluateChecked(objective, s, result);
     objective.GetVariables(s.X);
     Fbest = F;
@@ -249,7 +223,7 @@ OptimiseResult Optimise(Objective& objective, OptimiserProgress& progress,
     progress.ShowProgress(Fbest, F, target, iteration);
     s.X = s.Xbest;
     objective.SetVariables(s.X);
-  }  // the weighting is restored here
+  }
   progress.RefreshStatus();
 
   result.iterations = iteration;

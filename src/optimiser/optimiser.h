@@ -92,12 +92,9 @@ enum class ClosingMessage { None, Converged, IterationLimit };
 ClosingMessage ClosingMessageFor(OptimiseStop stop);
 
 // Runs the optimisation from the model's current variables and leaves the
-// best variables found in the model at every stop. weighting[1..Nf] holds the
-// linear frequency weights W[k]; for the run they are replaced by
-// w[k] = sqrt(W[k] / sum W), whose squares add up to 1 (the objective reads
-// them there), and restored exactly afterwards.
+// best variables found in the model at every stop.
 OptimiseResult Optimise(Objective& objective, OptimiserProgress& progress,
-                        const OptimiseOptions& options, std::span<float> weighting);
+                        const OptimiseOptions& options);
 
 }  // namespace zephon
 

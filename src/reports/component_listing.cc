@@ -6,10 +6,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/number_format.h"
 #include "reports/report_end.h"
-#include "shell/commands.h"
-#include "shell/console_frame.h"
-#include "shell/number_format.h"
+#include "ui/console_frame.h"
 
 namespace zephon {
 namespace {
@@ -41,14 +40,6 @@ void PadTo(std::string& line, size_t column) {
 }
 
 bool Positive(const SpkBranch& branch) { return branch.polarity == 1.0f; }
-
-// The weight as the data file gave it: the check keeps the square root of an
-// active point's weight, while an inactive point keeps the weight it was read
-// with and would otherwise be listed squared.
-double WeightAsRead(const ObservationPoint& point) {
-  const double weight = point.weight;
-  return point.active ? weight * weight : weight;
-}
 
 // A line of the listing that the printer gets with its left margin.
 void MarginLine(App& app, OutputDestination& output, const std::string& text) {
@@ -193,7 +184,7 @@ void WriteComponentListing(App& app, OutputDestination& output) {
                            ? "         #" + FormatInteger(p, 1) + "  TARGET RAB  "
                            : std::string("             TARGET XYZ  ");
     line += FormatFixed(point.distance, 9, 4) + Degrees(point.alpha, 7) +
-            Degrees(point.beta, 7) + FormatFixed(WeightAsRead(point), 10, 3) + "  " +
+            Degrees(point.beta, 7) + FormatFixed(point.weight, 10, 3) + "  " +
             (point.active ? "Active" : "Inactive");
     MarginLine(app, output, line);
   }

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "reports/output_destination.h"
-#include "shell/number_format.h"
+#include "base/number_format.h"
 
 namespace zephon {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "plot/function_extraction.h"
+#include "responses/function_extraction.h"
 
 namespace zephon {
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "plot/function_extraction.h"
 #include "reports/report_end.h"
 #include "reports/response_table_text.h"
-#include "shell/commands.h"
-#include "shell/console_frame.h"
+#include "responses/function_extraction.h"
+#include "ui/console_frame.h"
+#include "ui/selection_screen.h"
 
 namespace zephon {
 
@@ -16,7 +16,8 @@ void WriteResponseTable(App& app, OutputDestination& output,
                         const FunctionSelection& selection) {
   std::vector<ExtractedSeries> columns(std::max<int>(selection.count, 0));
   for (int j = 1; j <= selection.count; ++j) {
-    ExtractFunction(app, selection, 0, j, selection.functions[j], columns[j - 1]);
+    ExtractFunction(app.description, app.store, app.settings.analysis.pointCount, selection,
+                    0, j, selection.functions[j], columns[j - 1]);
   }
   const ResponseTableInput input{
       columns, app.store.frequency,

@@ -16,14 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "base/complex_arithmetic.h"
+#include "base/frequency_grid.h"
+#include "base/settings.h"
 #include "circuit/circuit_functions.h"
-#include "circuit/complex_arithmetic.h"
 #include "description/data_reader.h"
 #include "description/line_source.h"
 #include "models/driver_functions.h"
 #include "models/filters.h"
-#include "shell/frequency_grid.h"
-#include "shell/settings.h"
 
 namespace zephon {
 namespace {
@@ -599,7 +599,7 @@ void ExpectAgreement(const Computed& s) {
         << "input impedance" << at;
 
     for (size_t i = 0; i < order.size(); ++i) {
-      const BranchResponse& r = order[i]->response;
+      const BranchResponse& r = st.branchResponse[order[i]->number];
       const std::string branch = "branch " + std::to_string(order[i]->number) + at;
       EXPECT_LT(Off(r.filterResponse[p], ref.filter[i][p]), 1e-4) << branch;
       for (int k = 1; k <= m; ++k) {

@@ -5,13 +5,13 @@
 #include <cmath>
 #include <memory>
 
+#include "base/complex_arithmetic.h"
+#include "base/frequency_grid.h"
+#include "base/settings.h"
 #include "circuit/circuit_functions.h"
-#include "circuit/complex_arithmetic.h"
 #include "description/data_reader.h"
 #include "description/line_source.h"
 #include "models/driver_functions.h"
-#include "shell/frequency_grid.h"
-#include "shell/settings.h"
 
 namespace zephon {
 namespace {
@@ -48,12 +48,15 @@ TEST(SampleSystem, GeometryTargetAndWeighting) {
   EXPECT_EQ(s.points, 50);
   const SpkBranch& woofer = *s.description.BranchByNumber(1);
   const SpkBranch& tweeter = *s.description.BranchByNumber(2);
-  EXPECT_NEAR(woofer.pointDistance[1], 2.02747, 1e-5);
-  EXPECT_NEAR(tweeter.pointDistance[1], 2.00250, 1e-5);
-  const double mean = woofer.pointDistance[1] - woofer.pointExcess[1];
+  EXPECT_NEAR(s.store->branchGeometry[woofer.number].pointDistance[1], 2.02747, 1e-5);
+  EXPECT_NEAR(s.store->branchGeometry[tweeter.number].pointDistance[1], 2.00250, 1e-5);
+  const double mean = s.store->branchGeometry[woofer.number].pointDistance[1] -
+                      s.store->branchGeometry[woofer.number].pointExcess[1];
   EXPECT_NEAR(mean, 2.01499, 1e-5);
-  EXPECT_NEAR(tweeter.pointDistance[1] - tweeter.pointExcess[1], mean, 1e-6);
-  EXPECT_NEAR(woofer.pointExcess[1], 0.0125, 1e-4);
+  EXPECT_NEAR(s.store->branchGeometry[tweeter.number].pointDistance[1] -
+                  s.store->branchGeometry[tweeter.number].pointExcess[1],
+              mean, 1e-6);
+  EXPECT_NEAR(s.store->branchGeometry[woofer.number].pointExcess[1], 0.0125, 1e-4);
   for (int p = 1; p <= s.points; ++p) {
     EXPECT_NEAR(s.store->targetSpl[p], 92.0f, 1e-4) << p;
     EXPECT_EQ(s.store->targetSplPhase[p], 0.0f) << p;
@@ -76,10 +79,12 @@ TEST(SampleSystem, ResultsAreFiniteAndTheCrossoverSplitsTheBand) {
   // 20 Hz: the woofer gets nearly all the voltage, the tweeter almost none;
   // 20 kHz the other way round.
   const auto level = [](Complex z) { return ToDecibels(ToPolar(z).magnitude); };
-  EXPECT_GT(level(woofer.response.filterResponse[1]), -1.0f);
-  EXPECT_LT(level(tweeter.response.filterResponse[1]), -40.0f);
-  EXPECT_LT(level(woofer.response.filterResponse[s.points]), -10.0f);
-  EXPECT_GT(level(tweeter.response.filterResponse[s.points]), -6.0f);
+  EXPECT_GT(level(s.store->branchResponse[woofer.number].filterResponse[1]), -1.0f);
+  EXPECT_LT(level(s.store->branchResponse[tweeter.number].filterResponse[1]), -40.0f);
+  EXPECT_LT(level(s.store->branchResponse[woofer.number].filterResponse[s.points]),
+            -10.0f);
+  EXPECT_GT(level(s.store->branchResponse[tweeter.number].filterResponse[s.points]),
+            -6.0f);
 }
 
 }  // namespace

@@ -182,7 +182,7 @@ TEST(DataReader, TargetPositions) {
   EXPECT_NEAR(p.x, 2 * std::cos(M_PI / 6), 1e-5);
   EXPECT_NEAR(p.y, 1.0, 1e-5);
   EXPECT_NEAR(p.z, 0.0, 1e-5);
-  EXPECT_EQ(p.weight, 2.0f);  // square-rooted by the check
+  EXPECT_EQ(p.weight, 4.0f);  // as read
 }
 
 TEST(DataReader, HeadingsSetModuleAndDriver) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "optimiser/circuit_variables.h"
-#include "three_way_network.h"
+#include "support/three_way_network.h"
 
 namespace zephon {
 namespace {
@@ -34,8 +34,13 @@ struct Evaluated {
 
 Evaluated Evaluate(TestSystem& system, Kind kind) {
   CircuitSolver solver;
+  // The frequency weights as the store holds them, so that a case chooses w.
+  RunWeights weights =
+      WeightsForRun(system.description, system.store->weighting, system.pointCount);
+  weights.frequency.assign(system.store->weighting.begin(),
+                           system.store->weighting.begin() + system.pointCount + 1);
   const ObjectiveContext context{system.description, *system.store, solver,
-                                 system.pointCount};
+                                 system.pointCount, weights};
   Evaluated out;
   out.residual.assign(system.pointCount + 1, 0.0f);
   out.jacobian.Resize(system.pointCount, system.description.variableCount);
@@ -130,7 +135,7 @@ std::unique_ptr<TestSystem> DividerSystem() {
     // Pressure per volt 1, 2 and 4 at the three points.
     SpkBranch& b = system->description.branches.front();
     for (int p = 1; p <= 3; ++p)
-      b.response.driverResponse[k][p] = {float(1 << (p - 1)), 0.0f};
+      s.branchResponse[b.number].driverResponse[k][p] = {float(1 << (p - 1)), 0.0f};
   }
   return system;
 }
@@ -184,7 +189,8 @@ TEST(CircuitObjectivesTest, NetworkWithoutFreeNodes) {
     system->store->frequency[k] = 500.0f * k;
     system->store->weighting[k] = 1.0f;
     system->store->driverAdmittance[k][1] = {0.25f, 0.0f};
-    system->description.branches.front().response.driverResponse[k][1] = {2.0f, 1.0f};
+    system->store->branchResponse[system->description.branches.front().number]
+        .driverResponse[k][1] = {2.0f, 1.0f};
   }
   const Evaluated spl = Evaluate(*system, Kind::Spl);
   EXPECT_EQ(spl.jacobian(1, 1), 1.0e-10f);
@@ -220,7 +226,8 @@ TEST(CircuitObjectivesTest, SingularNetworkMakesTheEvaluationUnusable) {
       for (int j = 1; j <= 2; ++j) EXPECT_TRUE(std::isfinite(e.jacobian(k, j)));
     }
   }
-  SplObjective objective(system->description, *system->store, 2);
+  SplObjective objective(system->description, *system->store, 2,
+                         system->store->weighting);
   std::vector<float> r(3);
   DenseMatrix J(2, 2);
   EXPECT_EQ(objective.Evaluate(r, J), kUnusableSquares);

@@ -5,14 +5,13 @@
 #include <cmath>
 #include <vector>
 
+#include "app/command_dispatch.h"
+#include "commands/optimiser_screen.h"
 #include "optimiser/circuit_objectives.h"
 #include "optimiser/circuit_variables.h"
 #include "optimiser/optimiser.h"
-#include "optimiser/optimiser_screen.h"
 #include "platform/cp437.h"
-#include "sample_system.h"
-#include "shell/command_dispatch.h"
-#include "shell/commands.h"
+#include "support/sample_system.h"
 #include "support/scripted_app.h"
 
 namespace zephon {
@@ -37,20 +36,14 @@ TEST(SampleOptimisationTest, JacobianMatchesCentralDifferences) {
   SystemDescription& d = s.app.description;
   const int nf = s.app.settings.analysis.pointCount;
   const int n = d.variableCount;
-  // The run's weights: square roots of the shares of the weighting.
-  double sum = 0.0;
-  for (int k = 1; k <= nf; ++k) sum += s.app.store.weighting[k];
-  for (int k = 1; k <= nf; ++k) {
-    s.app.store.weighting[k] =
-        static_cast<float>(std::sqrt(s.app.store.weighting[k] / sum));
-  }
   for (bool impedance : {false, true}) {
     SCOPED_TRACE(impedance ? "impedance" : "sound pressure");
     std::unique_ptr<Objective> objective;
     if (impedance) {
       objective = std::make_unique<ImpedanceObjective>(d, s.app.store, nf);
     } else {
-      objective = std::make_unique<SplObjective>(d, s.app.store, nf);
+      objective =
+          std::make_unique<SplObjective>(d, s.app.store, nf, s.app.store.weighting);
     }
     std::vector<float> x(n + 1), r(nf + 1), rPlus(nf + 1), rMinus(nf + 1);
     DenseMatrix J(nf, n), unused(nf, n);
@@ -137,22 +130,19 @@ TEST(SampleOptimisationTest, ResidualsAreTheLevelErrorsOfTheComputedTotals) {
     double sum = 0.0;
     for (int k = 1; k <= nf; ++k) sum += store.weighting[k];
     std::vector<double> w(nf + 1);
-    for (int k = 1; k <= nf; ++k) {
-      w[k] = std::sqrt(store.weighting[k] / sum);
-      store.weighting[k] = static_cast<float>(w[k]);
-    }
+    for (int k = 1; k <= nf; ++k) w[k] = std::sqrt(store.weighting[k] / sum);
     std::vector<float> r(nf + 1);
     DenseMatrix J(nf, n);
-    SplObjective spl(s.app.description, store, nf);
+    SplObjective spl(s.app.description, store, nf, store.weighting);
     double expectedSquares = 0.0;
     const float squares = spl.Evaluate(r, J);
     for (int k = 1; k <= nf; ++k) {
       double pointSquares = 0.0, signedError = 0.0;
       for (int p = 1; p <= m; ++p) {
         if (!d.Point(p).active) continue;
-        // The read weight is the square of the stored one.
-        const double error =
-            d.Point(p).weight * w[k] * (store.totalSpl[k][p] - store.targetSpl[k]);
+        // A point's residual is scaled by the root of its weight as read.
+        const double error = std::sqrt(double{d.Point(p).weight}) * w[k] *
+                             (store.totalSpl[k][p] - store.targetSpl[k]);
         pointSquares += error * error;
         signedError = error;
       }

@@ -8,9 +8,8 @@
 #include "description/data_reader.h"
 #include "description/line_source.h"
 #include "description/sample_data.h"
-#include "optimiser/sample_system.h"
 #include "reports/report_test_support.h"
-#include "shell/commands.h"
+#include "support/sample_system.h"
 #include "support/scripted_app.h"
 #include "support/selection_fixture.h"
 
@@ -159,9 +158,8 @@ TEST_F(ListingTest, RabPointsAreListedWithTheirNumbers) {
                 0,
                 static_cast<float>(10 * 0.01745329252),
                 static_cast<float>(-30 * 0.01745329252),
-                2.0f,
+                4.0f,
                 true};
-  // The check takes the square root of active weights only.
   d.Point(2) = {1.5f, 0, 0, 0, 0.0f, 0.0f, 0.5f, false};
   Run("F", "rab.txt");
   const std::string text = FileContents(dir.File("rab.txt"));

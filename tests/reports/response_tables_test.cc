@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "optimiser/sample_system.h"
 #include "reports/report_test_support.h"
-#include "shell/commands.h"
+#include "support/sample_system.h"
 #include "support/scripted_app.h"
 #include "support/selection_fixture.h"
 
@@ -31,7 +30,7 @@ class ResponseTableTest : public ::testing::Test {
     st.frequency[1] = 20.0f;
     st.frequency[2] = 200.0f;
     st.frequency[3] = 2000.5f;
-    auto& driver = d.BranchByNumber(1)->response.driverResponse;
+    auto& driver = st.branchResponse[1].driverResponse;
     driver[1][1] = {3.0f, 4.0f};   // 13.98 dB at 53.13 degrees
     driver[2][1] = {0.0f, 0.0f};   // nothing: -999.0
     driver[3][1] = {-1.0f, 0.0f};  // 0 dB at 180 degrees
