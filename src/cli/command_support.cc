@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "cli/atomic_write.h"
-#include "description/sample_data.h"
 #include "commands/transfer_functions_command.h"
+#include "description/sample_data.h"
 
 namespace zephon {
 namespace {

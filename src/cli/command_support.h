@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/settings.h"
 #include "cli/command_settings.h"
 #include "cli/loaded_system.h"
-#include "base/settings.h"
 
 namespace zephon {
 

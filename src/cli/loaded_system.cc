@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
-#include "circuit/circuit_functions.h"
 #include "base/complex_arithmetic.h"
+#include "base/frequency_grid.h"
+#include "base/path_helpers.h"
+#include "circuit/circuit_functions.h"
 #include "description/data_reader.h"
 #include "description/line_source.h"
 #include "description/reading_report.h"
@@ -11,8 +13,6 @@
 #include "description/sample_data.h"
 #include "models/driver_functions.h"
 #include "optimiser/circuit_objectives.h"
-#include "base/frequency_grid.h"
-#include "base/path_helpers.h"
 
 namespace zephon {
 namespace {
@@ -126,7 +126,8 @@ OptimiseResult LoadedSystem::Optimise(ObjectiveKind objective,
                                 std::max<int>(analysis.maxIterations, 1)};
   OptimiseResult result;
   if (objective == ObjectiveKind::Spl) {
-    SplObjective spl(app.description, app.store, analysis.pointCount, app.store.weighting);
+    SplObjective spl(app.description, app.store, analysis.pointCount,
+                     app.store.weighting);
     result = zephon::Optimise(spl, progress, options);
   } else {
     ImpedanceObjective impedance(app.description, app.store, analysis.pointCount);
@@ -139,22 +140,15 @@ OptimiseResult LoadedSystem::Optimise(ObjectiveKind objective,
   return result;
 }
 
-const SystemDescription& LoadedSystem::Description() const {
-  return state_->description;
-}
+const SystemDescription& LoadedSystem::Description() const { return state_->description; }
 
-const AnalysisSettings& LoadedSystem::Analysis() const {
-  return state_->analysis;
-}
+const AnalysisSettings& LoadedSystem::Analysis() const { return state_->analysis; }
 
 int LoadedSystem::PointCount() const {
-  return std::clamp<int>(state_->analysis.pointCount, 0,
-                         kMaxFrequencyPoints);
+  return std::clamp<int>(state_->analysis.pointCount, 0, kMaxFrequencyPoints);
 }
 
-float LoadedSystem::Frequency(int point) const {
-  return state_->store.frequency[point];
-}
+float LoadedSystem::Frequency(int point) const { return state_->store.frequency[point]; }
 
 float LoadedSystem::ExperimentalFrequency(int index) const {
   return state_->store.experimentalFrequency[index];
@@ -168,8 +162,8 @@ DecodedFunction LoadedSystem::Decode(int k) const {
 
 void LoadedSystem::Extract(const FunctionSelection& selection, int ordinal, int k,
                            ExtractedSeries& series) const {
-  ExtractFunction(state_->description, state_->store, PointCount(), selection, 0, ordinal, k,
-                  series);
+  ExtractFunction(state_->description, state_->store, PointCount(), selection, 0, ordinal,
+                  k, series);
 }
 
 }  // namespace zephon

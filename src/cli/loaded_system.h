@@ -12,13 +12,13 @@
 #include <string_view>
 #include <vector>
 
+#include "base/settings.h"
 #include "description/line_source.h"
 #include "description/system_description.h"
 #include "models/computation_progress.h"
 #include "optimiser/optimiser.h"
 #include "responses/function_extraction.h"
 #include "responses/function_selection.h"
-#include "base/settings.h"
 
 namespace zephon {
 

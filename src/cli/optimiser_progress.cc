@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "commands/optimiser_screen.h"
 #include "base/single_precision.h"
+#include "commands/optimiser_screen.h"
 
 namespace zephon {
 namespace {

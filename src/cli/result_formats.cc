@@ -137,7 +137,7 @@ std::string JsonText(const LoadedSystem& system, const std::string& fileName,
   document["functions"] = functions;
   // Headings are the data file's own text: a byte that is not UTF-8 is
   // replaced rather than stopping the output.
-  return document.dump(1, ' ', false, Json::error_handler_t::replace) + "\n";
+  return document.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace zephon

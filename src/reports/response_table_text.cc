@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "reports/output_destination.h"
 #include "base/number_format.h"
+#include "reports/output_destination.h"
 
 namespace zephon {
 namespace {
