@@ -17,11 +17,8 @@ int RunAnalyse(const AnalyseOptions& options) {
       LoadForCommand(kCommand, options.file, options.grid, settings, true);
   if (!system) return kExitFailure;
   FunctionChoice choice;
-  std::string error;
-  if (!ChooseFunctions(*system, options.functions, choice, error)) {
-    CommandError(kCommand, error);
+  if (!ChooseCommandFunctions(kCommand, *system, options.functions, choice))
     return kExitFailure;
-  }
   const std::vector<ResultColumn> columns = ExtractColumns(*system, choice);
   std::string text;
   if (options.format == "text") {

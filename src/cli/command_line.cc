@@ -36,20 +36,19 @@ bool Exists(const char* path) {
 }
 
 void AddGridOptions(CLI::App& command, GridOptions& grid) {
-  command.add_option("--fmin", grid.fMin, "Lowest analysis frequency, Hz")
-      ->group("Grid (default: the saved settings)");
+  constexpr const char* kGroup = "Grid (default: the saved settings)";
+  command.add_option("--fmin", grid.fMin, "Lowest analysis frequency, Hz")->group(kGroup);
   command.add_option("--fmax", grid.fMax, "Highest analysis frequency, Hz")
-      ->group("Grid (default: the saved settings)");
+      ->group(kGroup);
   command
       .add_option("--subintervals", grid.subintervals,
                   "Steps between fmin and fmax, 0 to 100 (0: the single frequency)")
-      ->group("Grid (default: the saved settings)");
-  command.add_option("--scale", grid.scale, "log or lin")
-      ->group("Grid (default: the saved settings)");
+      ->group(kGroup);
+  command.add_option("--scale", grid.scale, "log or lin")->group(kGroup);
   command
       .add_option("--settings", grid.settingsFile,
                   "Settings file to use in place of the saved ZEPHON.CFG (never written)")
-      ->group("Grid (default: the saved settings)");
+      ->group(kGroup);
 }
 
 CLI::Option* AddFile(CLI::App& command, std::string& file) {

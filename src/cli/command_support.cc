@@ -87,6 +87,14 @@ std::unique_ptr<LoadedSystem> LoadForCommand(std::string_view command,
   return system;
 }
 
+bool ChooseCommandFunctions(std::string_view command, const LoadedSystem& system,
+                            const std::string& list, FunctionChoice& choice) {
+  std::string error;
+  if (ChooseFunctions(system, list, choice, error)) return true;
+  CommandError(command, error);
+  return false;
+}
+
 bool WriteResult(std::string_view command, const std::string& out,
                  std::string_view text) {
   if (out.empty() || out == "-") {

@@ -10,6 +10,7 @@
 
 #include "base/settings.h"
 #include "cli/command_settings.h"
+#include "cli/function_list.h"
 #include "cli/loaded_system.h"
 
 namespace zephon {
@@ -41,6 +42,10 @@ std::unique_ptr<LoadedSystem> LoadForCommand(std::string_view command,
                                              const std::string& file,
                                              const GridOptions& options,
                                              Settings& settings, bool compute);
+
+// The functions of list (function_list.h), or false after a message.
+bool ChooseCommandFunctions(std::string_view command, const LoadedSystem& system,
+                            const std::string& list, FunctionChoice& choice);
 
 // Writes text to standard output when out is "" or "-", else to the file out
 // (replaced whole, never left half written). False after a message.

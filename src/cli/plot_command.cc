@@ -56,11 +56,9 @@ int RunPlot(const PlotOptions& options) {
       LoadForCommand(kCommand, options.file, options.grid, settings, true);
   if (!system) return kExitFailure;
   FunctionChoice choice;
-  std::string error;
-  if (!ChooseFunctions(*system, PlotList(*system, options.functions), choice, error)) {
-    CommandError(kCommand, error);
+  if (!ChooseCommandFunctions(kCommand, *system, PlotList(*system, options.functions),
+                              choice))
     return kExitFailure;
-  }
   // A frequency range given on the command line is the range drawn.
   PlotSettings plot = settings.plot;
   const AnalysisSettings& analysis = settings.analysis;
@@ -69,6 +67,7 @@ int RunPlot(const PlotOptions& options) {
     (analysis.scale == "LOG" ? plot.logFMax : plot.linFMax) = analysis.fMax;
   }
   request.plot = &plot;
+  std::string error;
   request.scale = analysis.scale;
   const std::string bytes =
       DrawPlotPicture(*system, ExtractColumns(*system, choice), request, error);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/configuration_file.h"
+#include "base/settings.h"
 #include "reports/report_test_support.h"
 #include "support/zephon_process.h"
 
@@ -195,45 +197,15 @@ TEST(CheckTest, ExamplesAndTheSampleReadWithoutErrors) {
 // command writes the settings file.
 TEST(SettingsTest, SavedSettingsApplyAndStayUntouched) {
   ScratchDirectory config;
-  // The default file with 10 subintervals from 100 Hz on a linear scale.
-  std::string text;
-  const std::vector<std::string> lines = {"10",
-                                          "11",
-                                          " 1.00000000000000E+0002",
-                                          " 2.00000000000000E+0004",
-                                          " 1.00000000000000E+0003",
-                                          " 5.00000000000000E-0001",
-                                          " 1.00000000000000E+0000",
-                                          "32000",
-                                          "LIN",
-                                          "1",
-                                          " 2.00000000000000E+0001",
-                                          " 2.00000000000000E+0004",
-                                          " 0.00000000000000E+0000",
-                                          " 2.00000000000000E+0004",
-                                          " 7.50000000000000E+0001",
-                                          " 1.00000000000000E+0002",
-                                          "-1.80000000000000E+0002",
-                                          " 1.80000000000000E+0002",
-                                          " 0.00000000000000E+0000",
-                                          " 5.00000000000000E+0001",
-                                          "-9.00000000000000E+0001",
-                                          " 9.00000000000000E+0001",
-                                          "5",
-                                          "5",
-                                          "5",
-                                          "5",
-                                          "2",
-                                          "9",
-                                          "2",
-                                          "9",
-                                          "5",
-                                          "5",
-                                          "TRUE",
-                                          "TRUE",
-                                          "FALSE",
-                                          "TRUE"};
-  for (const std::string& line : lines) text += line + "\r\n";
+  // The saved file: 10 subintervals from 100 Hz on a linear scale.
+  Settings settings;
+  ProgramState state;
+  ApplyDefaultSettings(settings, state);
+  settings.analysis.subintervals = 10;
+  settings.analysis.pointCount = 11;
+  settings.analysis.fMin = 100.0f;
+  settings.analysis.scale = "LIN";
+  const std::string text = ConfigurationText(settings);
   const std::string saved = config.File("ZEPHON.CFG");
   WriteFile(saved, text);
 
