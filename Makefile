@@ -18,7 +18,7 @@ DOC_DIR = $(DESTDIR)$(PREFIX)/share/doc/zephon
 # otherwise stops with the one command to type.
 PACKAGES := g++ cmake libgtest-dev libbenchmark-dev libncurses-dev libpng-dev \
   clang tmux libfftw3-dev libcli11-dev nlohmann-json3-dev libcairo2-dev \
-  fonts-dejavu-core libxml2-dev poppler-utils
+  libfiu-dev fonts-dejavu-core libxml2-dev poppler-utils
 # The benchmarks compare the network solver with this circuit simulator.
 BENCH_PACKAGES := ngspice
 

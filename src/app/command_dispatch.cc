@@ -166,8 +166,8 @@ void RunCommand(App& app, MenuCommand command) {
       OptimisationCommand(app);
       break;
     case kReadDataFile:
-      ReadDataFileCommand(app);
-      if (CanComputeTransferFunctions(app)) {
+      // When nothing was read nothing changed, and there is nothing to offer.
+      if (ReadDataFileCommand(app) && CanComputeTransferFunctions(app)) {
         OfferRecalculation(app, RecalculationOffer::kAfterNewData);
       }
       break;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/number_format.h"
+#include "os/atomic_file.h"
 
 namespace zephon {
 namespace {
@@ -204,7 +205,8 @@ std::string ParseConfiguration(std::string_view text, Settings& settings) {
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
   }
   if (lines.size() < kConfigurationLines) {
-    return "it has " + std::to_string(lines.size()) + " lines instead of 36.";
+    return "it has " + std::to_string(lines.size()) +
+           (lines.size() == 1 ? " line" : " lines") + " instead of 36.";
   }
   Settings read = settings;
   const std::vector<Field> fields = Fields(read);
@@ -261,22 +263,9 @@ bool MakeDirectories(const std::string& directory) {
   return true;
 }
 
-// The file a symbolic link points to: the new text replaces that file, and
-// the link (a settings file kept with the user's other dotfiles) stays.
-std::string LinkTarget(const std::string& path) {
-  struct stat info {};
-  if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-  char* resolved = realpath(path.c_str(), nullptr);
-  if (resolved == nullptr) return path;
-  std::string target = resolved;
-  std::free(resolved);
-  return target;
-}
-
 }  // namespace
 
-std::string SaveConfiguration(const std::string& linkOrPath, const Settings& settings) {
-  const std::string path = LinkTarget(linkOrPath);
+std::string SaveConfiguration(const std::string& path, const Settings& settings) {
   const size_t slash = path.rfind('/');
   const std::string directory =
       slash == std::string::npos ? "./" : path.substr(0, slash + 1);
@@ -284,30 +273,32 @@ std::string SaveConfiguration(const std::string& linkOrPath, const Settings& set
     return "the directory " + directory + " cannot be made: " + std::strerror(errno) +
            ".";
   }
-  std::string temporary = path + ".XXXXXX";
-  std::vector<char> name(temporary.begin(), temporary.end());
-  name.push_back('\0');
-  const int fd = mkstemp(name.data());
-  if (fd < 0) return "it cannot be created: " + std::string(std::strerror(errno)) + ".";
-  fchmod(fd, 0644);
-  const std::string text = ConfigurationText(settings);
-  size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t n = write(fd, text.data() + written, text.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    written += static_cast<size_t>(n);
+  AtomicFile file;
+  if (!file.Open(path)) return "it cannot be created: " + file.Error() + ".";
+  if (!file.Write(ConfigurationText(settings)) || !file.Commit()) {
+    return "it cannot be written: " + file.Error() + ".";
   }
-  const int writeError = errno;
-  const bool complete = written == text.size() && fsync(fd) == 0;
-  if (close(fd) != 0 || !complete) {
-    unlink(name.data());
-    return "it cannot be written: " + std::string(std::strerror(writeError)) + ".";
-  }
-  if (rename(name.data(), path.c_str()) != 0) {
-    const int renameError = errno;
-    unlink(name.data());
-    return "it cannot be replaced: " + std::string(std::strerror(renameError)) + ".";
+  return "";
+}
+
+std::string KeepUnusableConfiguration(const std::string& path) {
+  constexpr int kMostKept = 1000;
+  const auto shortName = [](const std::string& kept) {
+    return kept.substr(kept.rfind('/') + 1);
+  };
+  for (int n = 0; n < kMostKept; ++n) {
+    const std::string kept = path + ".bad" + (n == 0 ? "" : "." + std::to_string(n));
+    if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) ==
+        0) {
+      return shortName(kept);
+    }
+    const int error = errno;
+    if (error == EINVAL || error == ENOSYS) {
+      // A file system that cannot refuse to replace: look first.
+      if (access(kept.c_str(), F_OK) == 0) continue;
+      return rename(path.c_str(), kept.c_str()) == 0 ? shortName(kept) : "";
+    }
+    if (error != EEXIST) return "";
   }
   return "";
 }

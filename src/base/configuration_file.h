@@ -46,11 +46,18 @@ bool SettingsWithinLimits(const Settings& settings);
 // Loads the file at path: "" on success (settings replaced), else a message
 // (settings untouched).
 std::string LoadConfiguration(const std::string& path, Settings& settings);
-// Writes the file at path through a temporary file in the same directory that
-// is then renamed over it, so a failure never leaves half a file. The
-// directory is created when missing; when path is a symbolic link, the file
-// it points to is replaced and the link stays. "" on success, else a message.
+// Writes the file at path whole or not at all (AtomicFile), so a failure
+// never leaves half a file. The directory is created when missing; when path
+// is a symbolic link, the file it points to is replaced and the link stays.
+// "" on success, else a message.
 std::string SaveConfiguration(const std::string& path, const Settings& settings);
+
+// Moves an unusable file at path aside, so that the settings written at exit
+// do not replace it: under the first of path + ".bad", ".bad.1", ".bad.2",
+// ... that does not exist; an earlier kept file is never replaced. Returns
+// the name it was kept under (without its directory), or "" when it could
+// not be moved.
+std::string KeepUnusableConfiguration(const std::string& path);
 
 }  // namespace zephon
 

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "cli/atomic_write.h"
 #include "commands/transfer_functions_command.h"
 #include "description/sample_data.h"
+#include "os/atomic_file.h"
 
 namespace zephon {
 namespace {

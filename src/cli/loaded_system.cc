@@ -2,17 +2,7 @@
 
 #include <algorithm>
 
-#include "base/complex_arithmetic.h"
-#include "base/frequency_grid.h"
-#include "base/path_helpers.h"
-#include "circuit/circuit_functions.h"
-#include "description/data_reader.h"
-#include "description/line_source.h"
-#include "description/reading_report.h"
-#include "description/response_store.h"
-#include "description/sample_data.h"
-#include "models/driver_functions.h"
-#include "optimiser/circuit_objectives.h"
+#include "engine/engine.h"
 
 namespace zephon {
 namespace {
@@ -38,70 +28,61 @@ class CollectingReport : public ReadingReport {
   ReadResult& result_;
 };
 
-std::string DirectoryOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 }  // namespace
 
 struct LoadedSystem::State {
   AnalysisSettings analysis;
-  SystemDescription description;
-  ResponseStore store;
+  EngineSystem system;
 };
 
 LoadedSystem::LoadedSystem(const AnalysisSettings& analysis)
     : state_(std::make_unique<State>()) {
-  State& app = *state_;
-  app.analysis = analysis;
-  RebuildFrequencyGrid(app.analysis, app.store.frequency, app.store.weighting);
-  Clear(app.description);
+  state_->analysis = analysis;
+  PrepareGrid(state_->system, analysis);
 }
 
 LoadedSystem::~LoadedSystem() = default;
 
+namespace {
+
+ReadResult Finish(const ReadStatus& status, ReadResult result,
+                  const SystemDescription& description) {
+  result.opened = status.opened;
+  result.openError = status.openError;
+  result.usable = status.Usable() && description.circuitPresent;
+  return result;
+}
+
+}  // namespace
+
 ReadResult LoadedSystem::Read(const std::string& path) {
-  if (path.empty()) {
-    SampleLineSource sample;
-    return ReadFrom(sample, std::string(kSampleName), CurrentDirectory());
-  }
-  FileLineSource file;
-  if (!file.Open(path)) {
-    ReadResult result;
-    result.openError = file.ErrorText();
-    return result;
-  }
-  return ReadFrom(file, path, DirectoryOf(path));
+  ReadResult result;
+  CollectingReport report(result);
+  const ReadStatus status = ReadSystemFile(state_->system, path, report);
+  return Finish(status, result, state_->system.description);
 }
 
 ReadResult LoadedSystem::ReadText(std::string_view text, const std::string& name,
                                   const std::string& directory) {
-  TextLineSource source(text, kDataLineLength);
-  return ReadFrom(source, name, directory);
-}
-
-ReadResult LoadedSystem::ReadFrom(LineSource& source, const std::string& name,
-                                  const std::string& directory) {
-  State& app = *state_;
   ReadResult result;
   CollectingReport report(result);
-  const ReadRequest request{name, directory, app.analysis.pointCount};
-  ReadDataFile(app.description, app.store, source, request, report);
-  result.opened = true;
-  const SystemDescription& d = app.description;
-  result.usable = d.dataRead && !d.fileErrors && d.dataValid && d.circuitPresent;
-  return result;
+  TextLineSource source(text, kDataLineLength);
+  EngineSystem& s = state_->system;
+  ReadStatus status;
+  status.opened = true;
+  status.outcome =
+      ReadSystem(s.description, s.grid, *s.results, source, name, directory, report);
+  return Finish(status, result, s.description);
 }
 
 ComputationIssues LoadedSystem::Compute() {
-  State& app = *state_;
   SilentProgress progress;
-  ComputationIssues issues;
-  const int points = app.analysis.pointCount;
-  ComputeDriverFunctions(app.description, app.store, points, progress, issues);
-  ComputeCircuitFunctions(app.description, app.store, points, progress, issues);
-  return issues;
+  return ComputeResponses(state_->system, progress);
+}
+
+bool LoadedSystem::OptimisationPossible(ObjectiveKind objective) const {
+  return zephon::OptimisationPossible(state_->system.description, state_->system.grid,
+                                      objective);
 }
 
 void LoadedSystem::SetOptimiserLimits(const AnalysisSettings& limits) {
@@ -112,46 +93,36 @@ void LoadedSystem::SetOptimiserLimits(const AnalysisSettings& limits) {
 }
 
 float LoadedSystem::OptimiseTarget(ObjectiveKind objective) const {
-  const AnalysisSettings& analysis = state_->analysis;
-  if (objective == ObjectiveKind::Spl) return analysis.allowableSplError;
-  return ToDecibels(analysis.allowableImpedanceError / 100.0f + 1.0f);
+  return OptimisationTarget(state_->analysis, objective);
 }
 
 OptimiseResult LoadedSystem::Optimise(ObjectiveKind objective,
                                       OptimiserProgress& progress) {
-  State& app = *state_;
-  const AnalysisSettings& analysis = app.analysis;
-  const OptimiseOptions options{app.description.variableCount, analysis.pointCount,
-                                OptimiseTarget(objective),
-                                std::max<int>(analysis.maxIterations, 1)};
-  OptimiseResult result;
-  if (objective == ObjectiveKind::Spl) {
-    SplObjective spl(app.description, app.store, analysis.pointCount,
-                     app.store.weighting);
-    result = zephon::Optimise(spl, progress, options);
-  } else {
-    ImpedanceObjective impedance(app.description, app.store, analysis.pointCount);
-    result = zephon::Optimise(impedance, progress, options);
-  }
+  EngineSystem& s = state_->system;
+  const OptimiseResult result = OptimiseComponents(s.description, s.grid, *s.results,
+                                                   state_->analysis, objective, progress);
   SilentProgress silent;
   ComputationIssues issues;
-  ComputeCircuitFunctions(app.description, app.store, analysis.pointCount, silent,
-                          issues);
+  ComputeCircuitResponses(s.description, s.grid, *s.results, silent, issues);
   return result;
 }
 
-const SystemDescription& LoadedSystem::Description() const { return state_->description; }
+const SystemDescription& LoadedSystem::Description() const {
+  return state_->system.description;
+}
 
 const AnalysisSettings& LoadedSystem::Analysis() const { return state_->analysis; }
 
 int LoadedSystem::PointCount() const {
-  return std::clamp<int>(state_->analysis.pointCount, 0, kMaxFrequencyPoints);
+  return std::clamp<int>(state_->system.grid.count, 0, kMaxFrequencyPoints);
 }
 
-float LoadedSystem::Frequency(int point) const { return state_->store.frequency[point]; }
+float LoadedSystem::Frequency(int point) const {
+  return state_->system.grid.frequency[point];
+}
 
 float LoadedSystem::ExperimentalFrequency(int index) const {
-  return state_->store.experimentalFrequency[index];
+  return state_->system.results->experimentalFrequency[index];
 }
 
 int LoadedSystem::LastFunctionNumber() const { return LastFunction(Description()); }
@@ -162,8 +133,8 @@ DecodedFunction LoadedSystem::Decode(int k) const {
 
 void LoadedSystem::Extract(const FunctionSelection& selection, int ordinal, int k,
                            ExtractedSeries& series) const {
-  ExtractFunction(state_->description, state_->store, PointCount(), selection, 0, ordinal,
-                  k, series);
+  ExtractFunction(state_->system.description, state_->system.grid,
+                  *state_->system.results, selection, 0, ordinal, k, series);
 }
 
 }  // namespace zephon

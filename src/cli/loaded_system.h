@@ -3,6 +3,9 @@
 // functions extracted as the screens extract them. Every call the command
 // line makes into the computing layers goes through this file.
 //
+// It adds to the engine what the commands need: the messages kept with their
+// lines, the settings of a run, and the extraction at every point.
+//
 // Frequencies in Hz, levels in dB, impedances in ohms, phases in degrees.
 #ifndef ZEPHON_CLI_LOADED_SYSTEM_H_
 #define ZEPHON_CLI_LOADED_SYSTEM_H_
@@ -15,6 +18,7 @@
 #include "base/settings.h"
 #include "description/line_source.h"
 #include "description/system_description.h"
+#include "engine/engine.h"
 #include "models/computation_progress.h"
 #include "optimiser/optimiser.h"
 #include "responses/function_extraction.h"
@@ -37,8 +41,6 @@ struct ReadResult {
   bool usable = false;  // read without errors, valid, with a circuit to compute
 };
 
-enum class ObjectiveKind { Spl, Impedance };
-
 class LoadedSystem {
  public:
   explicit LoadedSystem(const AnalysisSettings& analysis);
@@ -57,6 +59,9 @@ class LoadedSystem {
   // Optimises the VARIABLE components from their present values and
   // recomputes the circuit with the best values found.
   OptimiseResult Optimise(ObjectiveKind objective, OptimiserProgress& progress);
+  // A run can be made: a circuit, VARIABLE components, enough frequency
+  // points, and for sound pressure an active listening point.
+  bool OptimisationPossible(ObjectiveKind objective) const;
   // Takes the iteration limit and the allowable errors of limits for the
   // next optimisation; the grid stays.
   void SetOptimiserLimits(const AnalysisSettings& limits);

@@ -6,13 +6,13 @@
 #include <fstream>
 #include <iterator>
 
-#include "cli/atomic_write.h"
 #include "cli/circuit_update.h"
 #include "cli/command_support.h"
 #include "cli/commands.h"
 #include "cli/optimiser_progress.h"
 #include "description/line_source.h"
 #include "description/sample_data.h"
+#include "os/atomic_file.h"
 
 namespace zephon {
 namespace {
@@ -144,6 +144,10 @@ int RunOptimise(const OptimiseCliOptions& options) {
   if (const std::string refusal = RunRefusal(d, system->PointCount(), objective);
       !refusal.empty()) {
     CommandError(kCommand, refusal);
+    return kExitFailure;
+  }
+  if (!system->OptimisationPossible(objective)) {
+    CommandError(kCommand, "the circuit cannot be optimised as it stands");
     return kExitFailure;
   }
   system->SetOptimiserLimits(analysis);

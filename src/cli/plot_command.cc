@@ -2,11 +2,11 @@
 // into a picture file.
 #include <charconv>
 
-#include "cli/atomic_write.h"
 #include "cli/command_support.h"
 #include "cli/commands.h"
 #include "cli/function_list.h"
 #include "cli/plot_picture.h"
+#include "os/atomic_file.h"
 
 namespace zephon {
 namespace {

@@ -81,7 +81,6 @@ void ReadComponent(ReaderState& state, ComponentKind kind) {
   if (kind == ComponentKind::Ind) component.resistance = state.values[4];
   component.variable = state.letter != 'F';
   component.lineNumber = state.lineNumber;
-  if (component.variable) ++d.variableCount;
   d.components.push_back(component);
   ++d.counts.components;
 }

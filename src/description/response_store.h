@@ -40,7 +40,6 @@ struct BranchGeometry {
 };
 
 struct ResponseStore {
-  std::array<float, kPointSlots> frequency{};
   std::array<float, kPointSlots> weighting{};  // linear magnitude, 1.0 by default
   std::array<float, kPointSlots> targetSpl{};
   std::array<float, kPointSlots> targetSplPhase{};

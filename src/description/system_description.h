@@ -251,6 +251,9 @@ struct SystemDescription {
   const SpkBranch* BranchByNumber(int number) const;
 };
 
+// The listening points the computations use: those read, at most five.
+int ObservationPointCount(const SystemDescription& description);
+
 // Empties every list, zeroes the counts and restores the scalar defaults
 // (fileErrors true, every other flag false, inputVoltage 2.83, target position
 // 0, 0, 0). activePointCount and firstActivePoint keep their values.

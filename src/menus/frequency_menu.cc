@@ -105,14 +105,9 @@ void BringGridUpToDate(App& app, bool gridChanged) {
   console.ClearWindow();
   analysis.pointCount = static_cast<int16_t>(analysis.subintervals + 1);
   if (!gridChanged) return;
-  if (analysis.pointCount >= 2) {
-    console.Write("Please wait....");
-    RebuildFrequencyGrid(analysis, app.store.frequency, app.store.weighting);
-    console.ClearWindow();
-  } else {
-    app.store.frequency[1] = analysis.singleFrequency;
-    app.store.weighting[1] = 1.0f;
-  }
+  if (analysis.pointCount >= 2) console.Write("Please wait....");
+  RebuildFrequencyGrid(analysis, app.grid, app.store.weighting);
+  console.ClearWindow();
 }
 
 }  // namespace

@@ -93,8 +93,7 @@ void ChangeTargetSensitivity(App& app) {
   console.GotoXY(1, 6);
   ConsoleProgress progress(console);
   ComputationIssues issues;
-  ComputeTargetFunctions(d, app.store, app.settings.analysis.pointCount, progress,
-                         issues);
+  ComputeTargetFunctions(d, app.grid, app.store, progress, issues);
   ShowComputationNotice(app, issues);
 }
 

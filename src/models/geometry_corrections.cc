@@ -11,7 +11,6 @@
 namespace zephon {
 namespace {
 
-constexpr double kTwoPi = 6.283185308;
 constexpr double kMinimumDistance = 1.0e-8;
 
 // spl x phasor; a product beyond single precision (an absurd sensitivity
@@ -25,10 +24,6 @@ Complex BoundedProduct(Complex spl, Complex phasor) {
     return static_cast<float>(std::clamp(x, -double{FLT_MAX}, double{FLT_MAX}));
   };
   return {bound(re), bound(im)};
-}
-
-int ObservationPointCount(const SystemDescription& d) {
-  return std::min(static_cast<int>(d.observationPoints.size()), kMaxObservationPoints);
 }
 
 }  // namespace
@@ -60,8 +55,8 @@ float PistonDirectivity(double x) {
   return static_cast<float>(f1 * std::cos(theta1) / (ax * std::sqrt(ax)));
 }
 
-void ComputeGeometryCorrections(const SystemDescription& d, ResponseStore& store,
-                                int pointCount, ComputationProgress& progress,
+void ComputeGeometryCorrections(const SystemDescription& d, const FrequencyGrid& grid,
+                                ResponseStore& store, ComputationProgress& progress,
                                 ComputationIssues&) {
   progress.BeginPass(ComputationPass::Geometry);
   const int m = ObservationPointCount(d);
@@ -97,9 +92,9 @@ void ComputeGeometryCorrections(const SystemDescription& d, ResponseStore& store
     }
   }
 
-  for (int p = 1; p <= pointCount; ++p) {
+  for (int p = 1; p <= grid.count; ++p) {
     progress.Point(p);
-    const double f = store.frequency[p];
+    const double f = grid.frequency[p];
     for (const SpkBranch& b : d.branches) {
       const BranchGeometry& path = store.branchGeometry[b.number];
       const bool driverValid = b.driver >= 1 && b.driver <= kMaxDrivers;

@@ -5,13 +5,14 @@
 //
 // Lengths in metres, frequencies in Hz, angles in radians; speed of sound
 // 345.0 m/s. Writes each branch's store.branchGeometry and its
-// store.branchResponse driverResponse[p][k] for points p = 1..pointCount and
+// store.branchResponse driverResponse[p][k] for points p = 1..grid.count and
 // observation points k = 1..M. The observation points are the description's:
 // without RAB points, whoever moves the target makes the point anew
 // (SetTargetPoint).
 #ifndef ZEPHON_MODELS_GEOMETRY_CORRECTIONS_H_
 #define ZEPHON_MODELS_GEOMETRY_CORRECTIONS_H_
 
+#include "base/frequency_grid.h"
 #include "description/response_store.h"
 #include "description/system_description.h"
 #include "models/computation_progress.h"
@@ -21,7 +22,7 @@ namespace zephon {
 inline constexpr double kSpeedOfSound = 345.0;
 
 void ComputeGeometryCorrections(const SystemDescription& description,
-                                ResponseStore& store, int pointCount,
+                                const FrequencyGrid& grid, ResponseStore& store,
                                 ComputationProgress& progress, ComputationIssues& issues);
 
 // J1(|x|) / |x| by the polynomial approximations of Abramowitz and Stegun

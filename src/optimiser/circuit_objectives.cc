@@ -10,7 +10,6 @@ namespace zephon {
 
 namespace {
 
-constexpr double kTwoPi = 6.283185308;
 constexpr double kHalfDbPerNeper = 4.342944819;  // 10 / ln 10
 
 float GuardPart(float x) { return std::fabs(x) > 1.0E18f ? SignOf(x) * 1.0E15f : x; }
@@ -64,10 +63,6 @@ Complex AdjointProduct(const CircuitSolver& solver, const Component& c) {
 void ClearFixedNodes(CircuitSolver& solver) {
   solver.rhs[0] = {};
   solver.rhs[1] = {};
-}
-
-float Omega(const ResponseStore& store, int k) {
-  return static_cast<float>(kTwoPi * store.frequency[k]);
 }
 
 }  // namespace
@@ -146,7 +141,7 @@ Evaluation EvaluateSpl(const ObjectiveContext& context, std::span<float> residua
   const SystemDescription& description = context.description;
   const ResponseStore& store = context.store;
   CircuitSolver& solver = context.solver;
-  const int nf = context.pointCount;
+  const int nf = context.grid.count;
   const int nv = jacobian.Columns();
   const int activeCount = description.activePointCount;
   assert(activeCount >= 1 && jacobian.Rows() >= nf);
@@ -164,7 +159,7 @@ Evaluation EvaluateSpl(const ObjectiveContext& context, std::span<float> residua
     for (int j = 1; j <= nv; ++j) jacobian(k, j) = 0.0f;
   }
   for (int k = 1; k <= nf; ++k) {
-    const float omega = Omega(store, k);
+    const float omega = context.grid.Omega(k);
     if (SolveNetwork(solver, description, store, omega, k) == SolveStatus::Singular) {
       ++evaluation.singularPoints;
     }
@@ -208,13 +203,13 @@ Evaluation EvaluateImpedance(const ObjectiveContext& context,
   const SystemDescription& description = context.description;
   const ResponseStore& store = context.store;
   CircuitSolver& solver = context.solver;
-  const int nf = context.pointCount;
+  const int nf = context.grid.count;
   assert(jacobian.Rows() >= nf);
 
   Evaluation evaluation;
   double squares = 0.0;
   for (int k = 1; k <= nf; ++k) {
-    const float omega = Omega(store, k);
+    const float omega = context.grid.Omega(k);
     if (SolveNetwork(solver, description, store, omega, k) == SolveStatus::Singular) {
       ++evaluation.singularPoints;
     }
@@ -247,9 +242,9 @@ float Reported(const Evaluation& evaluation) {
 }  // namespace
 
 CircuitObjective::CircuitObjective(SystemDescription& description,
-                                   const ResponseStore& store, int pointCount)
+                                   const FrequencyGrid& grid, const ResponseStore& store)
     : solver_(std::make_unique<CircuitSolver>()),
-      context_{description, store, *solver_, pointCount, {}} {}
+      context_{description, grid, store, *solver_, {}} {}
 
 void CircuitObjective::SetVariables(std::span<float> x) {
   zephon::SetVariables(context_.description, x);
@@ -259,10 +254,10 @@ void CircuitObjective::GetVariables(std::span<float> x) {
   zephon::GetVariables(context_.description, x);
 }
 
-SplObjective::SplObjective(SystemDescription& description, const ResponseStore& store,
-                           int pointCount, std::span<const float> weighting)
-    : CircuitObjective(description, store, pointCount) {
-  context_.weights = WeightsForRun(description, weighting, pointCount);
+SplObjective::SplObjective(SystemDescription& description, const FrequencyGrid& grid,
+                           const ResponseStore& store, std::span<const float> weighting)
+    : CircuitObjective(description, grid, store) {
+  context_.weights = WeightsForRun(description, weighting, grid.count);
 }
 
 float SplObjective::Evaluate(std::span<float> residual, DenseMatrix& jacobian) {
@@ -270,9 +265,10 @@ float SplObjective::Evaluate(std::span<float> residual, DenseMatrix& jacobian) {
 }
 
 ImpedanceObjective::ImpedanceObjective(SystemDescription& description,
-                                       const ResponseStore& store, int pointCount)
-    : CircuitObjective(description, store, pointCount),
-      impedanceWeight_(pointCount + 1, static_cast<float>(std::sqrt(1.0 / pointCount))) {}
+                                       const FrequencyGrid& grid,
+                                       const ResponseStore& store)
+    : CircuitObjective(description, grid, store),
+      impedanceWeight_(grid.count + 1, static_cast<float>(std::sqrt(1.0 / grid.count))) {}
 
 float ImpedanceObjective::Evaluate(std::span<float> residual, DenseMatrix& jacobian) {
   return Reported(EvaluateImpedance(context_, impedanceWeight_, residual, jacobian));

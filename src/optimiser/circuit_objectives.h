@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "base/complex.h"
+#include "base/frequency_grid.h"
 #include "circuit/network_solver.h"
 #include "description/response_store.h"
 #include "description/system_description.h"
@@ -41,9 +42,9 @@ namespace zephon {
 // sound-pressure run only).
 struct ObjectiveContext {
   SystemDescription& description;
+  const FrequencyGrid& grid;
   const ResponseStore& store;
   CircuitSolver& solver;
-  int pointCount = 0;
   RunWeights weights;
 };
 
@@ -101,8 +102,8 @@ Evaluation EvaluateImpedance(const ObjectiveContext& context,
 // kUnusableSquares, so the step is rejected.
 class CircuitObjective : public Objective {
  public:
-  CircuitObjective(SystemDescription& description, const ResponseStore& store,
-                   int pointCount);
+  CircuitObjective(SystemDescription& description, const FrequencyGrid& grid,
+                   const ResponseStore& store);
   void SetVariables(std::span<float> x) override;
   void GetVariables(std::span<float> x) override;
 
@@ -113,10 +114,10 @@ class CircuitObjective : public Objective {
 
 class SplObjective : public CircuitObjective {
  public:
-  // weighting[1..pointCount] holds the linear frequency weights W[k], from
+  // weighting[1..grid.count] holds the linear frequency weights W[k], from
   // which the run's weights are derived once (run_weights.h).
-  SplObjective(SystemDescription& description, const ResponseStore& store, int pointCount,
-               std::span<const float> weighting);
+  SplObjective(SystemDescription& description, const FrequencyGrid& grid,
+               const ResponseStore& store, std::span<const float> weighting);
   float Evaluate(std::span<float> residual, DenseMatrix& jacobian) override;
 };
 
@@ -124,8 +125,8 @@ class ImpedanceObjective : public CircuitObjective {
  public:
   // impedanceWeight[k] = sqrt(1 / Nf): the sum of squares is the mean square
   // error over the points.
-  ImpedanceObjective(SystemDescription& description, const ResponseStore& store,
-                     int pointCount);
+  ImpedanceObjective(SystemDescription& description, const FrequencyGrid& grid,
+                     const ResponseStore& store);
   float Evaluate(std::span<float> residual, DenseMatrix& jacobian) override;
 
  private:

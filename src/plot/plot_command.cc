@@ -107,8 +107,7 @@ void DrawPlot(App& app, PlotSession& session, const FunctionSelection& selection
   for (int j = 1; j <= selection.count; ++j) {
     const int k = selection.functions[j];
     if (session.impedancePlot && !DecodeFunction(description, k).isImpedance) continue;
-    ExtractFunction(app.description, app.store, app.settings.analysis.pointCount,
-                    selection, 0, j, k, series);
+    ExtractFunction(app.description, app.grid, app.store, selection, 0, j, k, series);
     DrawLegendEntry(app, session, series);
     DrawCurve(app, session, kUpperPanel, series, magnitudeMin, magnitudeMax);
     DrawCurve(app, session, kLowerPanel, series, phaseMin, phaseMax);
@@ -238,7 +237,7 @@ void DrawCurve(App& app, PlotSession& session, int panel, const ExtractedSeries&
     double x = series.isExperimental
                    ? app.store.experimentalFrequency[std::min(
                          series.experimentalOffset + i, kMaxExperimentalPoints)]
-                   : app.store.frequency[std::min(i, kMaxFrequencyPoints)];
+                   : app.grid.frequency[std::min(i, kMaxFrequencyPoints)];
     if (log) x = std::log10(x);
     const double y = values[i];
     if (series.isExperimental) {

@@ -16,13 +16,12 @@ void WriteResponseTable(App& app, OutputDestination& output,
                         const FunctionSelection& selection) {
   std::vector<ExtractedSeries> columns(std::max<int>(selection.count, 0));
   for (int j = 1; j <= selection.count; ++j) {
-    ExtractFunction(app.description, app.store, app.settings.analysis.pointCount, selection,
-                    0, j, selection.functions[j], columns[j - 1]);
+    ExtractFunction(app.description, app.grid, app.store, selection, 0, j,
+                    selection.functions[j], columns[j - 1]);
   }
-  const ResponseTableInput input{
-      columns, app.store.frequency,
-      std::clamp<int>(app.settings.analysis.pointCount, 0, kMaxFrequencyPoints),
-      app.store.experimentalFrequency};
+  const ResponseTableInput input{columns, app.grid.frequency,
+                                 std::clamp<int>(app.grid.count, 0, kMaxFrequencyPoints),
+                                 app.store.experimentalFrequency};
   // Each piece goes out by itself: a report cuts every piece to its line
   // length, not the whole line.
   for (const TableLine& line : ResponseTablePieces(input)) {

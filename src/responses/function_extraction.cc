@@ -30,13 +30,13 @@ double TargetSensitivityFactor(const SystemDescription& description) {
   return 1.0;
 }
 
-void ExtractFunction(const SystemDescription& description, const ResponseStore& store,
-                     int gridPointCount, const FunctionSelection& selection,
+void ExtractFunction(const SystemDescription& description, const FrequencyGrid& grid,
+                     const ResponseStore& store, const FunctionSelection& selection,
                      int pointIndex, int ordinal, int k, ExtractedSeries& series) {
   assert(k >= 1 && k <= LastFunction(description));
   const DecodedFunction decoded = DecodeFunction(description, k);
   const int n = description.counts.branches;
-  const int gridPoints = std::clamp<int>(gridPointCount, 0, kMaxFrequencyPoints);
+  const int gridPoints = std::clamp<int>(grid.count, 0, kMaxFrequencyPoints);
 
   series.heading3 = std::string(11, '"');
   series.pointCount = static_cast<int16_t>(gridPoints);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "base/frequency_grid.h"
 #include "base/settings.h"
 #include "description/response_store.h"
 #include "description/system_description.h"
@@ -35,6 +36,7 @@ struct App {
   ProgramState state;
   Settings settings;
   SystemDescription description;
+  FrequencyGrid grid;
   ResponseStore store;
   WorkArea workArea;
   StatusTexts status;

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "base/frequency_grid.h"
+#include "commands/data_file_command.h"
 #include "support/scripted_app.h"
 #include "ui/console_frame.h"
 
@@ -146,6 +148,42 @@ TEST(OfferRecalculation, DecliningMarksTheFunctionsOutOfDate) {
     EXPECT_EQ(s.Row(c.row, c.column, c.column + std::string(c.question).size() - 1),
               c.question);
     EXPECT_EQ(s.backend.PendingKeys(), 0u);
+  }
+}
+
+// Command I offers the recalculation only after a reading: Esc at the
+// prompt, or a file that cannot be opened, goes back with the state as it
+// was.
+TEST(RunCommand, ReadingNothingOffersNoRecalculation) {
+  struct Case {
+    const char* name;
+    std::string keys;
+    bool offered;
+  };
+  const Case cases[] = {
+      {"Esc at the prompt", "\x1b", false},
+      {"an empty name", "\x15\r", false},
+      {"a file that cannot be opened", "/zephon-nowhere/x.dat\r ", false},
+      {"the sample read again",
+       "\x15"
+       "DEMO.DAT\rN",
+       true},
+  };
+  for (const Case& c : cases) {
+    ScriptedApp s;
+    RebuildFrequencyGrid(s.app.settings.analysis, s.app.grid, s.app.store.weighting);
+    ReadStartupData(s.app, "");
+    ASSERT_TRUE(s.app.description.dataValid);
+    s.app.state.transferFunctionsCurrent = true;
+    s.backend.Type(c.keys);
+    RunCommand(s.app, kReadDataFile);
+    EXPECT_EQ(s.backend.PendingKeys(), 0u) << c.name;
+    const std::vector<std::string> lines = WorkAreaLines(s);
+    const bool offered = !lines.empty() &&
+                         lines[1] == " Calculate system transfer functions now <Y/N> : Y";
+    EXPECT_EQ(offered, c.offered) << c.name;
+    EXPECT_EQ(s.app.state.transferFunctionsCurrent, !c.offered) << c.name;
+    EXPECT_TRUE(s.app.description.dataValid) << c.name;
   }
 }
 

@@ -27,11 +27,12 @@ SpkBranch Branch(int number, int driver, int node1, int node2) {
 struct Fixture {
   Fixture() {
     d.circuitPresent = true;
+    grid.count = kPoints;
     d.components.push_back({false, 1, 2, 6.0f, ComponentKind::Res, 0.0f});
     d.branches.push_front(Branch(1, 1, 0, 2));
     d.branches.push_front(Branch(2, 2, 0, 1));
     for (int k = 1; k <= kPoints; ++k) {
-      store->frequency[k] = 100.0f * k;
+      grid.frequency[k] = 100.0f * k;
       store->driverAdmittance[k][1] = {0.5f, 0.0f};
       store->driverAdmittance[k][2] = {0.25f, 0.0f};
     }
@@ -44,8 +45,9 @@ struct Fixture {
     for (int k = 1; k <= kPoints; ++k)
       store->branchResponse[branch].driverResponse[k][point] = value;
   }
-  bool Run() { return ComputeCircuitFunctions(d, *store, kPoints, progress, issues); }
+  bool Run() { return ComputeCircuitFunctions(d, grid, *store, progress, issues); }
   SystemDescription d;
+  FrequencyGrid grid;
   std::unique_ptr<ResponseStore> store = std::make_unique<ResponseStore>();
   SilentProgress progress;
   ComputationIssues issues;

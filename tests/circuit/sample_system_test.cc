@@ -12,30 +12,19 @@
 #include "description/data_reader.h"
 #include "description/line_source.h"
 #include "models/driver_functions.h"
+#include "support/computed_system.h"
 
 namespace zephon {
 namespace {
 
 struct Sample {
-  Sample() {
-    ApplyDefaultSettings(settings, state);
-    points = settings.analysis.pointCount;
-    RebuildFrequencyGrid(settings.analysis, store->frequency, store->weighting);
-    SampleLineSource source;
-    ReadingReport report;
-    ReadDataFile(description, *store, source, {"DEMO.DAT", "", points}, report);
-    ComputeDriverFunctions(description, *store, points, progress, issues);
-    circuitSolved =
-        ComputeCircuitFunctions(description, *store, points, progress, issues);
-  }
-  Settings settings;
-  ProgramState state;
-  int points = 0;
-  SystemDescription description;
-  std::unique_ptr<ResponseStore> store = std::make_unique<ResponseStore>();
-  SilentProgress progress;
-  ComputationIssues issues;
-  bool circuitSolved = false;
+  Sample() : system(ComputeSample()) {}
+  std::unique_ptr<ComputedSystem> system;
+  const SystemDescription& description = system->description;
+  const ResponseStore* store = system->results.get();
+  const ComputationIssues& issues = system->issues;
+  const int points = system->Points();
+  const bool circuitSolved = system->circuitSolved;
 };
 
 bool Finite(Complex z) { return std::isfinite(z.re) && std::isfinite(z.im); }

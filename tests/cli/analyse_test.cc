@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "base/frequency_grid.h"
 #include "base/number_format.h"
 #include "commands/data_file_command.h"
 #include "commands/transfer_functions_command.h"
@@ -31,8 +30,6 @@ const std::string kMeasured = std::string(ZEPHON_SOURCE_DIR) + "/examples/measur
 std::string CommandCTable(const std::string& dataFile, const std::string& letters) {
   ScriptedApp s;
   ScratchDirectory dir;
-  RebuildFrequencyGrid(s.app.settings.analysis, s.app.store.frequency,
-                       s.app.store.weighting);
   ReadStartupData(s.app, dataFile);
   ComputeTransferFunctions(s.app);
   s.app.state.currentDirectory = dir.Slash();

@@ -22,7 +22,7 @@ namespace {
 struct SampleSession {
   SampleSession() {
     App& app = s.app;
-    RebuildFrequencyGrid(app.settings.analysis, app.store.frequency, app.store.weighting);
+    RebuildFrequencyGrid(app.settings.analysis, app.grid, app.store.weighting);
     SampleLineSource source;
     ReadingReport report;
     ReadDataFile(app.description, app.store, source,

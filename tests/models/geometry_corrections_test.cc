@@ -30,10 +30,11 @@ SpkBranch Branch(int number, int driver, float x, float y, float z,
 
 struct Fixture {
   explicit Fixture(float f = 1000.0f) {
-    store->frequency[1] = f;
+    grid.count = 1;
+    grid.frequency[1] = f;
     for (int drv = 1; drv <= kMaxDrivers; ++drv) store->driverSpl[1][drv] = {0.6f, -0.3f};
   }
-  void Run() { ComputeGeometryCorrections(description, *store, 1, progress, issues); }
+  void Run() { ComputeGeometryCorrections(description, grid, *store, progress, issues); }
   Cx Response(const SpkBranch& b, int k) const {
     const Complex z = store->branchResponse[b.number].driverResponse[1][k];
     return {z.re, z.im};
@@ -42,6 +43,7 @@ struct Fixture {
     return store->branchGeometry[b.number];
   }
   SystemDescription description;
+  FrequencyGrid grid;
   std::unique_ptr<ResponseStore> store = std::make_unique<ResponseStore>();
   SilentProgress progress;
   ComputationIssues issues;

@@ -36,19 +36,19 @@ Evaluated Evaluate(TestSystem& system, Kind kind) {
   CircuitSolver solver;
   // The frequency weights as the store holds them, so that a case chooses w.
   RunWeights weights =
-      WeightsForRun(system.description, system.store->weighting, system.pointCount);
+      WeightsForRun(system.description, system.store->weighting, system.grid.count);
   weights.frequency.assign(system.store->weighting.begin(),
-                           system.store->weighting.begin() + system.pointCount + 1);
-  const ObjectiveContext context{system.description, *system.store, solver,
-                                 system.pointCount, weights};
+                           system.store->weighting.begin() + system.grid.count + 1);
+  const ObjectiveContext context{system.description, system.grid, *system.store, solver,
+                                 weights};
   Evaluated out;
-  out.residual.assign(system.pointCount + 1, 0.0f);
-  out.jacobian.Resize(system.pointCount, system.description.variableCount);
+  out.residual.assign(system.grid.count + 1, 0.0f);
+  out.jacobian.Resize(system.grid.count, system.description.variableCount);
   if (kind == Kind::Spl) {
     out.evaluation = EvaluateSpl(context, out.residual, out.jacobian);
   } else {
     const std::vector<float> weight(
-        system.pointCount + 1, static_cast<float>(std::sqrt(1.0 / system.pointCount)));
+        system.grid.count + 1, static_cast<float>(std::sqrt(1.0 / system.grid.count)));
     out.evaluation = EvaluateImpedance(context, weight, out.residual, out.jacobian);
   }
   return out;
@@ -81,7 +81,7 @@ void ExpectJacobianMatchesDifferences(TestSystem& system, Kind kind) {
     const double step =
         double{static_cast<float>(x[j] + h)} - static_cast<float>(x[j] - h);
     double largest = 0.0;
-    for (int k = 1; k <= system.pointCount; ++k) {
+    for (int k = 1; k <= system.grid.count; ++k) {
       largest = std::max(largest, std::fabs(double{at.jacobian(k, j)}));
     }
     // Across the ideal source a component changes the current only.
@@ -89,7 +89,7 @@ void ExpectJacobianMatchesDifferences(TestSystem& system, Kind kind) {
     if (kind == Kind::Impedance || !acrossSource) {
       EXPECT_GT(largest, 1e-3) << "the component should matter somewhere";
     }
-    for (int k = 1; k <= system.pointCount; ++k) {
+    for (int k = 1; k <= system.grid.count; ++k) {
       const double difference = (plus.residual[k] - minus.residual[k]) / step;
       EXPECT_NEAR(at.jacobian(k, j), difference, 2e-3 + 5e-3 * largest) << "point " << k;
     }
@@ -124,10 +124,10 @@ std::unique_ptr<TestSystem> DividerSystem() {
   system->description.components = {MakeComponent(ComponentKind::Res, 1, 2, 8.0f)};
   system->description.variableCount = 1;
   AddBranch(*system, 1, 0, 2);
-  system->pointCount = 2;
+  system->grid.count = 2;
   ResponseStore& s = *system->store;
   for (int k = 1; k <= 2; ++k) {
-    s.frequency[k] = 1000.0f * k;
+    system->grid.frequency[k] = 1000.0f * k;
     s.weighting[k] = 0.5f;
     s.targetSpl[k] = 0.0f;
     s.targetImpedance[k] = ToDecibels(1.0f / 8.0f);
@@ -184,9 +184,9 @@ TEST(CircuitObjectivesTest, NetworkWithoutFreeNodes) {
   system->description.variableCount = 1;
   AddBranch(*system, 1, 0, 1);
   SetPoints(*system, {true});
-  system->pointCount = 2;
+  system->grid.count = 2;
   for (int k = 1; k <= 2; ++k) {
-    system->store->frequency[k] = 500.0f * k;
+    system->grid.frequency[k] = 500.0f * k;
     system->store->weighting[k] = 1.0f;
     system->store->driverAdmittance[k][1] = {0.25f, 0.0f};
     system->store->branchResponse[system->description.branches.front().number]
@@ -226,7 +226,7 @@ TEST(CircuitObjectivesTest, SingularNetworkMakesTheEvaluationUnusable) {
       for (int j = 1; j <= 2; ++j) EXPECT_TRUE(std::isfinite(e.jacobian(k, j)));
     }
   }
-  SplObjective objective(system->description, *system->store, 2,
+  SplObjective objective(system->description, system->grid, *system->store,
                          system->store->weighting);
   std::vector<float> r(3);
   DenseMatrix J(2, 2);

@@ -40,10 +40,10 @@ TEST(SampleOptimisationTest, JacobianMatchesCentralDifferences) {
     SCOPED_TRACE(impedance ? "impedance" : "sound pressure");
     std::unique_ptr<Objective> objective;
     if (impedance) {
-      objective = std::make_unique<ImpedanceObjective>(d, s.app.store, nf);
+      objective = std::make_unique<ImpedanceObjective>(d, s.app.grid, s.app.store);
     } else {
-      objective =
-          std::make_unique<SplObjective>(d, s.app.store, nf, s.app.store.weighting);
+      objective = std::make_unique<SplObjective>(d, s.app.grid, s.app.store,
+                                                 s.app.store.weighting);
     }
     std::vector<float> x(n + 1), r(nf + 1), rPlus(nf + 1), rMinus(nf + 1);
     DenseMatrix J(nf, n), unused(nf, n);
@@ -133,7 +133,7 @@ TEST(SampleOptimisationTest, ResidualsAreTheLevelErrorsOfTheComputedTotals) {
     for (int k = 1; k <= nf; ++k) w[k] = std::sqrt(store.weighting[k] / sum);
     std::vector<float> r(nf + 1);
     DenseMatrix J(nf, n);
-    SplObjective spl(s.app.description, store, nf, store.weighting);
+    SplObjective spl(s.app.description, s.app.grid, store, store.weighting);
     double expectedSquares = 0.0;
     const float squares = spl.Evaluate(r, J);
     for (int k = 1; k <= nf; ++k) {
@@ -154,7 +154,7 @@ TEST(SampleOptimisationTest, ResidualsAreTheLevelErrorsOfTheComputedTotals) {
     }
     EXPECT_NEAR(squares, expectedSquares, 1e-4 * expectedSquares);
 
-    ImpedanceObjective impedance(s.app.description, store, nf);
+    ImpedanceObjective impedance(s.app.description, s.app.grid, store);
     const float impedanceSquares = impedance.Evaluate(r, J);
     expectedSquares = 0.0;
     for (int k = 1; k <= nf; ++k) {

@@ -59,8 +59,9 @@ class ExtractionTest : public ::testing::Test {
   ExtractedSeries Extract(int pointIndex, int k, int ordinal = 1) {
     ExtractedSeries series;
     series.value.fill(-1.0f);
-    ExtractFunction(s.app.description, s.app.store, s.app.settings.analysis.pointCount,
-                    selection, pointIndex, ordinal, k, series);
+    s.app.grid.count = s.app.settings.analysis.pointCount;
+    ExtractFunction(s.app.description, s.app.grid, s.app.store, selection, pointIndex,
+                    ordinal, k, series);
     return series;
   }
 

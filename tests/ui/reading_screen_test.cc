@@ -180,6 +180,13 @@ TEST_F(ReadingScreen, AFileThatCannotBeOpenedLeavesTheDescriptionAsItWas) {
   s.backend.Key(key::kEsc);
   ReadDataFileCommand(s.app);
   EXPECT_EQ(s.app.description.counts.components, 6);
+
+  // A file whose reading has no end stops at the size limit, as a file
+  // whose size says so is refused.
+  s.backend.Type("/proc/self/pagemap\r ");
+  ReadDataFileCommand(s.app);
+  EXPECT_EQ(s.Row(9, 2), Padded(" File too large") + " ");
+  EXPECT_EQ(s.app.description.counts.components, 6);
 }
 
 TEST_F(ReadingScreen, CommandIProposesTheLastNameAndReadsTheSampleForDemoDat) {
