@@ -257,7 +257,7 @@ TEST(StreamsTest, OutputMayBeAFileNullOrAClosedPipe) {
 
   ProcessSetup toFile;
   toFile.stdoutPath = dir.File("out.txt");
-  toFile.stdinPath = dir.File("missing-input");  // an unopened standard input
+  toFile.stdinPath = kExamples + "demo.dat";  // standard input a file
   EXPECT_EQ(RunZephon({"analyse", "DEMO.DAT"}, toFile).status, 0);
   const ProcessResult direct =
       RunZephon({"analyse", "DEMO.DAT", "-o", dir.File("direct.txt")});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -80,6 +81,31 @@ TEST(OptimiseTest, SampleReachesItsTargetAndReadsBackTheSame) {
       Args({"optimise", out, "-o", dir.File("again.dat"), "--max-iterations", "1"}));
   ASSERT_FALSE(again.ErrLines().empty()) << again.err;
   EXPECT_EQ(again.ErrLines().back().rfind("start error 0.4852 dB, ", 0), 0u) << again.err;
+}
+
+// On a terminal the progress is one bar line drawn again in place.
+TEST(OptimiseTest, TerminalShowsAProgressBar) {
+  ScratchDirectory dir;
+  const std::string command = "ZEPHON_CONFIG_DIR='" + dir.Slash() + "' script -qec \"'" +
+                              std::string(ZEPHON_BINARY_DIR) +
+                              "/zephon' optimise DEMO.DAT -o '" + dir.File("o.dat") +
+                              "' --fmin 1000 --fmax 20000 --subintervals 20\" /dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string shown;
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    shown.append(buffer, n);
+  EXPECT_EQ(pclose(pipe), 0) << shown;
+  EXPECT_NE(
+      shown.find("\r[##############################] iteration 13, error 0.4852 dB, "
+                 "target 0.5000 dB"),
+      std::string::npos)
+      << shown;
+  EXPECT_EQ(shown.find("iteration 13: error"), std::string::npos)
+      << "no line per improvement";
+  EXPECT_NE(shown.find("final error 0.4852 dB, 13 iterations, converged"),
+            std::string::npos);
 }
 
 TEST(OptimiseTest, InPlaceKeepsTheOldFile) {
