@@ -31,7 +31,7 @@ bool FindValueToken(std::string_view line, Span& span) {
   span.begin = i;
   if (i < line.size() && (line[i] == '+' || line[i] == '-')) {
     ++i;
-    while (i < line.size() && line[i] == ' ') ++i;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
   }
   while (i < line.size() && !IsSeparator(line[i]) && line[i] != '!') ++i;
   span.end = i;
