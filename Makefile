@@ -62,7 +62,7 @@ fuzz:
 	  CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DZEPHON_TESTS=OFF -DZEPHON_FUZZ=ON -DZEPHON_FUZZ_SECONDS=$(FUZZ_SECONDS) && \
 	  cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_all && \
-	  cd $(FUZZ_DIR) && ctest --output-on-failure; \
+	  cd $(FUZZ_DIR) && ctest --output-on-failure -j $(JOBS); \
 	fi
 
 bench: deps

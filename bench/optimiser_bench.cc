@@ -44,7 +44,7 @@ struct Workbench {
     RebuildFrequencyGrid(a, app->grid, app->store.weighting);
     StderrReport report;
     ReadSystem(app->description, app->grid, app->store, source, "BENCH.DAT", "", report);
-    if (!app->description.dataValid) return;
+    if (!app->description.dataValid()) return;
     SilentProgress progress;
     ComputationIssues issues;
     ComputeResponses(app->description, app->grid, app->store, progress, issues);
@@ -58,7 +58,7 @@ void BM_OptimiseSample(benchmark::State& state) {
   SampleLineSource source;
   Workbench bench(source, 1000.0f, 20000.0f, 20);
   App& app = *bench.app;
-  if (!app.description.dataValid) {
+  if (!app.description.dataValid()) {
     state.SkipWithError("the sample did not read as valid");
     return;
   }
@@ -85,7 +85,7 @@ void BM_EvaluateSplWorstCase(benchmark::State& state) {
   TextLineSource source(text);
   Workbench bench(source, 20.0f, 20000.0f, 100);
   App& app = *bench.app;
-  if (!app.description.dataValid) {
+  if (!app.description.dataValid()) {
     state.SkipWithError("the worst case did not read as valid");
     return;
   }

@@ -43,7 +43,7 @@ struct Workbench {
 
 void Run(benchmark::State& state, Workbench& bench) {
   App& app = *bench.app;
-  if (!app.description.dataValid) {
+  if (!app.description.dataValid()) {
     state.SkipWithError("the data did not read as valid");
     return;
   }

@@ -110,12 +110,6 @@ bool ReadReal(const std::string& token, float& value) {
   return std::isfinite(value);
 }
 
-bool Within(float value, float low, float high) { return value >= low && value <= high; }
-bool Within(int value, int low, int high) { return value >= low && value <= high; }
-bool Range(float low, float high, float min, float max) {
-  return Within(low, min, max) && Within(high, min, max) && low < high;
-}
-
 // A relative directory is taken from the directory the program started in:
 // command L changes the working directory later, and the settings must still
 // be written where they were read.
@@ -167,32 +161,6 @@ std::string ConfigurationText(const Settings& settings) {
     text += "\r\n";
   }
   return text;
-}
-
-bool SettingsWithinLimits(const Settings& s) {
-  const AnalysisSettings& a = s.analysis;
-  const PlotSettings& p = s.plot;
-  const int16_t ticks[] = {p.dbMajorTicks,        p.dbMinorTicks,
-                           p.ohmsMajorTicks,      p.ohmsMinorTicks,
-                           p.dbPhaseMajorTicks,   p.dbPhaseMinorTicks,
-                           p.ohmsPhaseMajorTicks, p.ohmsPhaseMinorTicks,
-                           p.linFreqMajorTicks,   p.linFreqMinorTicks};
-  for (int16_t count : ticks) {
-    if (!Within(count, 0, 100)) return false;
-  }
-  return Within(a.subintervals, 0, 100) && a.pointCount == a.subintervals + 1 &&
-         Range(a.fMin, a.fMax, 0.0001f, 1.0e6f) &&
-         Within(a.singleFrequency, 0.0001f, 1.0e6f) &&
-         (a.scale == "LOG" || a.scale == "LIN") && Within(a.maxIterations, 1, 32767) &&
-         Within(a.allowableSplError, 0.0001f, 100.0f) &&
-         Within(a.allowableImpedanceError, 0.0001f, 1000.0f) &&
-         Range(p.logFMin, p.logFMax, 0.0001f, 1.0e6f) &&
-         Range(p.linFMin, p.linFMax, 0.0f, 1.0e6f) &&
-         Range(p.dbMin, p.dbMax, -100.0f, 1.0e6f) &&
-         Range(p.dbPhaseMin, p.dbPhaseMax, -180.0f, 180.0f) &&
-         Range(p.ohmsMin, p.ohmsMax, 0.0f, 10000.0f) &&
-         Range(p.ohmsPhaseMin, p.ohmsPhaseMax, -180.0f, 180.0f) &&
-         Within(p.graphicsMode, 1, 13);
 }
 
 std::string ParseConfiguration(std::string_view text, Settings& settings) {

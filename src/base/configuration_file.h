@@ -36,12 +36,9 @@ std::string ConfigurationReal(float value);
 
 // Reads the text into settings. Returns "" on success; otherwise a message
 // naming the line at fault, and settings are left exactly as they were. A
-// value that does not read, or lies outside the limits the menus enforce,
-// fails the whole file.
+// value that does not read, or settings outside kSettingsLimits
+// (SettingsWithinLimits), fail the whole file.
 std::string ParseConfiguration(std::string_view text, Settings& settings);
-
-// True when every setting lies within the limits the menus enforce.
-bool SettingsWithinLimits(const Settings& settings);
 
 // Loads the file at path: "" on success (settings replaced), else a message
 // (settings untouched).

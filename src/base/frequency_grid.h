@@ -7,11 +7,9 @@
 #include <string_view>
 
 #include "base/settings.h"
+#include "base/units.h"
 
 namespace zephon {
-
-// 2 pi, as the angular frequency omega = 2 pi f is formed everywhere.
-inline constexpr double kTwoPi = 6.283185308;
 
 // The frequencies of one analysis: points 1..count (slot 0 unused), in Hz.
 struct FrequencyGrid {

@@ -40,7 +40,7 @@ void ShowOpenFailure(App& app, const std::string& name, const std::string& reaso
   console.Write(" " + Printable(reason));
   console.GotoXY(1, 6);
   // At start-up there are no earlier data to keep.
-  console.Write(app.description.dataRead
+  console.Write(app.description.dataRead()
                     ? " The data read before are kept. Press any key to continue..."
                     : " No data file has been read. Press any key to continue...");
   WaitAnyKey(app);

@@ -268,7 +268,6 @@ ReadOutcome ReadDataFile(SystemDescription& description, ResponseStore& store,
                          ReadingReport& report) {
   report.BeginReading(request.sourceName);
   Clear(description);
-  description.fileErrors = false;
   ReaderState state(source, report, description);
   while (!state.endOfData && !state.stopReading) {
     NextLine(state);
@@ -280,12 +279,13 @@ ReadOutcome ReadDataFile(SystemDescription& description, ResponseStore& store,
   // A set left empty by an early stop is dropped without a further message.
   if (state.stopReading) state.ignoreExperimental = true;
   CloseExperimentalSet(state);
-  description.dataRead = true;
+  description.readState =
+      state.errorCount > 0 ? ReadState::ReadWithErrors : ReadState::Invalid;
 
   ReadOutcome outcome;
   outcome.errorCount = state.errorCount;
   report.EndReading(state.errorCount);
-  if (!description.fileErrors) {
+  if (state.errorCount == 0) {
     outcome.invalidCount = CheckData(description, store, request.pointCount, report);
     outcome.checked = true;
   }

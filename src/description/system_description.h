@@ -201,6 +201,10 @@ struct SubmoduleCounts {
   int16_t filterEntries = 0;  // FIL + BUT + BES + LKR
 };
 
+// Where a description stands in its life: not read (or being read), read
+// with errors, read without errors but found invalid by the check, or valid.
+enum class ReadState : uint8_t { NotRead, ReadWithErrors, Invalid, Valid };
+
 struct SystemDescription {
   float inputVoltage = 2.83f;
   float targetX = 0.0f, targetY = 0.0f, targetZ = 0.0f;
@@ -210,9 +214,7 @@ struct SystemDescription {
   bool rabGiven = false;
   bool xyzGiven = false;
   bool experimentalPresent = false;
-  bool dataRead = false;
-  bool fileErrors = true;
-  bool dataValid = false;
+  ReadState readState = ReadState::NotRead;
   int16_t variableCount = 0;
   int16_t maxNode = 0;
   int16_t activePointCount = 0;
@@ -241,6 +243,14 @@ struct SystemDescription {
   TitleBlock title;
   std::vector<ExperimentalSet> experimentalSets;  // at most 2
 
+  // The reading flags, all derived from readState: a description not yet
+  // read counts as one with errors.
+  bool dataRead() const { return readState != ReadState::NotRead; }
+  bool fileErrors() const {
+    return readState == ReadState::NotRead || readState == ReadState::ReadWithErrors;
+  }
+  bool dataValid() const { return readState == ReadState::Valid; }
+
   // Observation point by number 1..5.
   ObservationPoint& Point(int number) { return observationPoints[number - 1]; }
   const ObservationPoint& Point(int number) const {
@@ -255,8 +265,8 @@ struct SystemDescription {
 int ObservationPointCount(const SystemDescription& description);
 
 // Empties every list, zeroes the counts and restores the scalar defaults
-// (fileErrors true, every other flag false, inputVoltage 2.83, target position
-// 0, 0, 0). activePointCount and firstActivePoint keep their values.
+// (not read, every flag false, inputVoltage 2.83, target position 0, 0, 0).
+// activePointCount and firstActivePoint keep their values.
 void Clear(SystemDescription& description);
 
 // The index in the store's experimental arrays of the first point of

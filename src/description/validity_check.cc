@@ -181,7 +181,7 @@ int CheckData(SystemDescription& d, const ResponseStore& store, int pointCount,
       findings.Add("negative value for component number " + Text(i), c.lineNumber);
   }
 
-  d.dataValid = findings.Count() == 0;
+  d.readState = findings.Count() == 0 ? ReadState::Valid : ReadState::Invalid;
   report.EndCheck(findings.Count());
   return findings.Count();
 }

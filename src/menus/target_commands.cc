@@ -65,8 +65,7 @@ void ChangeTargetPosition(App& app) {
 
 void ChangeTargetSensitivity(App& app) {
   SystemDescription& d = app.description;
-  if (!d.dataRead || !d.circuitPresent || d.fileErrors || !d.dataValid ||
-      d.senEntries.empty()) {
+  if (!d.dataValid() || !d.circuitPresent || d.senEntries.empty()) {
     return;
   }
   // The list is newest first: the last TARGET SEN line of the file is edited.

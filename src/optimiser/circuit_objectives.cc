@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "base/complex_arithmetic.h"
+#include "base/units.h"
 #include "optimiser/circuit_variables.h"
 
 namespace zephon {
 
 namespace {
 
-constexpr double kHalfDbPerNeper = 4.342944819;  // 10 / ln 10
 
 float GuardPart(float x) { return std::fabs(x) > 1.0E18f ? SignOf(x) * 1.0E15f : x; }
 
@@ -21,7 +21,7 @@ float SquaredMagnitude(Complex z) {
 
 // d level / dx = 2 (10 / ln 10) Re(conj(z) dz) / |z|^2, times the weight.
 double LevelDerivative(Complex z, float squaredMagnitude, Complex dz, double weight) {
-  return weight * 2.0 * kHalfDbPerNeper *
+  return weight * 2.0 * (0.5 * kDecibelsPerNeper) *
          ((z.re / squaredMagnitude) * static_cast<double>(dz.re) +
           (z.im / squaredMagnitude) * static_cast<double>(dz.im));
 }
@@ -104,7 +104,7 @@ PressureResidual SplResidual(CircuitSolver& solver, const SystemDescription& des
   PressureResidual result;
   result.pressure = GuardedLevelValue(s, result.squaredMagnitude);
   const double level =
-      std::log(static_cast<double>(result.squaredMagnitude)) * kHalfDbPerNeper;
+      std::log(static_cast<double>(result.squaredMagnitude)) * (0.5 * kDecibelsPerNeper);
   result.residual = static_cast<float>(static_cast<double>(pointWeight) *
                                        frequencyWeight * (level - store.targetSpl[k]));
   return result;
@@ -115,7 +115,7 @@ CurrentResidual ImpedanceResidual(CircuitSolver& solver, float targetLevel, floa
   CurrentResidual result;
   result.current = GuardedLevelValue(current, result.squaredMagnitude);
   const double level =
-      std::log(static_cast<double>(result.squaredMagnitude)) * kHalfDbPerNeper;
+      std::log(static_cast<double>(result.squaredMagnitude)) * (0.5 * kDecibelsPerNeper);
   result.residual = static_cast<float>((level - targetLevel) * weight);
 
   const int n = solver.nodeCount;

@@ -83,6 +83,9 @@ struct OptimiseResult {
   float startSquares = 0.0f;  // sum of squares at the starting point
   float bestSquares = 0.0f;   // at the values left in the model
   float lastSquares = 0.0f;   // of the last evaluation
+  // Trials whose augmented matrix had a column of zeros, solved on with a
+  // small factor in its place: some variable changed no residual.
+  int zeroColumnTrials = 0;
 };
 
 // The closing message a run calls for: the iteration-limit message when the

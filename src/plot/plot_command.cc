@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "base/settings.h"
 #include "platform/cp437.h"
 #include "plot/graphics_screen.h"
 #include "plot/panel_frame.h"
@@ -139,7 +140,7 @@ int CurvePattern(int c) { return kCurvePatterns[(c - 1) % 8 + 1]; }
 
 bool InitPlotGraphics(App& app, PlotSession& session) {
   const int choice = app.settings.plot.graphicsMode;
-  if (choice < 1 || choice > 13) {
+  if (!kSettingsLimits.graphicsMode.Holds(choice)) {
     GraphicsFailure(
         app, "Graphics error: graphics mode " + std::to_string(choice) + " not known.");
     return false;

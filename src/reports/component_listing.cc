@@ -7,16 +7,16 @@
 #include <string>
 
 #include "base/number_format.h"
+#include "base/units.h"
 #include "reports/report_end.h"
 #include "ui/console_frame.h"
 
 namespace zephon {
 namespace {
 
-constexpr double kRadiansPerDegree = 0.01745329252;
 
 std::string Degrees(float radians, int width) {
-  return FormatFixed(radians / kRadiansPerDegree, width, 1);
+  return FormatFixed(radians / kDegreesToRadians, width, 1);
 }
 
 // A number written in full when it needs more than its width would run into

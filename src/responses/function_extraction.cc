@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/complex_arithmetic.h"
+#include "base/units.h"
 
 namespace zephon {
 namespace {
@@ -17,7 +18,7 @@ std::string PointDigitHeading(const char* prefix, int number) {
 // dB of a magnitude already in double: exactly -999.0 for zero or less.
 float Decibels(double magnitude) {
   if (!(magnitude > 0.0)) return -999.0f;
-  return static_cast<float>(std::log(magnitude) * 8.685889638);
+  return static_cast<float>(std::log(magnitude) * kDecibelsPerNeper);
 }
 
 }  // namespace

@@ -47,6 +47,12 @@ struct App {
   std::unique_ptr<GraphicsDisplay> graphicsDisplay;
 };
 
+// The results in the store were computed from the valid description as it
+// stands: what plots, tables and the optimiser need.
+inline bool ResponsesCurrent(const App& app) {
+  return app.description.dataValid() && app.state.transferFunctionsCurrent;
+}
+
 }  // namespace zephon
 
 #endif  // ZEPHON_UI_APP_H_

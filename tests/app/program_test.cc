@@ -147,7 +147,7 @@ TEST(ExitProgram, SavesTheSettingsAndEnds) {
   ScriptedApp s;
   s.app.state.configDirectory = config.Slashed();
   s.app.settings.analysis.maxIterations = 123;
-  s.app.description.dataRead = true;
+  s.app.description.readState = ReadState::Invalid;
   ProgramOutcome outcome;
   ExitProgram(s.app, outcome);
   EXPECT_TRUE(outcome.exited);
@@ -155,7 +155,7 @@ TEST(ExitProgram, SavesTheSettingsAndEnds) {
   EXPECT_TRUE(outcome.messages.empty());
   EXPECT_EQ(s.Row(7, 2, 16), " Please wait...");
   EXPECT_EQ(s.Row(9, 2, 18), " END OF EXECUTION");
-  EXPECT_FALSE(s.app.description.dataRead) << "the description is cleared";
+  EXPECT_FALSE(s.app.description.dataRead()) << "the description is cleared";
   Settings loaded;
   ASSERT_EQ(LoadConfiguration(config.File().string(), loaded), "");
   EXPECT_EQ(loaded.analysis.maxIterations, 123);

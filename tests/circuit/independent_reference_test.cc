@@ -559,7 +559,7 @@ struct Computed {
 
 void ExpectAgreement(const Computed& s) {
   ASSERT_EQ(s.outcome.errorCount, 0) << s.messages.text;
-  ASSERT_TRUE(s.description.dataValid) << s.messages.text;
+  ASSERT_TRUE(s.description.dataValid()) << s.messages.text;
   ASSERT_TRUE(s.solved);
   EXPECT_FALSE(s.issues.Any());
   const SystemDescription& d = s.description;

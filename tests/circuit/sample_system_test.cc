@@ -31,7 +31,7 @@ bool Finite(Complex z) { return std::isfinite(z.re) && std::isfinite(z.im); }
 
 TEST(SampleSystem, GeometryTargetAndWeighting) {
   Sample s;
-  ASSERT_TRUE(s.description.dataValid);
+  ASSERT_TRUE(s.description.dataValid());
   ASSERT_TRUE(s.circuitSolved);
   EXPECT_FALSE(s.issues.Any());
   EXPECT_EQ(s.points, 50);

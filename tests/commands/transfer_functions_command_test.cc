@@ -162,7 +162,7 @@ TEST(TransferFunctionsCommand, DegenerateDataFileGivesTheNoticeAndNoNonFiniteVal
       "1 0\n");
   ReadingReport report;
   ReadDataFile(app.description, app.store, source, {"BAD.DAT", "", 6}, report);
-  ASSERT_TRUE(app.description.dataValid);
+  ASSERT_TRUE(app.description.dataValid());
   s.backend.Type(" ");
   ComputeTransferFunctions(app);
   EXPECT_EQ(s.backend.PendingKeys(), 0u);

@@ -102,7 +102,7 @@ TEST(Engine, AFileThatCannotBeOpenedLeavesTheSystemAsItWas) {
   const ReadStatus status = ReadSystemFile(system, "/nonexistent/zephon.dat", report);
   EXPECT_FALSE(status.opened);
   EXPECT_EQ(status.openError, "No such file or directory");
-  EXPECT_TRUE(system.description.dataValid);
+  EXPECT_TRUE(system.description.dataValid());
   EXPECT_EQ(system.description.counts.components, components);
 }
 

@@ -13,12 +13,9 @@
 namespace zephon {
 namespace {
 
-// The frequency menu entered from the main menu's work area, with the grid
-// arrays blanked so that a rebuild shows.
-struct Session {
+// The frequency menu, with the grid arrays blanked so that a rebuild shows.
+struct Session : MenuSession {
   Session() {
-    SetContentWindow(s.app, 0, 0);
-    s.app.state.saveSettingsOnExit = false;
     s.app.grid.frequency.fill(0.0f);
     s.app.store.weighting.fill(0.0f);
   }
@@ -29,18 +26,6 @@ struct Session {
     return StopsForKey([&] { gridChanged = FrequencyMenu(s.app); });
   }
 
-  // Screen rows first to last, read from column, trailing blanks dropped.
-  std::vector<std::string> Rows(int first, int last, int column) const {
-    std::vector<std::string> rows;
-    for (int row = first; row <= last; ++row) {
-      std::string text = s.Row(row, column);
-      text.erase(text.find_last_not_of(' ') + 1);
-      rows.push_back(text);
-    }
-    return rows;
-  }
-
-  ScriptedApp s;
   bool gridChanged = false;
 };
 

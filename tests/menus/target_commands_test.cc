@@ -204,9 +204,9 @@ TEST(ChangeTargetSensitivity, SilentWhenItCannotRun) {
   m.s.console.GotoXY(5, 5);
   m.s.console.Write("menu");
   const ScreenCells screen = m.s.console.Cells();
-  d.fileErrors = true;
+  d.readState = ReadState::ReadWithErrors;
   EXPECT_FALSE(m.Run(ChangeTargetSensitivity, ""));
-  d.fileErrors = false;
+  d.readState = ReadState::Valid;
   for (SenEntry& e : d.senEntries) {
     if (e.module == ModuleKind::Target) e.module = ModuleKind::Weighting;
   }

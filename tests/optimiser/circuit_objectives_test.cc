@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "optimiser/circuit_variables.h"
+#include "support/central_differences.h"
 #include "support/three_way_network.h"
 
 namespace zephon {
@@ -62,36 +63,21 @@ void ExpectJacobianMatchesDifferences(TestSystem& system, Kind kind) {
   ASSERT_EQ(at.evaluation.singularPoints, 0);
   std::vector<float> x(n + 1);
   GetVariables(system.description, x);
-  const double h = 5e-3;
+  const ResidualsAt residualsAt = [&](std::vector<float> xs) {
+    SetVariables(system.description, xs);
+    return Evaluate(system, kind).residual;
+  };
   int j = 1;
   for (const Component& c : system.description.components) {
     if (!c.variable) continue;
     SCOPED_TRACE(std::string(KindName(c)) + " " + std::to_string(c.node1) + "-" +
                  std::to_string(c.node2));
-    std::vector<float> xs = x;
-    xs[j] = static_cast<float>(x[j] + h);
-    SetVariables(system.description, xs);
-    const Evaluated plus = Evaluate(system, kind);
-    xs[j] = static_cast<float>(x[j] - h);
-    SetVariables(system.description, xs);
-    const Evaluated minus = Evaluate(system, kind);
-    std::vector<float> restore = x;
-    SetVariables(system.description, restore);
-    // The step taken in single precision.
-    const double step =
-        double{static_cast<float>(x[j] + h)} - static_cast<float>(x[j] - h);
-    double largest = 0.0;
-    for (int k = 1; k <= system.grid.count; ++k) {
-      largest = std::max(largest, std::fabs(double{at.jacobian(k, j)}));
-    }
+    const double largest =
+        ExpectColumnMatchesCentralDifferences(at.jacobian, j, x, residualsAt);
     // Across the ideal source a component changes the current only.
     const bool acrossSource = c.node1 == 0 && c.node2 == 1;
     if (kind == Kind::Impedance || !acrossSource) {
       EXPECT_GT(largest, 1e-3) << "the component should matter somewhere";
-    }
-    for (int k = 1; k <= system.grid.count; ++k) {
-      const double difference = (plus.residual[k] - minus.residual[k]) / step;
-      EXPECT_NEAR(at.jacobian(k, j), difference, 2e-3 + 5e-3 * largest) << "point " << k;
     }
     ++j;
   }

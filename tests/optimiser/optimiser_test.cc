@@ -311,6 +311,36 @@ TEST(OptimiserTest, StartWithinTargetStillTriesOneStep) {
   EXPECT_NEAR(objective.X()[1], 0.5, 1e-5);
 }
 
+// A variable that changes no residual leaves a zero column in every trial's
+// augmented matrix: the run counts those trials and goes on, fitting the
+// variables that matter. With full column rank no trial is counted.
+TEST(OptimiserTest, ZeroColumnsAreReportedAndTheRunGoesOn) {
+  struct Case {
+    const char* name;
+    Rows J;
+    bool zeroColumn;
+  };
+  const Case cases[] = {
+      {"second variable idle", {{1.0, 0.0}, {2.0, 0.0}, {1.0, 0.0}}, true},
+      {"full rank", {{1.0, 0.0}, {2.0, 1.0}, {1.0, 0.0}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Model model = LinearModel(c.J, {1.0, 2.0, 1.0});
+    RecordingObjective objective(model, {0.0, 0.5});
+    RecordingProgress progress;
+    const OptimiseResult result = Optimise(objective, progress, Options(model, 1e-4f));
+    EXPECT_EQ(result.stop, OptimiseStop::Converged);
+    EXPECT_NEAR(objective.X()[0], 1.0, 1e-5);
+    if (c.zeroColumn) {
+      EXPECT_EQ(result.zeroColumnTrials, result.iterations);
+      EXPECT_GE(result.zeroColumnTrials, 1);
+    } else {
+      EXPECT_EQ(result.zeroColumnTrials, 0);
+    }
+  }
+}
+
 TEST(RunWeightsTest, FrequencyWeightsAreRootsOfTheSharesAndLeaveTheStoredOnes) {
   struct Case {
     std::vector<float> weighting;  // slot 0 unused

@@ -11,6 +11,7 @@
 #include "optimiser/circuit_variables.h"
 #include "optimiser/optimiser.h"
 #include "platform/cp437.h"
+#include "support/central_differences.h"
 #include "support/sample_system.h"
 #include "support/scripted_app.h"
 
@@ -45,30 +46,19 @@ TEST(SampleOptimisationTest, JacobianMatchesCentralDifferences) {
       objective = std::make_unique<SplObjective>(d, s.app.grid, s.app.store,
                                                  s.app.store.weighting);
     }
-    std::vector<float> x(n + 1), r(nf + 1), rPlus(nf + 1), rMinus(nf + 1);
+    std::vector<float> x(n + 1), r(nf + 1);
     DenseMatrix J(nf, n), unused(nf, n);
     objective->GetVariables(x);
     ASSERT_LT(objective->Evaluate(r, J), kUnusableSquares);
-    const double h = 5e-3;
+    const ResidualsAt residualsAt = [&](std::vector<float> xs) {
+      std::vector<float> residual(nf + 1);
+      objective->SetVariables(xs);
+      objective->Evaluate(residual, unused);
+      return residual;
+    };
     for (int j = 1; j <= n; ++j) {
       SCOPED_TRACE(j);
-      std::vector<float> xs = x;
-      xs[j] = static_cast<float>(x[j] + h);
-      objective->SetVariables(xs);
-      objective->Evaluate(rPlus, unused);
-      xs[j] = static_cast<float>(x[j] - h);
-      objective->SetVariables(xs);
-      objective->Evaluate(rMinus, unused);
-      std::vector<float> back = x;
-      objective->SetVariables(back);
-      const double step =
-          double{static_cast<float>(x[j] + h)} - static_cast<float>(x[j] - h);
-      double largest = 0.0;
-      for (int k = 1; k <= nf; ++k)
-        largest = std::max(largest, std::fabs(double{J(k, j)}));
-      for (int k = 1; k <= nf; ++k) {
-        EXPECT_NEAR(J(k, j), (rPlus[k] - rMinus[k]) / step, 2e-3 + 5e-3 * largest) << k;
-      }
+      ExpectColumnMatchesCentralDifferences(J, j, x, residualsAt);
     }
   }
 }

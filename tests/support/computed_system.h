@@ -21,7 +21,7 @@ struct ComputedSystem : EngineSystem {
   bool circuitSolved = false;  // the solver could index the circuit
 
   // Read without errors and valid, so the responses were computed.
-  bool Valid() const { return outcome.errorCount == 0 && description.dataValid; }
+  bool Valid() const { return outcome.errorCount == 0 && description.dataValid(); }
   int Points() const { return grid.count; }
 };
 

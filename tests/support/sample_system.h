@@ -25,7 +25,7 @@ inline bool LoadSystem(App& app, const std::string& text, float fMin, float fMax
   ReadingReport report;
   const ReadOutcome outcome =
       ReadSystem(app.description, app.grid, app.store, source, "DEMO.DAT", "", report);
-  if (outcome.errorCount != 0 || !app.description.dataValid) return false;
+  if (outcome.errorCount != 0 || !app.description.dataValid()) return false;
   SilentProgress progress;
   ComputationIssues issues;
   ComputeResponses(app.description, app.grid, app.store, progress, issues);
