@@ -66,6 +66,17 @@ std::string CommandOf(int argc, const char* const* argv) {
   return {};
 }
 
+// The options a command (or the program) accepts, for the message of an
+// unknown one: "--functions, --format, -o, ...".
+std::string AcceptedOptions(const CLI::App& command) {
+  std::string names;
+  for (const CLI::Option* option : command.get_options()) {
+    for (const std::string& name : option->get_snames()) names += ", -" + name;
+    for (const std::string& name : option->get_lnames()) names += ", --" + name;
+  }
+  return names.empty() ? names : names.substr(2);
+}
+
 }  // namespace
 
 bool IsCommandLineCall(int argc, const char* const* argv) {
@@ -154,8 +165,14 @@ int RunCommandLine(int argc, const char* const* argv) {
       message = std::string("'") + argv[1] +
                 "' is neither a command nor a file; the commands are check, analyse, "
                 "optimise and plot";
-    } else if (std::string_view(e.get_name()) == "RequiredError" && command.empty()) {
+    } else if (command.empty() && argc >= 2) {
+      message = std::string("'") + argv[1] +
+                "' is not an option; accepted: " + AcceptedOptions(app) +
+                ", or a command: check, analyse, optimise, plot";
+    } else if (command.empty()) {
       message = "a command is needed: check, analyse, optimise or plot";
+    } else if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr) {
+      message += "; accepted: " + AcceptedOptions(*app.get_subcommand(command));
     }
     const std::string help =
         command.empty() ? "zephon --help" : "zephon " + command + " --help";

@@ -55,7 +55,12 @@ TEST(CommandLineTest, BadUsageAndMissingFilesGiveTheirMessageAndStatus) {
   const std::vector<Case> cases = {
       {{"frob"}, "zephon: 'frob' is neither a command nor a file"},
       {{"analyse", "DEMO.DAT", "--bogus"},
-       "zephon analyse: The following argument was not expected: --bogus"},
+       "zephon analyse: The following argument was not expected: --bogus; accepted: -h, "
+       "--help, --functions, --format, -o, --output, --fmin, --fmax, --subintervals, "
+       "--scale, --settings"},
+      {{"--bogus"},
+       "zephon: '--bogus' is not an option; accepted: -h, --help, --version, "
+       "or a command: check, analyse, optimise, plot"},
       {{"check"}, "zephon check: FILE is required"},
       {{"check", "/no/such/file.dat"},
        "zephon check: cannot open /no/such/file.dat: No such file or directory"},
