@@ -1,5 +1,6 @@
 // zephon optimise FILE (-o OUT | --in-place): optimises the VARIABLE
 // components and writes the data file again with the new values.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -28,11 +29,17 @@ std::string SampleText() {
   return text;
 }
 
+// The whole of a regular file no larger than a data file can be.
 bool ReadWholeFile(const std::string& path, std::string& text) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+      info.st_size > kMaxDataFileBytes) {
+    return false;
+  }
   std::ifstream file(path, std::ios::binary);
   if (!file) return false;
   text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return !file.bad() && static_cast<long long>(text.size()) <= kMaxDataFileBytes;
+  return !file.bad();
 }
 
 // Why no run can be made, or "".
@@ -110,16 +117,17 @@ int RunOptimise(const OptimiseCliOptions& options) {
       return kExitFailure;
     }
   }
+  // The reading refuses what is no regular file of a data file's size before
+  // anything waits on it; only then are its bytes taken for the rewrite.
+  auto system = LoadForCommand(kCommand, options.file, options.grid, settings, true);
+  if (!system) return kExitFailure;
   std::string original;
   if (name.path.empty()) {
     original = SampleText();
-  } else if (access(name.path.c_str(), R_OK) == 0 &&
-             !ReadWholeFile(name.path, original)) {
+  } else if (!ReadWholeFile(name.path, original)) {
     CommandError(kCommand, "cannot read " + name.shown);
     return kExitFailure;
   }
-  auto system = LoadForCommand(kCommand, options.file, options.grid, settings, true);
-  if (!system) return kExitFailure;
   const SystemDescription& d = system->Description();
   const ObjectiveKind objective =
       options.objective == "impedance" ||

@@ -66,6 +66,9 @@ TEST(CommandLineTest, BadUsageAndMissingFilesGiveTheirMessageAndStatus) {
        "zephon check: cannot open /no/such/file.dat: No such file or directory"},
       {{"analyse", "/no/such/file.dat"}, "zephon analyse: cannot open /no/such/file.dat"},
       {{"check", "/tmp"}, "zephon check: cannot open /tmp"},
+      // A device is refused before anything reads from it.
+      {{"optimise", "/dev/zero", "-o", "/tmp/x.dat"},
+       "zephon optimise: cannot open /dev/zero: Not a regular file"},
       {{"analyse", "DEMO.DAT", "--format", "xml"},
        "zephon analyse: --format must be text, csv or json"},
       {{"analyse", "DEMO.DAT", "--functions", "99"},
