@@ -10,6 +10,7 @@ namespace zephon {
 namespace {
 
 constexpr int kBarWidth = 30;
+constexpr auto kFrameInterval = std::chrono::milliseconds(40);
 
 std::string Trimmed(std::string text) {
   text.erase(0, text.find_first_not_of(' '));
@@ -38,6 +39,19 @@ void StreamOptimiserProgress::ShowProgress(float bestSquares, float, float targe
     shownBest_ = shownBest_ < 0.0f ? best : std::min(shownBest_, best);
     return;
   }
+  const auto now = std::chrono::steady_clock::now();
+  if (barShown_ && now - lastDrawn_ < kFrameInterval) {
+    pending_ = true;
+    pendingBest_ = best;
+    pendingTarget_ = target;
+    pendingIteration_ = iteration;
+    return;
+  }
+  lastDrawn_ = now;
+  DrawBar(best, target, iteration);
+}
+
+void StreamOptimiserProgress::DrawBar(float best, float target, int iteration) {
   // The bar fills as the error falls from where it started to the target.
   const double span = startError_ - target;
   const double done = span > 0.0 ? (startError_ - best) / span : 1.0;
@@ -48,9 +62,11 @@ void StreamOptimiserProgress::ShowProgress(float bestSquares, float, float targe
                ErrorText(best).c_str(), ErrorText(target).c_str());
   std::fflush(stream_);
   barShown_ = true;
+  pending_ = false;
 }
 
 void StreamOptimiserProgress::Finish() {
+  if (pending_) DrawBar(pendingBest_, pendingTarget_, pendingIteration_);
   if (barShown_) std::fprintf(stream_, "\n");
   barShown_ = false;
 }

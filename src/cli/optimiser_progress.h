@@ -5,6 +5,7 @@
 #ifndef ZEPHON_CLI_OPTIMISER_PROGRESS_H_
 #define ZEPHON_CLI_OPTIMISER_PROGRESS_H_
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -28,9 +29,17 @@ class StreamOptimiserProgress : public OptimiserProgress {
   std::FILE* stream_;
   bool terminal_;
   bool perCent_;
+  void DrawBar(float best, float target, int iteration);
+
   float startError_ = -1.0f;
   float shownBest_ = -1.0f;
   bool barShown_ = false;
+  // The bar is drawn at most 25 times a second; the last state is kept for
+  // Finish, which draws it when it was not.
+  std::chrono::steady_clock::time_point lastDrawn_{};
+  bool pending_ = false;
+  float pendingBest_ = 0.0f, pendingTarget_ = 0.0f;
+  int pendingIteration_ = 0;
 };
 
 }  // namespace zephon
