@@ -186,6 +186,30 @@ TEST(CheckTest, ReportsEachErrorWithItsLine) {
   EXPECT_EQ(v.ErrLines(), findings) << v.err;
 }
 
+// A submodule before any module stops the reading with a hint; a full table
+// ends it at the line that overflows.
+TEST(CheckTest, ReadingStopsWithItsReason) {
+  ScratchDirectory dir;
+  const std::string early = dir.File("early.dat");
+  WriteFile(early, "! no heading yet\nRES 8 1 2 FIXED\nCIRCUIT\n");
+  const ProcessResult r = RunZephon({"check", early});
+  EXPECT_EQ(r.status, 2);
+  ASSERT_EQ(r.ErrLines().size(), 2u) << r.err;
+  EXPECT_EQ(r.ErrLines()[0],
+            early + ":2: No modules defined but submodule data encountered");
+  EXPECT_EQ(r.ErrLines()[1].rfind(early + ": a module heading (CIRCUIT, ", 0), 0u);
+
+  const std::string full = dir.File("full.dat");
+  std::string text = "CIRCUIT\n";
+  for (int s = 1; s <= 8; ++s) text += "SPK 1 0 2 0 0 0 POSITIVE\n";
+  WriteFile(full, text);
+  const ProcessResult f = RunZephon({"check", full});
+  EXPECT_EQ(f.status, 2);
+  ASSERT_EQ(f.ErrLines().size(), 1u) << f.err;
+  EXPECT_EQ(f.ErrLines()[0].rfind(full + ":9: Number SPK submodules exceeds 7", 0), 0u)
+      << f.err;
+}
+
 TEST(CheckTest, ExamplesAndTheSampleReadWithoutErrors) {
   int examples = 0;
   for (const auto& entry : std::filesystem::directory_iterator(kExamples)) {
