@@ -29,21 +29,26 @@ build: deps
 	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DZEPHON_TESTS=OFF
 	cmake --build $(RELEASE_DIR) -j $(JOBS) --target zephon
 
+# The measured two-way example: its data file and the FRD and ZMA files it names.
+MEASURED_EXAMPLE := $(wildcard examples/measured/*.dat examples/measured/*.frd examples/measured/*.zma)
+
 # `make install` puts the program, its manual page, the data-format guide
 # and the examples under PREFIX (inside DESTDIR when set, for packaging);
 # `make uninstall` takes exactly those away again.
 install: build
-	install -d $(BIN_DIR) $(MAN_DIR) $(DOC_DIR)/examples
+	install -d $(BIN_DIR) $(MAN_DIR) $(DOC_DIR)/examples $(DOC_DIR)/examples/measured
 	install -m 755 $(RELEASE_DIR)/zephon $(BIN_DIR)/zephon
 	install -m 644 docs/zephon.1 $(MAN_DIR)/zephon.1
 	install -m 644 docs/*.md $(DOC_DIR)/
 	install -m 644 examples/*.dat $(DOC_DIR)/examples/
+	install -m 644 $(MEASURED_EXAMPLE) $(DOC_DIR)/examples/measured/
 
 uninstall:
 	rm -f $(BIN_DIR)/zephon $(MAN_DIR)/zephon.1
 	rm -f $(addprefix $(DOC_DIR)/,$(notdir $(wildcard docs/*.md)))
 	rm -f $(addprefix $(DOC_DIR)/examples/,$(notdir $(wildcard examples/*.dat)))
-	-rmdir $(DOC_DIR)/examples $(DOC_DIR) 2>/dev/null
+	rm -f $(addprefix $(DOC_DIR)/examples/measured/,$(notdir $(MEASURED_EXAMPLE)))
+	-rmdir $(DOC_DIR)/examples/measured $(DOC_DIR)/examples $(DOC_DIR) 2>/dev/null
 
 run: build
 	./$(RELEASE_DIR)/zephon $(if $(FILE),"$(FILE)")

@@ -22,7 +22,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-const std::string kMeasured = std::string(ZEPHON_SOURCE_DIR) + "/examples/measured.dat";
+const std::string kMeasured = std::string(ZEPHON_SOURCE_DIR) + "/examples/experimental-curves.dat";
 
 // Command C of the full-screen program on the data file (the built-in sample
 // for ""), with the default settings: the functions chosen by their letters

@@ -212,7 +212,7 @@ TEST(CheckTest, ReadingStopsWithItsReason) {
 
 TEST(CheckTest, ExamplesAndTheSampleReadWithoutErrors) {
   int examples = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(kExamples)) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(kExamples)) {
     if (entry.path().extension() != ".dat") continue;
     ++examples;
     const ProcessResult r = RunZephon({"check", entry.path().string()});

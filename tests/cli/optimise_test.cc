@@ -146,7 +146,7 @@ TEST(OptimiseTest, TargetNotReachedAndIterationLimitExitWithThree) {
 
 TEST(OptimiseTest, ImpedanceObjectiveReportsPerCent) {
   ScratchDirectory dir;
-  const std::string measured = std::string(ZEPHON_SOURCE_DIR) + "/examples/measured.dat";
+  const std::string measured = std::string(ZEPHON_SOURCE_DIR) + "/examples/experimental-curves.dat";
   const ProcessResult r =
       RunZephon({"optimize", measured, "--objective", "impedance", "--max-iterations",
                  "3", "-o", dir.File("flat.dat")});
