@@ -81,6 +81,7 @@ void ReadComponent(ReaderState& state, ComponentKind kind) {
   component.value = state.values[1];
   if (kind == ComponentKind::Ind) component.resistance = state.values[4];
   component.variable = state.letter != 'F';
+  component.lineNumber = state.lineNumber;
   d.components.push_back(component);
   ++d.counts.components;
 }
@@ -104,6 +105,7 @@ void ReadSpk(ReaderState& state) {
   if (!ToInteger(state, state.values[2], branch.node1)) return;
   if (!ToInteger(state, state.values[3], branch.node2)) return;
   branch.number = static_cast<int16_t>(d.counts.branches + 1);
+  branch.lineNumber = state.lineNumber;
   branch.x = state.values[4];
   branch.y = state.values[5];
   branch.z = state.values[6];
@@ -163,6 +165,7 @@ void ReadRab(ReaderState& state) {
   point.y = static_cast<float>(r * std::sin(alpha));
   point.z = static_cast<float>(r * std::cos(alpha) * std::cos(beta));
   point.active = state.letter == 'A';
+  point.lineNumber = state.lineNumber;
   d.observationPoints.resize(d.counts.observationPoints);
   d.observationPoints.push_back(point);
   ++d.counts.observationPoints;

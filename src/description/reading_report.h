@@ -41,6 +41,11 @@ class ReadingReport {
   // The number-th invalid item. Called for every finding; the screen shows
   // only the first kMaxShownFindings.
   virtual void Invalid(int /*number*/, const std::string& /*message*/) {}
+  // The same finding with the data-file line of the item it concerns (0 when
+  // it concerns no one line); a report that shows lines overrides this.
+  virtual void InvalidAt(int number, const std::string& message, int /*lineNumber*/) {
+    Invalid(number, message);
+  }
   // The check is over; invalidCount > 0 shows the total and waits for a key.
   virtual void EndCheck(int /*invalidCount*/) {}
 };

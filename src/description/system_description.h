@@ -72,6 +72,7 @@ struct Component {
   float value = 0.0f;  // ohms, farads or henries
   ComponentKind kind = ComponentKind::Res;
   float resistance = 0.0f;  // IND only: series resistance, ohms
+  int lineNumber = 0;       // the data-file line it was read from
 };
 
 struct SpkBranch {
@@ -83,6 +84,7 @@ struct SpkBranch {
   float x = 0.0f, y = 0.0f, z = 0.0f;
   float alpha = 0.0f, beta = 0.0f;  // elevation and azimuth of the axis
   float axisTheta = 0.0f;           // polar angle of the axis from +z
+  int lineNumber = 0;  // the data-file line it was read from
 };
 
 struct ObservationPoint {
@@ -91,6 +93,7 @@ struct ObservationPoint {
   float alpha = 0.0f, beta = 0.0f;
   float weight = 0.0f;  // as read, 0 to 1000
   bool active = false;
+  int lineNumber = 0;  // the RAB line it was read from; 0 for the XYZ point
 };
 
 struct SenEntry {

@@ -17,10 +17,6 @@
 namespace zephon {
 namespace {
 
-struct Rgb {
-  int r, g, b;
-};
-
 constexpr std::array<Rgb, 16> kPcColours = {{
     {0, 0, 0},
     {0, 0, 170},
@@ -39,6 +35,12 @@ constexpr std::array<Rgb, 16> kPcColours = {{
     {255, 255, 85},
     {255, 255, 255},
 }};
+
+}  // namespace
+
+Rgb PcColour(int index) { return kPcColours[index & 15]; }
+
+namespace {
 
 // The terminal colour number (0-7 normal, 8-15 bright) of a PC colour.
 constexpr std::array<int, 16> kAnsiOfPc = {0, 4,  2,  6,  1, 5,  3,  7,
