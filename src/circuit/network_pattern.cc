@@ -108,8 +108,8 @@ void Substitute(const NetworkPattern& p, std::span<const int16_t> pivotRow,
     const int pivot = pivotRow[i];
     for (int r = 0; r < kCount; ++r) std::swap(x[i][r], x[pivot][r]);
     const int w = 1 + column.columnCount;
-    const uint16_t* block = &p.blockSlots[column.blockStart];
-    const int16_t* rows = &p.candidateRows[column.firstCandidate];
+    const uint16_t* block = p.blockSlots.data() + column.blockStart;
+    const int16_t* rows = p.candidateRows.data() + column.firstCandidate;
     for (int t = 1; t < column.candidateCount; ++t) {
       const Wide l = v[block[t * w]];
       if (kSkipZeros && IsZero(l)) continue;
@@ -121,8 +121,8 @@ void Substitute(const NetworkPattern& p, std::span<const int16_t> pivotRow,
     x[n][r] = DivideByPivot(x[n][r], v[p.diagonalSlot[n]], pivotScale[n]);
   for (int i = n - 1; i >= kFirstUnknownNode; --i) {
     const NetworkPattern::Column& column = p.elimination[i];
-    const uint16_t* block = &p.blockSlots[column.blockStart];
-    const int16_t* columns = &p.columns[column.firstColumn];
+    const uint16_t* block = p.blockSlots.data() + column.blockStart;
+    const int16_t* columns = p.columns.data() + column.firstColumn;
     for (int q = 0; q < column.columnCount; ++q) {
       const Wide u = v[block[1 + q]];
       if (kSkipZeros && IsZero(u)) continue;
@@ -324,7 +324,7 @@ bool FactorPatternValues(NetworkPattern& p, std::span<int16_t> pivotRow,
     const NetworkPattern::Column& column = p.elimination[i];
     const int candidates = column.candidateCount;
     const int w = 1 + column.columnCount;
-    const uint16_t* block = &p.blockSlots[column.blockStart];
+    const uint16_t* block = p.blockSlots.data() + column.blockStart;
     double largest = 0.0;
     int chosen = 0;
     for (int t = 0; t < candidates; ++t) {

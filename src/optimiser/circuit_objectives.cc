@@ -269,6 +269,7 @@ Evaluation EvaluateSpl(const ObjectiveContext& context, std::span<float> residua
     int sweep = 0;
     for (int p = 1; p <= static_cast<int>(description.observationPoints.size()); ++p) {
       if (!description.Point(p).active) continue;
+      assert(sweep < kMaxObservationPoints);
       pointOf[sweep] = p;
       pressure[sweep] =
           PressureAdjointSource(solver, description, store, p, k, adjoint[sweep]);

@@ -190,6 +190,29 @@ TEST(NetworkPattern, PointsWithAZeroOrNonFiniteAdmittanceTakeTheDenseWay) {
             2);
 }
 
+TEST(NetworkPattern, UnknownNodesJoinedOnlyToTheInputAndGround) {
+  // Each driver behind its own resistor from the input, with a capacitor
+  // across it: no entry joins two unknown nodes, so the factors are the
+  // diagonal alone.
+  auto system = std::make_unique<TestSystem>();
+  using K = ComponentKind;
+  system->description.components = {
+      MakeComponent(K::Res, 1, 2, 3.3f), MakeComponent(K::Cap, 0, 2, 20.0e-6f),
+      MakeComponent(K::Res, 1, 3, 1.5f), MakeComponent(K::Cap, 0, 3, 4.7e-6f)};
+  AddBranch(*system, 1, 0, 2);
+  AddBranch(*system, 2, 0, 3);
+  for (float f : {50.0f, 500.0f, 5000.0f}) {
+    const int k = ++system->grid.count;
+    system->grid.frequency[k] = f;
+    system->store->driverAdmittance[k][1] = {0.125f, -0.01f};
+    system->store->driverAdmittance[k][2] = {0.16f, 0.02f};
+  }
+  EXPECT_EQ(ExpectSameAsDense("no entries off the diagonal", system->description,
+                              system->grid, *system->store)
+                .densePoints,
+            0);
+}
+
 TEST(NetworkPattern, NetworksWithoutAPatternAreSolvedTheDenseWay) {
   // Nodes 3 and 4, joined by a resistor and the driver, float; a driver
   // straight across the input leaves no unknown node.
