@@ -99,15 +99,13 @@ bool SolveByPattern(CircuitSolver& solver, const SystemDescription& description,
   solver.nodeCount = p.nodeCount;
   solver.floatingNodes = false;
   solver.factoredByPattern = true;
-  // Row and column 0 for InputCurrent and the impedance adjoint; their
-  // other entries stay the zeros that PrepareNetworkPattern put there.
+  // Row 0 for InputCurrent and the impedance adjoint; its other entries
+  // stay the zeros that PrepareNetworkPattern put there.
   NodalMatrix& m = solver.matrix;
   m.re[0][0] = m.im[0][0] = 0.0;
   for (int16_t q : p.groundPairs) {
-    const int j = p.pairNodes[q][1];
     const Wide y = p.pairValue[q];
-    SetElement(m, 0, j, y);
-    SetElement(m, j, 0, y);
+    SetElement(m, 0, p.pairNodes[q][1], y);
     m.re[0][0] -= y.re;
     m.im[0][0] -= y.im;
   }
@@ -139,12 +137,10 @@ void PrepareNetworkPattern(CircuitSolver& solver, const SystemDescription& descr
   solver.factoredByPattern = false;
   if (PatternFits(solver.pattern, description)) return;
   FindNetworkPattern(solver.pattern, description);
-  // The pattern's solves write only the entries of row and column 0 that a
-  // component to ground reaches; the others must be zero.
-  NodalMatrix& m = solver.matrix;
-  m.re[0].fill(0.0);
-  m.im[0].fill(0.0);
-  for (int i = 1; i < kMatrixSize; ++i) m.re[i][0] = m.im[i][0] = 0.0;
+  // The pattern's solves write only the entries of row 0 that a component
+  // to ground reaches; the others must be zero.
+  solver.matrix.re[0].fill(0.0);
+  solver.matrix.im[0].fill(0.0);
 }
 
 int HighestNode(const SystemDescription& description) {

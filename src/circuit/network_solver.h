@@ -58,7 +58,7 @@ inline constexpr int kFirstUnknownNode = 2;
 // The planes are left as they are on default construction (a solver made
 // by std::make_unique_for_overwrite costs no clearing of 61 KB per
 // computation): AssembleMatrix writes rows and columns 0..N before anything
-// reads them, and PrepareNetworkPattern clears row and column 0.
+// reads them, and PrepareNetworkPattern clears row 0.
 struct NodalMatrix {
   std::array<std::array<double, kMatrixSize>, kMatrixSize> re;
   std::array<std::array<double, kMatrixSize>, kMatrixSize> im;
@@ -95,8 +95,8 @@ struct CircuitSolver {
   // The network's pattern once PrepareNetworkPattern has found it.
   NetworkPattern pattern;
   // Set when the last SolveNetwork factored over the pattern's lists: the
-  // factors are then in pattern.value, and of the matrix only row and
-  // column 0 hold that point's entries.
+  // factors are then in pattern.value, and of the matrix only row 0 holds
+  // that point's entries.
   bool factoredByPattern = false;
   // Points the pattern's solver left to the dense way (an admittance that
   // was zero or not finite), counted from PrepareNetworkPattern on.
