@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/bitmap_font.h"
 
@@ -41,8 +42,6 @@ std::array<int, 16> DefaultPalette(int colours) {
   }
   return palette;
 }
-
-constexpr uint16_t kDottedPattern = 0xCCCC;
 
 }  // namespace
 
@@ -114,6 +113,14 @@ void GraphicsDevice::Reset() {
   hJustify_ = HorizontalJustify::kLeft;
   vJustify_ = VerticalJustify::kTop;
   inGraphics_ = true;
+  record_.clear();
+  group_ = 0;
+  groupCount_ = 0;
+}
+
+void GraphicsDevice::RecordShape(DrawingItem item) {
+  item.group = group_;
+  record_.push_back(std::move(item));
 }
 
 void GraphicsDevice::Close() {
@@ -148,7 +155,8 @@ void GraphicsDevice::SetTextJustify(HorizontalJustify h, VerticalJustify v) {
 
 void GraphicsDevice::PutPixel(int x, int y, int colour) {
   if (x < 0 || y < 0 || x >= info_.width || y >= info_.height) return;
-  pixels_[static_cast<size_t>(y) * info_.width + x] = static_cast<uint8_t>(ColourIndex(colour));
+  pixels_[static_cast<size_t>(y) * info_.width + x] =
+      static_cast<uint8_t>(ColourIndex(colour));
 }
 
 int GraphicsDevice::GetPixel(int x, int y) const {
@@ -157,6 +165,15 @@ int GraphicsDevice::GetPixel(int x, int y) const {
 }
 
 void GraphicsDevice::Line(int x1, int y1, int x2, int y2) {
+  DrawingItem line;
+  line.kind = DrawingItem::Kind::kLine;
+  line.x1 = x1;
+  line.y1 = y1;
+  line.x2 = x2;
+  line.y2 = y2;
+  line.colour = colour_;
+  line.pattern = lineStyle_ == LineStyle::kSolid ? kSolidPattern : kDottedPattern;
+  RecordShape(std::move(line));
   // Bresenham, both ends drawn; the dotted pattern runs from the first end.
   const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
   const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
@@ -189,12 +206,30 @@ void GraphicsDevice::Rectangle(int left, int top, int right, int bottom) {
 
 void GraphicsDevice::Bar(int left, int top, int right, int bottom) {
   const int colour = fillStyle_ == FillStyle::kEmpty ? 0 : fillColour_;
+  if (colour == 0) {
+    DrawingItem box;
+    box.kind = DrawingItem::Kind::kClear;
+    box.x1 = left;
+    box.y1 = top;
+    box.x2 = right;
+    box.y2 = bottom;
+    RecordShape(std::move(box));
+  }
   for (int y = top; y <= bottom; ++y) {
     for (int x = left; x <= right; ++x) PutPixel(x, y, colour);
   }
 }
 
 void GraphicsDevice::OutTextXY(int x, int y, std::string_view codes) {
+  DrawingItem text;
+  text.kind = DrawingItem::Kind::kText;
+  text.x1 = x;
+  text.y1 = y;
+  text.colour = colour_;
+  text.hJustify = hJustify_;
+  text.vJustify = vJustify_;
+  text.codes = std::string(codes);
+  RecordShape(std::move(text));
   const int width = TextWidth(codes), height = TextHeight(codes);
   int left = x, top = y;
   if (hJustify_ == HorizontalJustify::kCentre) left = x - width / 2;

@@ -86,7 +86,7 @@ class FrameDrawer {
           axisMin + k * (static_cast<double>(axisMax) - axisMin) / axis.major;
       device_.OutTextXY(labelX, y, Fixed(value, 7, 0) + axis.unit);
       if (majorGrid) {
-        for (int j = 1; j <= (right - left) / 2; ++j) layer_.PlotPoint(left + 2 * j, y);
+        layer_.PlotPointRow(left, y, 2, (right - left) / 2);
       }
       if (axis.minor > 0 && k < axis.major) {
         // With major grid lines the last minor tick would fall on the next
@@ -97,8 +97,7 @@ class FrameDrawer {
           layer_.ClippedLine(left - lay.minorTickX, yi, left, yi);
           layer_.ClippedLine(right + lay.minorTickX, yi, right, yi);
           if (frame_.plot.minorVerticalGridLines) {
-            for (int j = 1; j <= (right - left) / 4; ++j)
-              layer_.PlotPoint(left + 4 * j, yi);
+            layer_.PlotPointRow(left, yi, 4, (right - left) / 4);
           }
         }
       }

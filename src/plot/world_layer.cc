@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace zephon {
 namespace {
@@ -131,6 +132,36 @@ void WorldLayer::PlotPoint(int x, int y) {
 
 void WorldLayer::SetPixel(int x, int y) { device_.PutPixel(x, y, table.drawColour); }
 
+void WorldLayer::PlotPointRow(int x, int y, int spacing, int count) {
+  if (count < 1) return;
+  for (int j = 1; j <= count; ++j) PlotPoint(x + spacing * j, y);
+  DrawingItem row;
+  row.kind = DrawingItem::Kind::kLine;
+  row.x1 = x + spacing;
+  row.y1 = y;
+  row.x2 = x + spacing * count;
+  row.y2 = y;
+  row.colour = device_.ColourIndex(table.drawColour);
+  row.pattern = SpacedPointsPattern(spacing);
+  device_.RecordShape(std::move(row));
+}
+
+void WorldLayer::PlotMarker(int x, int y) {
+  for (int dy = -1; dy <= 1; ++dy) {
+    for (int dx = -1; dx <= 1; ++dx) PlotPoint(x + dx, y + dy);
+  }
+  if (x < table.clipLeft || x > table.clipRight || y < table.clipTop ||
+      y > table.clipBottom) {
+    return;
+  }
+  DrawingItem marker;
+  marker.kind = DrawingItem::Kind::kMarker;
+  marker.x1 = x;
+  marker.y1 = y;
+  marker.colour = device_.ColourIndex(table.drawColour);
+  device_.RecordShape(std::move(marker));
+}
+
 void WorldLayer::ClippedLine(int x1, int y1, int x2, int y2) {
   if (ClipSegment(x1, y1, x2, y2)) device_.Line(x1, y1, x2, y2);
 }
@@ -151,6 +182,15 @@ void WorldLayer::PatternLine(double x1, double y1, double x2, double y2) {
 }
 
 void WorldLayer::StepLine(int x1, int y1, int x2, int y2) {
+  DrawingItem line;
+  line.kind = DrawingItem::Kind::kLine;
+  line.x1 = x1;
+  line.y1 = y1;
+  line.x2 = x2;
+  line.y2 = y2;
+  line.colour = device_.ColourIndex(table.drawColour);
+  line.pattern = table.lineStyle == 0 ? kSolidPattern : table.pattern;
+  device_.RecordShape(std::move(line));
   const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
   const int sx = x2 > x1 ? 1 : -1, sy = y2 > y1 ? 1 : -1;
   long f = dx == 0 ? -1 : 0;
