@@ -13,18 +13,18 @@
 #include <string>
 #include <vector>
 
+#include "base/frequency_grid.h"
 #include "circuit/circuit_functions.h"
+#include "commands/optimiser_screen.h"
 #include "description/data_reader.h"
 #include "description/line_source.h"
 #include "models/driver_functions.h"
 #include "optimiser/circuit_objectives.h"
 #include "optimiser/optimiser.h"
-#include "optimiser/optimiser_screen.h"
 #include "platform/console.h"
 #include "platform/scripted_backend.h"
-#include "shell/app.h"
-#include "shell/frequency_grid.h"
 #include "stderr_report.h"
+#include "ui/app.h"
 #include "worst_case_data.h"
 
 namespace zephon {

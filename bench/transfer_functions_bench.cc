@@ -11,16 +11,16 @@
 #include <memory>
 #include <string>
 
+#include "base/frequency_grid.h"
 #include "circuit/circuit_functions.h"
+#include "commands/transfer_functions_command.h"
 #include "description/data_reader.h"
 #include "description/line_source.h"
 #include "models/driver_functions.h"
 #include "platform/console.h"
 #include "platform/scripted_backend.h"
-#include "shell/app.h"
-#include "shell/commands.h"
-#include "shell/frequency_grid.h"
 #include "stderr_report.h"
+#include "ui/app.h"
 #include "worst_case_data.h"
 
 namespace zephon {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <memory>
 
-#include "circuit/complex_arithmetic.h"
+#include "base/complex_arithmetic.h"
 
 namespace zephon {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "circuit/complex_arithmetic.h"
+#include "base/complex_arithmetic.h"
 
 namespace zephon {
 namespace {

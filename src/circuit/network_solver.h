@@ -31,7 +31,7 @@
 #include <array>
 #include <cstdint>
 
-#include "description/complex.h"
+#include "base/complex.h"
 #include "description/response_store.h"
 #include "description/system_description.h"
 

@@ -9,7 +9,7 @@
 
 #include <array>
 
-#include "description/complex.h"
+#include "base/complex.h"
 #include "description/system_description.h"
 
 namespace zephon {

@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "description/complex.h"
-#include "shell/settings.h"
+#include "base/complex.h"
+#include "base/settings.h"
 
 namespace zephon {
 
@@ -127,8 +127,8 @@ struct MpeEntry {
 struct FilterEntry {
   float fc = 0.0f;
   int16_t driver = 0;
-  int16_t type = 0;    // 1 to 22
-  char passband = ' '; // 'L', 'H' or 'A'
+  int16_t type = 0;     // 1 to 22
+  char passband = ' ';  // 'L', 'H' or 'A'
   ModuleKind module = ModuleKind::NoModule;
 };
 
@@ -191,7 +191,7 @@ struct BoxModelEntry {
 
 struct TitleBlock {
   int16_t lineCount = 0;
-  int16_t position = 0;  // 0 bottom ('B'), 1 top ('T')
+  int16_t position = 0;                                 // 0 bottom ('B'), 1 top ('T')
   std::array<std::string, kMaxTitleLines + 1> lines{};  // 1-based
 };
 
@@ -233,12 +233,13 @@ struct SystemDescription {
 
   SubmoduleCounts counts;
 
-  std::vector<Component> components;             // file order; components[0] is component 1
-  std::deque<SpkBranch> branches;                // newest first
+  std::vector<Component> components;  // file order; components[0] is component 1
+  std::deque<SpkBranch> branches;     // newest first
   std::vector<ObservationPoint> observationPoints;  // file order; [0] is point 1
 
   std::array<std::string, kDriverSlots> driverDescriptions{};  // by driver number 1..4
-  std::array<int16_t, kDriverSlots> driverOrder{};  // [k] = number of the k-th DRIVER module
+  std::array<int16_t, kDriverSlots>
+      driverOrder{};  // [k] = number of the k-th DRIVER module
 
   std::deque<SenEntry> senEntries;
   std::deque<MpeEntry> mpeEntries;
@@ -255,7 +256,9 @@ struct SystemDescription {
 
   // Observation point by number 1..5.
   ObservationPoint& Point(int number) { return observationPoints[number - 1]; }
-  const ObservationPoint& Point(int number) const { return observationPoints[number - 1]; }
+  const ObservationPoint& Point(int number) const {
+    return observationPoints[number - 1];
+  }
   // The branch with this number, or nullptr.
   SpkBranch* BranchByNumber(int number);
   const SpkBranch* BranchByNumber(int number) const;

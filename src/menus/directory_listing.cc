@@ -6,9 +6,8 @@
 
 #include "menus/directory_mask.h"
 #include "platform/cp437.h"
-#include "shell/commands.h"
-#include "shell/console_frame.h"
-#include "shell/keyboard.h"
+#include "ui/console_frame.h"
+#include "ui/keyboard.h"
 
 namespace zephon {
 

@@ -8,7 +8,8 @@
 
 #include <cstdint>
 
-#include "shell/line_editor.h"
+#include "ui/app.h"
+#include "ui/line_editor.h"
 
 namespace zephon {
 
@@ -27,6 +28,9 @@ ListingColours ListingColoursFor(bool colourDisplay);
 const CharacterSet& MaskCharacters();
 
 inline constexpr int kListingNamesPerPage = 70;
+
+// Command D.
+void DirectoryListing(App& app);
 
 }  // namespace zephon
 

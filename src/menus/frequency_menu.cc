@@ -2,13 +2,12 @@
 
 #include <string>
 
+#include "base/frequency_grid.h"
+#include "base/number_format.h"
 #include "description/system_description.h"
-#include "shell/commands.h"
-#include "shell/console_frame.h"
-#include "shell/frequency_grid.h"
-#include "shell/keyboard.h"
-#include "shell/line_editor.h"
-#include "shell/number_format.h"
+#include "ui/console_frame.h"
+#include "ui/keyboard.h"
+#include "ui/line_editor.h"
 
 namespace zephon {
 

@@ -7,7 +7,7 @@
 #ifndef ZEPHON_MENUS_FREQUENCY_MENU_H_
 #define ZEPHON_MENUS_FREQUENCY_MENU_H_
 
-#include "shell/app.h"
+#include "ui/app.h"
 
 namespace zephon {
 
@@ -17,6 +17,9 @@ char ShowFrequencyMenu(App& app);
 void ShowFrequencySettings(App& app);
 // Asks for the single analysis frequency (used when there are no subintervals).
 void AskSingleFrequency(App& app);
+
+// Command E. Returns true when the frequency grid changed.
+bool FrequencyMenu(App& app);
 
 }  // namespace zephon
 

@@ -5,12 +5,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/number_format.h"
 #include "plot/graphics_mode_menu.h"
-#include "shell/commands.h"
-#include "shell/console_frame.h"
-#include "shell/keyboard.h"
-#include "shell/line_editor.h"
-#include "shell/number_format.h"
+#include "ui/console_frame.h"
+#include "ui/keyboard.h"
+#include "ui/line_editor.h"
 
 namespace zephon {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/app.h"
+#include "ui/app.h"
 
 namespace zephon {
 
@@ -36,6 +36,9 @@ void AskTickMarks(App& app, int16_t& minor, int16_t& major, const std::string& a
 // a point, one digit, "E", the exponent's sign and four exponent digits
 // (20.0 -> " 2.0E+0001").
 std::string FormatShortScientific(double value);
+
+// Command F.
+void PlottingMenu(App& app);
 
 }  // namespace zephon
 

@@ -2,16 +2,17 @@
 // edited in place in the system description (metres; dB or a linear factor)
 // without touching the data file. Each reruns only the computations that
 // depend on what it changed; transferFunctionsCurrent is left as it is.
+#include "menus/target_commands.h"
+
 #include <cmath>
 #include <string>
 
+#include "base/number_format.h"
+#include "commands/transfer_functions_command.h"
 #include "models/target_functions.h"
-#include "shell/commands.h"
-#include "shell/console_frame.h"
-#include "shell/keyboard.h"
-#include "shell/line_editor.h"
-#include "shell/number_format.h"
-#include "shell/transfer_functions_command.h"
+#include "ui/console_frame.h"
+#include "ui/keyboard.h"
+#include "ui/line_editor.h"
 
 namespace zephon {
 

@@ -3,12 +3,12 @@
 #include <array>
 #include <cmath>
 
-#include "circuit/complex_arithmetic.h"
+#include "base/complex_arithmetic.h"
+#include "base/single_precision.h"
 #include "models/driver_models.h"
 #include "models/filters.h"
 #include "models/geometry_corrections.h"
 #include "models/target_functions.h"
-#include "shell/single_precision.h"
 
 namespace zephon {
 namespace {

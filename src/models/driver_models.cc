@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "circuit/complex_arithmetic.h"
+#include "base/complex_arithmetic.h"
 
 namespace zephon {
 namespace {

@@ -5,7 +5,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "circuit/complex_arithmetic.h"
+#include "base/complex_arithmetic.h"
 #include "description/coordinates.h"
 
 namespace zephon {

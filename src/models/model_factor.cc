@@ -3,7 +3,7 @@
 #include <cfloat>
 #include <complex>
 
-#include "circuit/complex_arithmetic.h"
+#include "base/complex_arithmetic.h"
 
 namespace zephon {
 

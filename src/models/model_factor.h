@@ -13,7 +13,7 @@
 #include <optional>
 #include <span>
 
-#include "description/complex.h"
+#include "base/complex.h"
 
 namespace zephon {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "circuit/complex_arithmetic.h"
+#include "base/complex_arithmetic.h"
 #include "models/driver_functions.h"
 #include "models/driver_models.h"
 #include "models/filters.h"

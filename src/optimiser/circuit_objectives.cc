@@ -3,7 +3,7 @@
 #include <cassert>
 #include <cmath>
 
-#include "circuit/complex_arithmetic.h"
+#include "base/complex_arithmetic.h"
 #include "optimiser/circuit_variables.h"
 
 namespace zephon {

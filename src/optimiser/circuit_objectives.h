@@ -26,8 +26,8 @@
 #include <span>
 #include <vector>
 
+#include "base/complex.h"
 #include "circuit/network_solver.h"
-#include "description/complex.h"
 #include "description/response_store.h"
 #include "description/system_description.h"
 #include "optimiser/dense_matrix.h"

@@ -1,7 +1,7 @@
 #include "plot/graphics_mode_menu.h"
 
-#include "shell/console_frame.h"
-#include "shell/line_editor.h"
+#include "ui/console_frame.h"
+#include "ui/line_editor.h"
 
 namespace zephon {
 namespace {

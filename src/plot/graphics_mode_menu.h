@@ -3,7 +3,7 @@
 #ifndef ZEPHON_PLOT_GRAPHICS_MODE_MENU_H_
 #define ZEPHON_PLOT_GRAPHICS_MODE_MENU_H_
 
-#include "shell/app.h"
+#include "ui/app.h"
 
 namespace zephon {
 

@@ -5,7 +5,7 @@
 #ifndef ZEPHON_PLOT_GRAPHICS_SCREEN_H_
 #define ZEPHON_PLOT_GRAPHICS_SCREEN_H_
 
-#include "shell/app.h"
+#include "ui/app.h"
 
 namespace zephon {
 

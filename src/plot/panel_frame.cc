@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "shell/path_helpers.h"
+#include "base/path_helpers.h"
 
 namespace zephon {
 namespace {

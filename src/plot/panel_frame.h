@@ -8,9 +8,9 @@
 
 #include <string>
 
+#include "base/settings.h"
 #include "plot/plot_layout.h"
 #include "plot/world_layer.h"
-#include "shell/settings.h"
 
 namespace zephon {
 

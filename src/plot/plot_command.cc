@@ -5,13 +5,13 @@
 #include <string>
 
 #include "platform/cp437.h"
-#include "plot/function_selection.h"
 #include "plot/graphics_screen.h"
 #include "plot/panel_frame.h"
 #include "plot/screen_dump.h"
-#include "shell/commands.h"
-#include "shell/console_frame.h"
-#include "shell/keyboard.h"
+#include "responses/function_selection.h"
+#include "ui/console_frame.h"
+#include "ui/keyboard.h"
+#include "ui/selection_screen.h"
 
 namespace zephon {
 namespace {
@@ -96,7 +96,8 @@ void DrawPlot(App& app, PlotSession& session, const FunctionSelection& selection
   for (int j = 1; j <= selection.count; ++j) {
     const int k = selection.functions[j];
     if (session.impedancePlot && !DecodeFunction(description, k).isImpedance) continue;
-    ExtractFunction(app, selection, 0, j, k, series);
+    ExtractFunction(app.description, app.store, app.settings.analysis.pointCount,
+                    selection, 0, j, k, series);
     DrawLegendEntry(app, session, series);
     DrawCurve(app, session, kUpperPanel, series, magnitudeMin, magnitudeMax);
     DrawCurve(app, session, kLowerPanel, series, phaseMin, phaseMax);

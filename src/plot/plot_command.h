@@ -6,9 +6,9 @@
 #ifndef ZEPHON_PLOT_PLOT_COMMAND_H_
 #define ZEPHON_PLOT_PLOT_COMMAND_H_
 
-#include "plot/function_extraction.h"
 #include "plot/plot_session.h"
-#include "shell/app.h"
+#include "responses/function_extraction.h"
+#include "ui/app.h"
 
 namespace zephon {
 
@@ -31,6 +31,9 @@ void DrawCurve(App& app, PlotSession& session, int panel, const ExtractedSeries&
 
 // The line pattern (style number) of the c-th ordinary curve, c from 1.
 int CurvePattern(int c);
+
+// Command B: the selection screen and the plots until the user leaves.
+void PlotSystemResponses(App& app);
 
 }  // namespace zephon
 

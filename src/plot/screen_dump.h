@@ -12,7 +12,7 @@
 
 #include "platform/graphics_device.h"
 #include "platform/printer.h"
-#include "shell/app.h"
+#include "ui/app.h"
 
 namespace zephon {
 

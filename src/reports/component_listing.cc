@@ -6,10 +6,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/number_format.h"
 #include "reports/report_end.h"
-#include "shell/commands.h"
-#include "shell/console_frame.h"
-#include "shell/number_format.h"
+#include "ui/console_frame.h"
 
 namespace zephon {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "description/system_description.h"
 #include "reports/output_destination.h"
-#include "shell/app.h"
+#include "ui/app.h"
 
 namespace zephon {
 

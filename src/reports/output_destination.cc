@@ -9,12 +9,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/path_helpers.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
-#include "shell/console_frame.h"
-#include "shell/keyboard.h"
-#include "shell/line_editor.h"
-#include "shell/path_helpers.h"
+#include "ui/console_frame.h"
+#include "ui/keyboard.h"
+#include "ui/line_editor.h"
 
 namespace zephon {
 namespace {

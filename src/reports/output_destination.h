@@ -18,7 +18,7 @@
 #include <string_view>
 
 #include "platform/printer.h"
-#include "shell/app.h"
+#include "ui/app.h"
 
 namespace zephon {
 
@@ -61,8 +61,8 @@ bool ChooseDestination(App& app, OutputDestination& output);
 
 // "Write file: " with the line editor at the cursor; checks the name and
 // asks before overwriting. The field proposes fileName, or, when a name of a
-// dozen characters would no longer fit after it, its "~/" form or nothing. Returns true when escaped (fileName unchanged),
-// otherwise fileName is the accepted full path.
+// dozen characters would no longer fit after it, its "~/" form or nothing. Returns true
+// when escaped (fileName unchanged), otherwise fileName is the accepted full path.
 bool PromptFileName(App& app, std::string& fileName);
 
 // Opens what choice names; false (after the user has seen why) means the

@@ -1,6 +1,6 @@
 #include "reports/report_end.h"
 
-#include "shell/keyboard.h"
+#include "ui/keyboard.h"
 
 namespace zephon {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
-#include "plot/function_extraction.h"
+#include "base/number_format.h"
 #include "reports/report_end.h"
-#include "shell/commands.h"
-#include "shell/console_frame.h"
-#include "shell/number_format.h"
+#include "responses/function_extraction.h"
+#include "ui/console_frame.h"
+#include "ui/selection_screen.h"
 
 namespace zephon {
 namespace {
@@ -21,7 +21,8 @@ void HeadingLine(App& app, OutputDestination& output, const FunctionSelection& s
   OutText(app, output, lead);
   ExtractedSeries series;
   for (int j = 1; j <= selection.count; ++j) {
-    ExtractFunction(app, selection, -1, j, selection.functions[j], series);
+    ExtractFunction(app.description, app.store, app.settings.analysis.pointCount,
+                    selection, -1, j, selection.functions[j], series);
     if (series.isExperimental) OutText(app, output, experimentalLead);
     const std::string& text = heading(series);
     OutText(app, output, " " + text);
@@ -55,7 +56,8 @@ void WriteResponseTable(App& app, OutputDestination& output,
   ExtractedSeries series;
   int rows = gridPoints;
   for (int j = 1; j <= selection.count; ++j) {
-    ExtractFunction(app, selection, -1, j, selection.functions[j], series);
+    ExtractFunction(app.description, app.store, app.settings.analysis.pointCount,
+                    selection, -1, j, selection.functions[j], series);
     if (series.isExperimental) rows = std::max<int>(rows, series.pointCount);
   }
   for (int r = 1; r <= rows; ++r) {
@@ -64,12 +66,14 @@ void WriteResponseTable(App& app, OutputDestination& output,
                             : std::string(9, ' '));
     for (int j = 1; j <= selection.count; ++j) {
       const int k = selection.functions[j];
-      ExtractFunction(app, selection, -1, j, k, series);
+      ExtractFunction(app.description, app.store, app.settings.analysis.pointCount,
+                      selection, -1, j, k, series);
       if (r > series.pointCount) {
         OutText(app, output, std::string(series.isExperimental ? 24 : 12, ' '));
         continue;
       }
-      ExtractFunction(app, selection, r, j, k, series);
+      ExtractFunction(app.description, app.store, app.settings.analysis.pointCount,
+                      selection, r, j, k, series);
       if (series.isExperimental) {
         const float frequency =
             app.store.experimentalFrequency[series.experimentalOffset + r];

@@ -7,9 +7,9 @@
 #ifndef ZEPHON_REPORTS_RESPONSE_TABLES_H_
 #define ZEPHON_REPORTS_RESPONSE_TABLES_H_
 
-#include "plot/function_selection.h"
 #include "reports/output_destination.h"
-#include "shell/app.h"
+#include "responses/function_selection.h"
+#include "ui/app.h"
 
 namespace zephon {
 

@@ -16,14 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "base/complex_arithmetic.h"
+#include "base/frequency_grid.h"
+#include "base/settings.h"
 #include "circuit/circuit_functions.h"
-#include "circuit/complex_arithmetic.h"
 #include "description/data_reader.h"
 #include "description/line_source.h"
 #include "models/driver_functions.h"
 #include "models/filters.h"
-#include "shell/frequency_grid.h"
-#include "shell/settings.h"
 
 namespace zephon {
 namespace {

@@ -1,3 +1,5 @@
+#include "menus/active_directory.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -5,9 +7,8 @@
 #include <string>
 
 #include "menu_session.h"
-#include "shell/commands.h"
-#include "shell/console_frame.h"
 #include "support/scripted_app.h"
+#include "ui/console_frame.h"
 
 namespace zephon {
 namespace {

@@ -7,9 +7,8 @@
 #include <vector>
 
 #include "menu_session.h"
-#include "shell/commands.h"
-#include "shell/console_frame.h"
 #include "support/scripted_app.h"
+#include "ui/console_frame.h"
 
 namespace zephon {
 namespace {

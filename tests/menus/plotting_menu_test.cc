@@ -5,11 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "base/number_format.h"
 #include "menu_session.h"
-#include "shell/commands.h"
-#include "shell/console_frame.h"
-#include "shell/number_format.h"
 #include "support/scripted_app.h"
+#include "ui/console_frame.h"
 
 namespace zephon {
 namespace {

@@ -1,16 +1,18 @@
+#include "menus/target_commands.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "base/frequency_grid.h"
+#include "commands/transfer_functions_command.h"
 #include "description/data_reader.h"
 #include "description/line_source.h"
 #include "menu_session.h"
-#include "shell/commands.h"
-#include "shell/console_frame.h"
-#include "shell/frequency_grid.h"
 #include "support/scripted_app.h"
+#include "ui/console_frame.h"
 
 namespace zephon {
 namespace {

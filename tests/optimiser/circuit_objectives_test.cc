@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "optimiser/circuit_variables.h"
-#include "three_way_network.h"
+#include "support/three_way_network.h"
 
 namespace zephon {
 namespace {

@@ -5,14 +5,13 @@
 #include <cmath>
 #include <vector>
 
+#include "app/command_dispatch.h"
+#include "commands/optimiser_screen.h"
 #include "optimiser/circuit_objectives.h"
 #include "optimiser/circuit_variables.h"
 #include "optimiser/optimiser.h"
-#include "optimiser/optimiser_screen.h"
 #include "platform/cp437.h"
-#include "sample_system.h"
-#include "shell/command_dispatch.h"
-#include "shell/commands.h"
+#include "support/sample_system.h"
 #include "support/scripted_app.h"
 
 namespace zephon {

@@ -7,10 +7,11 @@
 #include <cmath>
 #include <string>
 
+#include "base/frequency_grid.h"
+#include "commands/data_file_command.h"
+#include "commands/transfer_functions_command.h"
 #include "platform/scripted_backend.h"
-#include "plot/function_selection.h"
-#include "shell/commands.h"
-#include "shell/frequency_grid.h"
+#include "responses/function_selection.h"
 #include "support/graphics_check.h"
 #include "support/scripted_app.h"
 

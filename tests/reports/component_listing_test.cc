@@ -8,9 +8,8 @@
 #include "description/data_reader.h"
 #include "description/line_source.h"
 #include "description/sample_data.h"
-#include "optimiser/sample_system.h"
 #include "reports/report_test_support.h"
-#include "shell/commands.h"
+#include "support/sample_system.h"
 #include "support/scripted_app.h"
 #include "support/selection_fixture.h"
 

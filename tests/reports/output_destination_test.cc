@@ -9,9 +9,9 @@
 
 #include "platform/scripted_backend.h"
 #include "reports/report_test_support.h"
-#include "shell/console_frame.h"
 #include "support/scripted_app.h"
 #include "support/selection_fixture.h"
+#include "ui/console_frame.h"
 
 namespace zephon {
 namespace {

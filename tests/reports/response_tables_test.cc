@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "optimiser/sample_system.h"
 #include "reports/report_test_support.h"
-#include "shell/commands.h"
+#include "support/sample_system.h"
 #include "support/scripted_app.h"
 #include "support/selection_fixture.h"
 

@@ -5,10 +5,10 @@
 
 #include <string>
 
+#include "base/settings.h"
 #include "platform/console.h"
 #include "platform/scripted_backend.h"
-#include "shell/app.h"
-#include "shell/settings.h"
+#include "ui/app.h"
 
 namespace zephon {
 

@@ -1,0 +1,46 @@
+#include "base/frequency_grid.h"
+
+#include <cassert>
+
+#include "base/single_precision.h"
+
+namespace zephon {
+
+float FrequencyPoint(std::string_view scale, int subintervals, int index, float fMin,
+                     float fMax) {
+  assert(subintervals >= 1);
+  const std::string_view kind = scale.substr(0, 3);
+  if (kind == "LOG") {
+    const float ratio = static_cast<float>(static_cast<double>(fMax) / fMin);
+    const float decades = Log10(ratio);
+    const float exponent =
+        static_cast<float>(static_cast<double>(index - 1) * decades / subintervals);
+    const float factor = Power(10.0f, exponent);
+    return static_cast<float>(static_cast<double>(factor) * fMin);
+  }
+  if (kind == "LIN") {
+    return static_cast<float>(fMin + static_cast<double>(index - 1) *
+                                         (static_cast<double>(fMax) - fMin) /
+                                         subintervals);
+  }
+  return fMin;
+}
+
+void RebuildFrequencyGrid(const AnalysisSettings& analysis, std::span<float> frequency,
+                          std::span<float> weighting) {
+  const int points = analysis.pointCount;
+  assert(points >= 1 && static_cast<size_t>(points) < frequency.size() &&
+         static_cast<size_t>(points) < weighting.size());
+  if (points >= 2 && analysis.subintervals >= 1) {
+    for (int i = 1; i <= points; ++i) {
+      frequency[i] = FrequencyPoint(analysis.scale, analysis.subintervals, i,
+                                    analysis.fMin, analysis.fMax);
+      weighting[i] = 1.0f;
+    }
+  } else {
+    frequency[1] = analysis.singleFrequency;
+    weighting[1] = 1.0f;
+  }
+}
+
+}  // namespace zephon

@@ -1,0 +1,35 @@
+// String and path helpers shared by every screen. Paths are POSIX paths:
+// '/' separates, case and blanks are kept, there are no drive letters.
+#ifndef ZEPHON_BASE_PATH_HELPERS_H_
+#define ZEPHON_BASE_PATH_HELPERS_H_
+
+#include <string>
+
+namespace zephon {
+
+// Removes leading blanks, in place.
+void TrimLeft(std::string& text);
+// Upper-cases every ASCII letter, in place.
+void UpperCase(std::string& text);
+
+// The path with '/' appended unless it already ends in one; "" gives "/".
+std::string DirectoryWithSlash(const std::string& path);
+// The path without its trailing '/', except for the root "/" itself.
+std::string DirectoryForChange(const std::string& path);
+// A file name typed by the user made absolute: a leading "~/" (or a lone "~")
+// becomes the home directory, a relative name is put after the current
+// working directory. An empty name stays empty; when the home or working
+// directory cannot be found the result is empty.
+std::string CompleteFilePath(const std::string& name);
+// True when name can be opened for reading and is not a directory.
+bool FileExists(const std::string& name);
+// The current working directory ending in '/', or "" when it cannot be read.
+std::string CurrentDirectory();
+// The directory of the running program ending in '/': from /proc/self/exe,
+// else the first directory of PATH holding an executable fileName; "" when
+// neither finds it.
+std::string LocateProgramDirectory(const std::string& fileName);
+
+}  // namespace zephon
+
+#endif  // ZEPHON_BASE_PATH_HELPERS_H_

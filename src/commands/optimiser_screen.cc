@@ -1,0 +1,194 @@
+#include "commands/optimiser_screen.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+#include "base/complex_arithmetic.h"
+#include "base/number_format.h"
+#include "base/single_precision.h"
+#include "optimiser/circuit_objectives.h"
+#include "ui/console_frame.h"
+#include "ui/keyboard.h"
+
+namespace zephon {
+
+namespace {
+
+void SetWindow(App& app, int left, int top, int right, int bottom) {
+  app.console.Window(left, top, right, bottom);
+  app.workArea = WorkArea{left, top, right, bottom, right - left + 1, bottom - top + 1};
+}
+
+void WriteAt(App& app, int column, int row, const std::string& text) {
+  app.console.GotoXY(column, row);
+  app.console.Write(text);
+}
+
+constexpr const char* kRule = "╟─────────────────────────────────────────────────────╢";
+
+void DrawBox(App& app, ProgressBox box) {
+  const bool spl = box == ProgressBox::SoundPressure;
+  const char* lines[] = {
+      "╔═════════════════════════════════════════════════════╗",
+      spl ? "║  ZEPHON NETWORK OPTIMIZER FOR TARGET SOUND PRESSURE ║"
+          : "║    ZEPHON NETWORK OPTIMIZER FOR TARGET IMPEDANCE    ║",
+      kRule,
+      spl ? "║          Iteration number                           ║"
+          : "║     Iteration number                                ║",
+      spl ? "║          Minimum SPL error                dB        ║"
+          : "║     Minimum impedance error                %        ║",
+      spl ? "║          Current SPL error                dB        ║"
+          : "║     Current impedance error                %        ║",
+      spl ? "║          Target  SPL error                dB        ║"
+          : "║     Target  impedance error                %        ║",
+      kRule,
+      "║ Press ESC to stop optimizer at latest minimum error ║",
+      "╚═════════════════════════════════════════════════════╝",
+  };
+  app.console.ClearWindow();
+  SetWindow(app, 12, 7, 80, 25);
+  for (const char* line : lines) app.console.WriteLine(line);
+  SetFullWindow(app);
+}
+
+// The dB error e as the per cent error of a magnitude, (10^(e/20) - 1) 100.
+float PerCent(float decibels) {
+  return static_cast<float>((static_cast<double>(Power(10.0f, decibels / 20.0f)) - 1.0) *
+                            100.0);
+}
+
+void WaitForEsc(App& app) {
+  while (ReadMenuKey(app, true) != key::kEsc) {
+  }
+}
+
+void ShowClosingBox(App& app, int left, const char* top, const char* text,
+                    const char* bottom, int cursorColumn) {
+  SetWindow(app, left, 17, 80, 25);
+  app.console.WriteLine(top);
+  app.console.WriteLine(text);
+  app.console.WriteLine(bottom);
+  SetFullWindow(app);
+  app.console.GotoXY(cursorColumn, 18);
+  WaitForEsc(app);
+}
+
+int VariableComponentCount(const SystemDescription& description) {
+  int count = 0;
+  for (const Component& c : description.components) count += c.variable ? 1 : 0;
+  return count;
+}
+
+// The shell runs the command only on valid data with a circuit, variables
+// and enough points; anything else leaves the circuit untouched.
+bool RunPossible(const App& app, int variables) {
+  const int points = app.settings.analysis.pointCount;
+  return app.description.circuitPresent && NetworkShapeValid(app.description) &&
+         variables >= 1 && points >= 2 && points >= variables &&
+         points <= kMaxFrequencyPoints;
+}
+
+OptimiseOptions OptionsFor(const App& app, int variables, float target) {
+  const int maxIterations = app.settings.analysis.maxIterations;
+  return {variables, app.settings.analysis.pointCount, target,
+          maxIterations >= 1 ? maxIterations : 1};
+}
+
+}  // namespace
+
+std::string FormatErrorValue(float x, int width, int decimals) {
+  // An error too large for a single (an unusable trial point in per cent)
+  // shows as the largest one.
+  if (std::isnan(x)) x = 0.0f;
+  if (std::isinf(x)) x = std::copysign(std::numeric_limits<float>::max(), x);
+  const float magnitude = std::fabs(x);
+  if (x == 0.0f ||
+      (Power(10.0f, static_cast<float>(-decimals)) <= magnitude &&
+       magnitude <= Power(10.0f, static_cast<float>(width - decimals - 2)))) {
+    return FormatFixed(x, width, decimals);
+  }
+  return FormatScientific(x, width - 9 > 0 ? width - 9 : 0, 4);
+}
+
+void ConsoleOptimiserProgress::ShowProgress(float bestSquares, float currentSquares,
+                                            float target, int iteration) {
+  if (iteration < 0) {
+    DrawBox(app_, box_);
+    iteration = 0;
+  }
+  const float best = std::sqrt(bestSquares);
+  const float current = std::sqrt(currentSquares);
+  if (box_ == ProgressBox::SoundPressure) {
+    WriteAt(app_, 42, 11, FormatErrorValue(best, 13, 4));
+    WriteAt(app_, 42, 12, FormatErrorValue(current, 13, 4));
+    WriteAt(app_, 42, 13, FormatErrorValue(target, 13, 4));
+    WriteAt(app_, 42, 10, FormatInteger(iteration, 8));
+  } else {
+    WriteAt(app_, 43, 11, FormatErrorValue(PerCent(best), 13, 4));
+    WriteAt(app_, 43, 12, FormatErrorValue(PerCent(current), 13, 4));
+    WriteAt(app_, 43, 13, FormatErrorValue(PerCent(target), 13, 4));
+    WriteAt(app_, 43, 10, FormatInteger(iteration, 8));
+  }
+  app_.console.Present();
+}
+
+void ConsoleOptimiserProgress::RefreshStatus() { RefreshStatusPanel(app_); }
+
+bool ConsoleOptimiserProgress::StopRequested() { return EscPressed(app_); }
+
+void ShowConverged(App& app) {
+  ShowClosingBox(app, 12, "╔═════════════════════════════════════════════════════╗",
+                 "║ Optimization has converged - Press ESC to continue  ║",
+                 "╚═════════════════════════════════════════════════════╝", 65);
+}
+
+void ShowIterationLimit(App& app) {
+  ShowClosingBox(
+      app, 6, "╔═════════════════════════════════════════════════════════════════╗",
+      "║ Maximum number of iterations performed - Press ESC to continue  ║",
+      "╚═════════════════════════════════════════════════════════════════╝", 71);
+}
+
+void FinishOptimiserRun(App& app, const OptimiseResult& result) {
+  switch (ClosingMessageFor(result.stop)) {
+    case ClosingMessage::Converged:
+      ShowConverged(app);
+      break;
+    case ClosingMessage::IterationLimit:
+      ShowIterationLimit(app);
+      break;
+    case ClosingMessage::None:
+      break;
+  }
+  SetContentWindow(app, 12, 14);
+}
+
+void OptimiseSpl(App& app) {
+  const int variables = VariableComponentCount(app.description);
+  if (!RunPossible(app, variables) || app.description.activePointCount < 1) return;
+  SplObjective objective(app.description, app.store, app.settings.analysis.pointCount);
+  ConsoleOptimiserProgress progress(app, ProgressBox::SoundPressure);
+  const OptimiseResult result =
+      Optimise(objective, progress,
+               OptionsFor(app, variables, app.settings.analysis.allowableSplError),
+               app.store.weighting);
+  FinishOptimiserRun(app, result);
+}
+
+void OptimiseImpedance(App& app) {
+  const int variables = VariableComponentCount(app.description);
+  if (!RunPossible(app, variables)) return;
+  // The tolerance in per cent as a level, 20 log10(1 + e / 100).
+  const float target =
+      ToDecibels(app.settings.analysis.allowableImpedanceError / 100.0f + 1.0f);
+  ImpedanceObjective objective(app.description, app.store,
+                               app.settings.analysis.pointCount);
+  ConsoleOptimiserProgress progress(app, ProgressBox::Impedance);
+  const OptimiseResult result = Optimise(
+      objective, progress, OptionsFor(app, variables, target), app.store.weighting);
+  FinishOptimiserRun(app, result);
+}
+
+}  // namespace zephon
