@@ -159,8 +159,9 @@ class TerminalGraphicsDisplay : public GraphicsDisplay {
       return false;
     }
     owner.fd = fd_;
+    // Ctrl-C and Ctrl-Z stay signals, as on the text screens.
     owner.ownModes = owner.restoreModes;
-    owner.ownModes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+    owner.ownModes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
     owner.ownModes.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
     owner.ownModes.c_cc[VMIN] = 1;
     owner.ownModes.c_cc[VTIME] = 0;

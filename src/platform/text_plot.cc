@@ -50,6 +50,21 @@ InkSpan Ink(const std::string& codes) {
   return {static_cast<int>(first), static_cast<int>(last - first + 1)};
 }
 
+// The pixels an item covers.
+PixelBox ItemBox(const DrawingItem& item) {
+  switch (item.kind) {
+    case Kind::kText:
+      return TextBox(item);
+    case Kind::kMarker:
+      return {item.x1, item.y1, item.x1, item.y1};
+    case Kind::kLine:
+    case Kind::kClear:
+      break;
+  }
+  return {std::min(item.x1, item.x2), std::min(item.y1, item.y2),
+          std::max(item.x1, item.x2), std::max(item.y1, item.y2)};
+}
+
 bool SameText(const DrawingItem& a, const DrawingItem& b) {
   return a.kind == Kind::kText && b.kind == Kind::kText && a.x1 == b.x1 && a.y1 == b.y1 &&
          a.hJustify == b.hJustify && a.vJustify == b.vJustify && a.codes == b.codes;
@@ -128,18 +143,18 @@ class Layout {
   // wipes their pixels; a text drawn again on its own pixels is one text.
   void RemoveCleared() {
     for (size_t i = 0; i < items_.size(); ++i) {
-      for (size_t j = 0; j < i && items_[i].kind == Kind::kText; ++j) {
-        if (alive_[j] && SameText(items_[j], items_[i])) alive_[i] = false;
+      const DrawingItem& later = items_[i];
+      if (later.kind == Kind::kText) {
+        for (size_t j = 0; j < i; ++j) {
+          if (alive_[j] && SameText(items_[j], later)) alive_[i] = false;
+        }
       }
-    }
-    for (size_t i = 0; i < items_.size(); ++i) {
-      if (items_[i].kind != Kind::kClear) continue;
-      const PixelBox box{items_[i].x1, items_[i].y1, items_[i].x2, items_[i].y2};
+      if (later.kind != Kind::kClear) continue;
+      const PixelBox box{later.x1, later.y1, later.x2, later.y2};
       for (size_t j = 0; j < i; ++j) {
         const DrawingItem& item = items_[j];
-        if (item.kind == Kind::kText && TextBox(item).Inside(box)) alive_[j] = false;
-        if (item.kind == Kind::kMarker &&
-            PixelBox{item.x1, item.y1, item.x1, item.y1}.Inside(box)) {
+        if ((item.kind == Kind::kText || item.kind == Kind::kMarker) &&
+            ItemBox(item).Inside(box)) {
           alive_[j] = false;
         }
       }
@@ -248,10 +263,10 @@ class Layout {
                          base + GroupOffset(g, TextBox(item).top), ink.length,
                          static_cast<int>(i)});
       } else {
-        const int left = DotX(std::min(item.x1, item.x2)) / 2;
-        const int right = DotX(std::max(item.x1, item.x2)) / 2;
-        for (int off = GroupOffset(g, std::min(item.y1, item.y2));
-             off <= GroupOffset(g, std::max(item.y1, item.y2)); ++off) {
+        const PixelBox box = ItemBox(item);
+        const int left = DotX(box.left) / 2, right = DotX(box.right) / 2;
+        for (int off = GroupOffset(g, box.top); off <= GroupOffset(g, box.bottom);
+             ++off) {
           spans.push_back({left, base + off, right - left + 1, -1});
         }
       }
