@@ -229,21 +229,67 @@ TEST(TextPlotSession, PrintingFromTheTextViewPrintsTheGraphicsScreen) {
   EXPECT_EQ(FileBytes(printed), FileBytes(ownPrinted));
 }
 
-// Reads what the program writes until the text has appeared or time is up.
-bool ReadUntil(int master, const std::string& text, std::string& seen, int seconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  char buffer[4096];
-  while (std::chrono::steady_clock::now() < end) {
-    pollfd p{master, POLLIN, 0};
-    if (poll(&p, 1, 50) > 0) {
-      const ssize_t n = read(master, buffer, sizeof buffer);
-      if (n <= 0) return false;
-      seen.append(buffer, static_cast<size_t>(n));
-      if (seen.find(text) != std::string::npos) return true;
+// The program on a pseudo-terminal of the test's own, 80 x 25, which
+// answers the graphics query as the test says (or not at all).
+class QueriedTerminal {
+ public:
+  QueriedTerminal() {
+    config_ = fs::temp_directory_path() / ("zephon-query-" + std::to_string(getpid()));
+    fs::create_directories(config_);
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    child_ = forkpty(&master_, nullptr, nullptr, &size);
+    if (child_ == 0) {
+      setenv("TERM", "xterm", 1);
+      setenv("LC_ALL", "C.UTF-8", 1);
+      setenv("ZEPHON_CONFIG_DIR", config_.c_str(), 1);
+      unsetenv("ZEPHON_PLOT");
+      const std::string program = std::string(ZEPHON_BINARY_DIR) + "/zephon";
+      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
     }
   }
-  return false;
-}
+  ~QueriedTerminal() {
+    // Closed first: the program may be writing into a full terminal.
+    if (master_ >= 0) close(master_);
+    if (child_ > 0) {
+      kill(child_, SIGTERM);
+      int status = 0;
+      waitpid(child_, &status, 0);
+    }
+    fs::remove_all(config_);
+  }
+  bool Started() const { return child_ > 0; }
+  bool ReadUntil(const std::string& text, std::string& seen, int seconds = 30) const {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    char buffer[4096];
+    while (std::chrono::steady_clock::now() < end) {
+      pollfd p{master_, POLLIN, 0};
+      if (poll(&p, 1, 50) > 0) {
+        const ssize_t n = read(master_, buffer, sizeof buffer);
+        if (n <= 0) return false;
+        seen.append(buffer, static_cast<size_t>(n));
+        if (seen.find(text) != std::string::npos) return true;
+      }
+    }
+    return false;
+  }
+  bool Send(const std::string& bytes) const {
+    return write(master_, bytes.data(), bytes.size()) ==
+           static_cast<ssize_t>(bytes.size());
+  }
+  // From the title screen to the selection screen of command B.
+  bool ToSelection(std::string& seen) const {
+    return Send("x") && ReadUntil("Select command letter", seen) && Send("B") &&
+           ReadUntil("Select functions", seen);
+  }
+
+ private:
+  fs::path config_;
+  int master_ = -1;
+  pid_t child_ = -1;
+};
 
 size_t Count(const std::string& text, const std::string& part) {
   size_t n = 0;
@@ -252,51 +298,44 @@ size_t Count(const std::string& text, const std::string& part) {
   return n;
 }
 
+constexpr char kQuery[] = "\x1b[c";
+
 // A terminal that never answers the graphics query: the program asks once,
 // before the title screen waits, and the first plot comes in the text view
 // without asking again (so without waiting for an answer).
 TEST(TextPlotSession, ATerminalThatNeverAnswersIsAskedOnceAndThePlotDoesNotWait) {
-  const std::string program = std::string(ZEPHON_BINARY_DIR) + "/zephon";
-  const fs::path config =
-      fs::temp_directory_path() / ("zephon-silent-" + std::to_string(getpid()));
-  fs::create_directories(config);
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
-  int master = -1;
-  const pid_t child = forkpty(&master, nullptr, nullptr, &size);
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    setenv("TERM", "xterm", 1);
-    setenv("LC_ALL", "C.UTF-8", 1);
-    setenv("ZEPHON_CONFIG_DIR", config.c_str(), 1);
-    unsetenv("ZEPHON_PLOT");
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  QueriedTerminal terminal;
+  ASSERT_TRUE(terminal.Started());
   std::string startUp, plot;
-  ASSERT_TRUE(ReadUntil(master, "Press any key", startUp, 30));
-  EXPECT_EQ(Count(startUp, "\x1b[c"), 1u);
-  EXPECT_LT(startUp.find("\x1b[c"), startUp.find("Press any key"));
-  ASSERT_EQ(write(master, "x", 1), 1);
-  ASSERT_TRUE(ReadUntil(master, "Select command letter", startUp, 30));
-  ASSERT_EQ(write(master, "B", 1), 1);
-  ASSERT_TRUE(ReadUntil(master, "Select functions", startUp, 30));
+  ASSERT_TRUE(terminal.ReadUntil("Press any key", startUp));
+  EXPECT_EQ(Count(startUp, kQuery), 1u);
+  EXPECT_LT(startUp.find(kQuery), startUp.find("Press any key"));
+  ASSERT_TRUE(terminal.ToSelection(startUp));
   const auto keyTime = std::chrono::steady_clock::now();
-  ASSERT_EQ(write(master, "I\r", 2), 2);
-  ASSERT_TRUE(ReadUntil(master, "to continue", plot, 30));
+  ASSERT_TRUE(terminal.Send("I\r"));
+  ASSERT_TRUE(terminal.ReadUntil("to continue", plot));
   const auto shownAfter = std::chrono::steady_clock::now() - keyTime;
-  EXPECT_EQ(Count(plot, "\x1b[c"), 0u) << "no second query";
+  EXPECT_EQ(Count(plot, kQuery), 0u) << "no second query";
   EXPECT_NE(plot.find("\xE2\xA0"), std::string::npos) << "Braille: the text view";
   std::printf(
       "first plot shown %lld ms after the key\n",
       static_cast<long long>(
           std::chrono::duration_cast<std::chrono::milliseconds>(shownAfter).count()));
-  kill(child, SIGTERM);
-  int status = 0;
-  waitpid(child, &status, 0);
-  close(master);
-  fs::remove_all(config);
+}
+
+// A terminal that answers that it shows sixel images gets the picture; the
+// answer is no key on the title screen.
+TEST(TextPlotSession, ATerminalThatAnswersSixelGetsThePicture) {
+  QueriedTerminal terminal;
+  ASSERT_TRUE(terminal.Started());
+  std::string seen;
+  ASSERT_TRUE(terminal.ReadUntil("Press any key", seen));
+  ASSERT_TRUE(terminal.Send("\x1b[?62;4;22c"));
+  EXPECT_FALSE(terminal.ReadUntil("Select command letter", seen, 1)) << "no key";
+  ASSERT_TRUE(terminal.ToSelection(seen));
+  ASSERT_TRUE(terminal.Send("I\r"));
+  std::string plot;
+  EXPECT_TRUE(terminal.ReadUntil("\x1bP0;0;0q", plot));
 }
 
 }  // namespace
