@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdlib>
 
+#include "platform/line_points.h"
+
 namespace zephon {
 namespace {
 
@@ -33,27 +35,16 @@ void BrailleCanvas::ClearDots(int left, int top, int right, int bottom) {
 
 int BrailleCanvas::Line(int x1, int y1, int x2, int y2, int colour, uint16_t pattern,
                         int phase, bool skipFirst) {
-  const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
-  const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
-  int error = dx + dy;
   bool first = true;
-  for (;;) {
-    if (!(first && skipFirst)) {
-      if ((pattern >> (15 - phase)) & 1) SetDot(x1, y1, colour);
-      phase = (phase + 1) % 16;
+  ForEachLinePoint(x1, y1, x2, y2, [&](int x, int y) {
+    if (first && skipFirst) {
+      first = false;
+      return;
     }
     first = false;
-    if (x1 == x2 && y1 == y2) break;
-    const int e2 = 2 * error;
-    if (e2 >= dy) {
-      error += dy;
-      x1 += sx;
-    }
-    if (e2 <= dx) {
-      error += dx;
-      y1 += sy;
-    }
-  }
+    if ((pattern >> (15 - phase)) & 1) SetDot(x, y, colour);
+    phase = (phase + 1) % 16;
+  });
   return phase;
 }
 

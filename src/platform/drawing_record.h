@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace zephon {
 
@@ -40,6 +41,12 @@ struct DrawingItem {
   std::string codes;  // code-page-437 codes of a text
   int group = 0;      // 0: drawn alone
 };
+
+DrawingItem LineItem(int x1, int y1, int x2, int y2, int colour, uint16_t pattern);
+DrawingItem MarkerItem(int x, int y, int colour);
+DrawingItem ClearItem(int left, int top, int right, int bottom);
+DrawingItem TextItem(int x, int y, HorizontalJustify h, VerticalJustify v,
+                     std::string_view codes, int colour);
 
 // The pattern of a row of points one in every `spacing` pixels, as a line
 // pattern (spacing 2 gives AAAAh, 4 gives 8888h).

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/bitmap_font.h"
+#include "platform/line_points.h"
 
 namespace zephon {
 namespace {
@@ -165,36 +166,14 @@ int GraphicsDevice::GetPixel(int x, int y) const {
 }
 
 void GraphicsDevice::Line(int x1, int y1, int x2, int y2) {
-  DrawingItem line;
-  line.kind = DrawingItem::Kind::kLine;
-  line.x1 = x1;
-  line.y1 = y1;
-  line.x2 = x2;
-  line.y2 = y2;
-  line.colour = colour_;
-  line.pattern = lineStyle_ == LineStyle::kSolid ? kSolidPattern : kDottedPattern;
-  RecordShape(std::move(line));
-  // Bresenham, both ends drawn; the dotted pattern runs from the first end.
-  const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
-  const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
-  int error = dx + dy;
+  const uint16_t pattern =
+      lineStyle_ == LineStyle::kSolid ? kSolidPattern : kDottedPattern;
+  RecordShape(LineItem(x1, y1, x2, y2, colour_, pattern));
+  // Both ends drawn; the dotted pattern runs from the first end.
   int step = 0;
-  for (;;) {
-    const bool on = lineStyle_ == LineStyle::kSolid ||
-                    ((kDottedPattern >> (15 - (step & 15))) & 1) != 0;
-    if (on) PutPixel(x1, y1, colour_);
-    ++step;
-    if (x1 == x2 && y1 == y2) break;
-    const int e2 = 2 * error;
-    if (e2 >= dy) {
-      error += dy;
-      x1 += sx;
-    }
-    if (e2 <= dx) {
-      error += dx;
-      y1 += sy;
-    }
-  }
+  ForEachLinePoint(x1, y1, x2, y2, [&](int x, int y) {
+    if ((pattern >> (15 - (step++ & 15))) & 1) PutPixel(x, y, colour_);
+  });
 }
 
 void GraphicsDevice::Rectangle(int left, int top, int right, int bottom) {
@@ -206,30 +185,14 @@ void GraphicsDevice::Rectangle(int left, int top, int right, int bottom) {
 
 void GraphicsDevice::Bar(int left, int top, int right, int bottom) {
   const int colour = fillStyle_ == FillStyle::kEmpty ? 0 : fillColour_;
-  if (colour == 0) {
-    DrawingItem box;
-    box.kind = DrawingItem::Kind::kClear;
-    box.x1 = left;
-    box.y1 = top;
-    box.x2 = right;
-    box.y2 = bottom;
-    RecordShape(std::move(box));
-  }
+  if (colour == 0) RecordShape(ClearItem(left, top, right, bottom));
   for (int y = top; y <= bottom; ++y) {
     for (int x = left; x <= right; ++x) PutPixel(x, y, colour);
   }
 }
 
 void GraphicsDevice::OutTextXY(int x, int y, std::string_view codes) {
-  DrawingItem text;
-  text.kind = DrawingItem::Kind::kText;
-  text.x1 = x;
-  text.y1 = y;
-  text.colour = colour_;
-  text.hJustify = hJustify_;
-  text.vJustify = vJustify_;
-  text.codes = std::string(codes);
-  RecordShape(std::move(text));
+  RecordShape(TextItem(x, y, hJustify_, vJustify_, codes, colour_));
   const int width = TextWidth(codes), height = TextHeight(codes);
   int left = x, top = y;
   if (hJustify_ == HorizontalJustify::kCentre) left = x - width / 2;

@@ -3,7 +3,6 @@
 #include <cassert>
 #include <cmath>
 #include <cstdlib>
-#include <utility>
 
 namespace zephon {
 namespace {
@@ -135,15 +134,9 @@ void WorldLayer::SetPixel(int x, int y) { device_.PutPixel(x, y, table.drawColou
 void WorldLayer::PlotPointRow(int x, int y, int spacing, int count) {
   if (count < 1) return;
   for (int j = 1; j <= count; ++j) PlotPoint(x + spacing * j, y);
-  DrawingItem row;
-  row.kind = DrawingItem::Kind::kLine;
-  row.x1 = x + spacing;
-  row.y1 = y;
-  row.x2 = x + spacing * count;
-  row.y2 = y;
-  row.colour = device_.ColourIndex(table.drawColour);
-  row.pattern = SpacedPointsPattern(spacing);
-  device_.RecordShape(std::move(row));
+  device_.RecordShape(LineItem(x + spacing, y, x + spacing * count, y,
+                               device_.ColourIndex(table.drawColour),
+                               SpacedPointsPattern(spacing)));
 }
 
 void WorldLayer::PlotMarker(int x, int y) {
@@ -154,12 +147,7 @@ void WorldLayer::PlotMarker(int x, int y) {
       y > table.clipBottom) {
     return;
   }
-  DrawingItem marker;
-  marker.kind = DrawingItem::Kind::kMarker;
-  marker.x1 = x;
-  marker.y1 = y;
-  marker.colour = device_.ColourIndex(table.drawColour);
-  device_.RecordShape(std::move(marker));
+  device_.RecordShape(MarkerItem(x, y, device_.ColourIndex(table.drawColour)));
 }
 
 void WorldLayer::ClippedLine(int x1, int y1, int x2, int y2) {
@@ -182,15 +170,8 @@ void WorldLayer::PatternLine(double x1, double y1, double x2, double y2) {
 }
 
 void WorldLayer::StepLine(int x1, int y1, int x2, int y2) {
-  DrawingItem line;
-  line.kind = DrawingItem::Kind::kLine;
-  line.x1 = x1;
-  line.y1 = y1;
-  line.x2 = x2;
-  line.y2 = y2;
-  line.colour = device_.ColourIndex(table.drawColour);
-  line.pattern = table.lineStyle == 0 ? kSolidPattern : table.pattern;
-  device_.RecordShape(std::move(line));
+  device_.RecordShape(LineItem(x1, y1, x2, y2, device_.ColourIndex(table.drawColour),
+                               table.lineStyle == 0 ? kSolidPattern : table.pattern));
   const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
   const int sx = x2 > x1 ? 1 : -1, sy = y2 > y1 ? 1 : -1;
   long f = dx == 0 ? -1 : 0;

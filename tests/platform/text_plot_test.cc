@@ -86,12 +86,7 @@ TEST(TextPlot, AGroupKeepsTheTextPitchAndAClearedBoxWipesWhatItCovers) {
     s.device.BeginGroup();
     s.device.OutTextXY(0, top, "Heading");
     s.device.OutTextXY(0, top + 8, "dB");
-    DrawingItem marker;
-    marker.kind = DrawingItem::Kind::kMarker;
-    marker.x1 = 4;
-    marker.y1 = top + 19;
-    marker.colour = 12;
-    s.device.RecordShape(marker);
+    s.device.RecordShape(MarkerItem(4, top + 19, 12));
     s.device.EndGroup();
   }
   s.device.OutTextXY(0, 450, "OLD TEXT");

@@ -106,11 +106,7 @@ TEST(TerminalRestoreSession, AStopAndContinueDuringAPlotShowsThePlotAgain) {
     TmuxTerminal terminal(100, 40);
     const fs::path output = terminal.Directory() / "output";
     terminal.StartZephon(std::string("ZEPHON_PLOT=") + c.view);
-    ASSERT_TRUE(terminal.WaitFor("Press any key to continue....")) << terminal.Text();
-    terminal.Keys("x");
-    ASSERT_TRUE(terminal.WaitFor("Select command letter :")) << terminal.Text();
-    terminal.Keys("B");
-    ASSERT_TRUE(terminal.WaitFor("Select functions")) << terminal.Text();
+    ASSERT_TRUE(terminal.OpenFunctionSelection());
     terminal.RecordOutput(output);
     terminal.Keys("I Enter");
     ASSERT_TRUE(terminal.WaitFor("Select functions", false)) << terminal.Text();

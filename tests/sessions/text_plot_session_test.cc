@@ -93,11 +93,7 @@ TEST(TextPlotSession, TextsAndTheTotalCurveLieWhereTheMappingPutsThem) {
     SCOPED_TRACE(std::to_string(size.columns) + " x " + std::to_string(size.rows));
     TmuxTerminal terminal(size.columns, size.rows);
     terminal.StartZephon("ZEPHON_PLOT=text");
-    ASSERT_TRUE(terminal.WaitFor("Press any key to continue....")) << terminal.Text();
-    terminal.Keys("x");
-    ASSERT_TRUE(terminal.WaitFor("Select command letter :")) << terminal.Text();
-    terminal.Keys("B");
-    ASSERT_TRUE(terminal.WaitFor("Select functions")) << terminal.Text();
+    ASSERT_TRUE(terminal.OpenFunctionSelection());
     terminal.Keys("A E I Enter");  // woofer, tweeter, total SPL
     ASSERT_TRUE(terminal.WaitFor("PRESS THE P KEY")) << terminal.Text();
     const std::vector<std::string> rows = terminal.Rows();
@@ -200,11 +196,7 @@ TEST(TextPlotSession, PrintingFromTheTextViewPrintsTheGraphicsScreen) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   TmuxTerminal terminal(80, 25);
   terminal.StartZephon("ZEPHON_PLOT=text");
-  ASSERT_TRUE(terminal.WaitFor("Press any key to continue....")) << terminal.Text();
-  terminal.Keys("x");
-  ASSERT_TRUE(terminal.WaitFor("Select command letter :")) << terminal.Text();
-  terminal.Keys("B");
-  ASSERT_TRUE(terminal.WaitFor("Select functions")) << terminal.Text();
+  ASSERT_TRUE(terminal.OpenFunctionSelection());
   terminal.Keys("I Enter");
   ASSERT_TRUE(terminal.WaitFor("PRESS THE P KEY")) << terminal.Text();
   terminal.Keys("p");

@@ -1,5 +1,6 @@
 #include "support/tmux_terminal.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,7 +21,9 @@ std::string Quoted(const std::string& word) {
   return quoted + "'";
 }
 
-std::string Shell(const std::string& command, int* status = nullptr) {
+}  // namespace
+
+std::string ShellOutput(const std::string& command, int* status) {
   std::string output;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return output;
@@ -31,6 +34,10 @@ std::string Shell(const std::string& command, int* status = nullptr) {
   if (status != nullptr) *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
   return output;
 }
+
+namespace {
+
+std::string Shell(const std::string& command) { return ShellOutput(command); }
 
 // The SGR parameters of "ESC [ ... m" that set the foreground.
 void ApplySgr(const std::string& parameters, int& foreground) {
@@ -55,7 +62,7 @@ void ApplySgr(const std::string& parameters, int& foreground) {
 
 bool HaveTmux() {
   int status = 0;
-  Shell("command -v tmux >/dev/null 2>&1", &status);
+  ShellOutput("command -v tmux >/dev/null 2>&1", &status);
   return status == 0;
 }
 
@@ -107,6 +114,19 @@ pid_t TmuxTerminal::ProgramPid() const {
     }
   }
   return pid;
+}
+
+bool TmuxTerminal::OpenFunctionSelection() const {
+  const auto waitFor = [this](const std::string& text) {
+    if (WaitFor(text)) return true;
+    ADD_FAILURE() << "no \"" << text << "\" on the screen:\n" << Text();
+    return false;
+  };
+  if (!waitFor("Press any key to continue....")) return false;
+  Keys("x");
+  if (!waitFor("Select command letter :")) return false;
+  Keys("B");
+  return waitFor("Select functions");
 }
 
 void TmuxTerminal::RecordOutput(const fs::path& file) const {

@@ -14,6 +14,8 @@
 namespace zephon {
 
 bool HaveTmux();
+// Runs a /bin/sh command line: its standard output, and its exit status.
+std::string ShellOutput(const std::string& command, int* status = nullptr);
 
 // One cell of the pane: its character (UTF-8) and its foreground as the SGR
 // number that selects it (30-37, 90-97; 39 for the default).
@@ -34,6 +36,10 @@ class TmuxTerminal {
   // Directory(); `environment` holds further NAME=value words.
   void StartZephon(const std::string& environment = "");
   pid_t ProgramPid() const;
+  // From the title screen through the main menu to the function selection
+  // of command B; false (with the screen in the test's log) when a screen
+  // did not come.
+  bool OpenFunctionSelection() const;
   // From now on every byte the program writes is appended to the file.
   void RecordOutput(const std::filesystem::path& file) const;
 
