@@ -11,7 +11,8 @@ FUZZ_SECONDS ?= 20
 # of them: `deps` installs those with apt-get when it runs as root, and
 # otherwise stops with the one command to type.
 PACKAGES := g++ cmake libgtest-dev libbenchmark-dev libncurses-dev libpng-dev \
-  clang tmux libfftw3-dev libcli11-dev nlohmann-json3-dev libcairo2-dev
+  clang tmux libfftw3-dev libcli11-dev nlohmann-json3-dev libcairo2-dev \
+  libfiu-dev
 # The benchmarks compare the network solver with this circuit simulator.
 BENCH_PACKAGES := ngspice
 
@@ -39,7 +40,7 @@ fuzz:
 	  CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DZEPHON_TESTS=OFF -DZEPHON_FUZZ=ON -DZEPHON_FUZZ_SECONDS=$(FUZZ_SECONDS) && \
 	  cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_all && \
-	  cd $(FUZZ_DIR) && ctest --output-on-failure; \
+	  cd $(FUZZ_DIR) && ctest --output-on-failure -j $(JOBS); \
 	fi
 
 bench: deps

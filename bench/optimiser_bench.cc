@@ -18,6 +18,7 @@
 #include "commands/optimiser_screen.h"
 #include "description/data_reader.h"
 #include "description/line_source.h"
+#include "engine/engine.h"
 #include "models/driver_functions.h"
 #include "optimiser/circuit_objectives.h"
 #include "optimiser/optimiser.h"
@@ -40,15 +41,13 @@ struct Workbench {
     a.scale = "LOG";
     a.subintervals = static_cast<int16_t>(subintervals);
     a.pointCount = static_cast<int16_t>(subintervals + 1);
-    RebuildFrequencyGrid(a, app->store.frequency, app->store.weighting);
+    RebuildFrequencyGrid(a, app->grid, app->store.weighting);
     StderrReport report;
-    ReadDataFile(app->description, app->store, source, {"BENCH.DAT", "", a.pointCount},
-                 report);
-    if (!app->description.dataValid) return;
+    ReadSystem(app->description, app->grid, app->store, source, "BENCH.DAT", "", report);
+    if (!app->description.dataValid()) return;
     SilentProgress progress;
     ComputationIssues issues;
-    ComputeDriverFunctions(app->description, app->store, a.pointCount, progress, issues);
-    ComputeCircuitFunctions(app->description, app->store, a.pointCount, progress, issues);
+    ComputeResponses(app->description, app->grid, app->store, progress, issues);
   }
   ScriptedBackend backend;
   Console console{backend};
@@ -59,7 +58,7 @@ void BM_OptimiseSample(benchmark::State& state) {
   SampleLineSource source;
   Workbench bench(source, 1000.0f, 20000.0f, 20);
   App& app = *bench.app;
-  if (!app.description.dataValid) {
+  if (!app.description.dataValid()) {
     state.SkipWithError("the sample did not read as valid");
     return;
   }
@@ -68,12 +67,11 @@ void BM_OptimiseSample(benchmark::State& state) {
   OptimiseResult result;
   for (auto _ : state) {
     app.description.components = start;
-    SplObjective objective(app.description, app.store, a.pointCount);
+    SplObjective objective(app.description, app.grid, app.store, app.store.weighting);
     ConsoleOptimiserProgress progress(app, ProgressBox::SoundPressure);
     result = Optimise(objective, progress,
                       {app.description.variableCount, a.pointCount, a.allowableSplError,
-                       a.maxIterations},
-                      app.store.weighting);
+                       a.maxIterations});
     benchmark::DoNotOptimize(app.description.components.data());
   }
   state.counters["iterations"] = result.iterations;
@@ -87,7 +85,7 @@ void BM_EvaluateSplWorstCase(benchmark::State& state) {
   TextLineSource source(text);
   Workbench bench(source, 20.0f, 20000.0f, 100);
   App& app = *bench.app;
-  if (!app.description.dataValid) {
+  if (!app.description.dataValid()) {
     state.SkipWithError("the worst case did not read as valid");
     return;
   }
@@ -95,7 +93,8 @@ void BM_EvaluateSplWorstCase(benchmark::State& state) {
   app.description.variableCount = static_cast<int16_t>(app.description.components.size());
   const int nf = app.settings.analysis.pointCount;
   CircuitSolver solver;
-  const ObjectiveContext context{app.description, app.store, solver, nf};
+  const ObjectiveContext context{app.description, app.grid, app.store, solver,
+                                 WeightsForRun(app.description, app.store.weighting, nf)};
   std::vector<float> residual(nf + 1);
   DenseMatrix jacobian(nf, app.description.variableCount);
   for (auto _ : state) {

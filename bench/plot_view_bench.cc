@@ -67,7 +67,7 @@ void BM_KeyToPlot(benchmark::State& state, PlotView view) {
   Console console(backend);
   auto app = std::make_unique<App>(console);
   ApplyDefaultSettings(app->settings, app->state);
-  RebuildFrequencyGrid(app->settings.analysis, app->store.frequency, app->store.weighting);
+  RebuildFrequencyGrid(app->settings.analysis, app->grid, app->store.weighting);
   ReadStartupData(*app, "");
   ComputeTransferFunctions(*app);
   auto display = std::make_unique<StringDisplay>(view, columns, rows);
@@ -85,10 +85,16 @@ void BM_KeyToPlot(benchmark::State& state, PlotView view) {
 void BM_TextView(benchmark::State& state) { BM_KeyToPlot(state, PlotView::kText); }
 void BM_BlocksView(benchmark::State& state) { BM_KeyToPlot(state, PlotView::kBlocks); }
 
-BENCHMARK(BM_TextView)->Args({80, 25})->Args({250, 80})->UseManualTime()->Unit(
-    benchmark::kMillisecond);
-BENCHMARK(BM_BlocksView)->Args({80, 25})->Args({250, 80})->UseManualTime()->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_TextView)
+    ->Args({80, 25})
+    ->Args({250, 80})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlocksView)
+    ->Args({80, 25})
+    ->Args({250, 80})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zephon

@@ -16,6 +16,7 @@
 #include "commands/transfer_functions_command.h"
 #include "description/data_reader.h"
 #include "description/line_source.h"
+#include "engine/engine.h"
 #include "models/driver_functions.h"
 #include "platform/console.h"
 #include "platform/scripted_backend.h"
@@ -31,11 +32,9 @@ struct Workbench {
     ApplyDefaultSettings(app->settings, app->state);
     app->settings.analysis.subintervals = static_cast<int16_t>(subintervals);
     app->settings.analysis.pointCount = static_cast<int16_t>(subintervals + 1);
-    RebuildFrequencyGrid(app->settings.analysis, app->store.frequency,
-                         app->store.weighting);
+    RebuildFrequencyGrid(app->settings.analysis, app->grid, app->store.weighting);
     StderrReport report;
-    ReadDataFile(app->description, app->store, source,
-                 {"BENCH.DAT", "", app->settings.analysis.pointCount}, report);
+    ReadSystem(app->description, app->grid, app->store, source, "BENCH.DAT", "", report);
   }
   ScriptedBackend backend;
   Console console{backend};
@@ -44,7 +43,7 @@ struct Workbench {
 
 void Run(benchmark::State& state, Workbench& bench) {
   App& app = *bench.app;
-  if (!app.description.dataValid) {
+  if (!app.description.dataValid()) {
     state.SkipWithError("the data did not read as valid");
     return;
   }

@@ -26,15 +26,12 @@ void ClearWorkArea(App& app) {
 
 // Plots and tables need computed, usable data.
 bool ResponsesAvailable(const App& app) {
-  const SystemDescription& d = app.description;
-  return d.dataRead && app.settings.analysis.pointCount >= 1 && !d.fileErrors &&
-         d.dataValid && app.state.transferFunctionsCurrent;
+  return ResponsesCurrent(app) && app.settings.analysis.pointCount >= 1;
 }
 
 bool TargetPositionAvailable(const App& app) {
   const SystemDescription& d = app.description;
-  return d.dataRead && d.circuitPresent && !d.fileErrors && d.dataValid &&
-         app.state.transferFunctionsCurrent && d.targetPresent;
+  return ResponsesCurrent(app) && d.circuitPresent && d.targetPresent;
 }
 
 void PressAnyKey(App& app) {
@@ -46,7 +43,7 @@ void PressAnyKey(App& app) {
 
 bool CanComputeTransferFunctions(const App& app) {
   const SystemDescription& d = app.description;
-  return d.dataRead && !d.fileErrors && d.dataValid && d.circuitPresent;
+  return d.dataValid() && d.circuitPresent;
 }
 
 void OfferRecalculation(App& app, RecalculationOffer offer) {
@@ -77,8 +74,7 @@ void OptimisationCommand(App& app) {
   const int points = app.settings.analysis.pointCount;
   const int components = d.counts.components;
   const int variables = d.variableCount;
-  const bool flagsHold = d.dataRead && d.circuitPresent && !d.fileErrors && d.dataValid &&
-                         app.state.transferFunctionsCurrent;
+  const bool flagsHold = ResponsesCurrent(app) && d.circuitPresent;
   const bool mayProceed =
       flagsHold && components > 0 && variables > 0 && points >= variables && points >= 2;
   if (!mayProceed) {
@@ -160,14 +156,14 @@ void RunCommand(App& app, MenuCommand command) {
       PlottingMenu(app);
       break;
     case kListComponents:
-      if (d.dataRead) ListComponentValues(app);
+      if (d.dataRead()) ListComponentValues(app);
       break;
     case kOptimise:
       OptimisationCommand(app);
       break;
     case kReadDataFile:
-      ReadDataFileCommand(app);
-      if (CanComputeTransferFunctions(app)) {
+      // When nothing was read nothing changed, and there is nothing to offer.
+      if (ReadDataFileCommand(app) && CanComputeTransferFunctions(app)) {
         OfferRecalculation(app, RecalculationOffer::kAfterNewData);
       }
       break;

@@ -25,7 +25,7 @@ constexpr int kYellow = 14;
 // Loads the configuration file when there is one; a file that fails leaves
 // the defaults and is named on the title screen. The exit writes the settings
 // over it, so the unusable file (perhaps edited by hand, one line wrong) is
-// first kept under the name with ".bad" added; when that fails, the exit
+// first kept under the next free ".bad" name; when that fails, the exit
 // leaves the file alone rather than lose it.
 void LoadSavedSettings(App& app) {
   app.state.configDirectory = ConfigurationDirectory();
@@ -35,8 +35,8 @@ void LoadSavedSettings(App& app) {
     return;  // no file yet: the defaults stay, silently
   const std::string problem = LoadConfiguration(path, app.settings);
   if (problem.empty()) return;
-  const std::string kept = app.state.configFileName + ".bad";
-  if (std::rename(path.c_str(), (app.state.configDirectory + kept).c_str()) == 0) {
+  const std::string kept = KeepUnusableConfiguration(path);
+  if (!kept.empty()) {
     ShowTitleNotice(app, app.state.configFileName + " not used: " + problem,
                     "The default settings stay; the file is kept as " + kept + ".");
   } else {
@@ -75,7 +75,7 @@ bool StartUp(App& app, const std::string& dataFileName, ProgramOutcome& outcome)
   state.activeDirectory = state.currentDirectory;
   ApplyDefaultSettings(app.settings, state);
   LoadSavedSettings(app);
-  RebuildFrequencyGrid(app.settings.analysis, app.store.frequency, app.store.weighting);
+  RebuildFrequencyGrid(app.settings.analysis, app.grid, app.store.weighting);
   Clear(app.description);
   app.console.GotoXY(24, 25);
   app.console.Write("Press any key to continue.... ");

@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "base/complex.h"
+#include "base/units.h"
 
 namespace zephon {
 
@@ -69,7 +70,7 @@ inline Polar ToPolar(Complex z) {
     const double sd = s;
     phi = std::atan(sd / std::sqrt(1.0 - sd * sd));
   }
-  double phase = phi * 57.29577951;
+  double phase = phi * kRadiansToDegrees;
   if (re < 0.0) phase = im >= 0.0 ? 180.0 - phase : -180.0 - phase;
   return {magnitude, static_cast<float>(phase)};
 }
@@ -78,7 +79,7 @@ inline Polar ToPolar(Complex z) {
 // holding a squared magnitude halves the result.
 inline float ToDecibels(float x) {
   if (!(x > 0.0f)) return -999.0f;
-  return static_cast<float>(std::log(static_cast<double>(x)) * 8.685889638);
+  return static_cast<float>(std::log(static_cast<double>(x)) * kDecibelsPerNeper);
 }
 
 }  // namespace zephon

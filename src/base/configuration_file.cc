@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/number_format.h"
+#include "os/atomic_file.h"
 
 namespace zephon {
 namespace {
@@ -109,12 +110,6 @@ bool ReadReal(const std::string& token, float& value) {
   return std::isfinite(value);
 }
 
-bool Within(float value, float low, float high) { return value >= low && value <= high; }
-bool Within(int value, int low, int high) { return value >= low && value <= high; }
-bool Range(float low, float high, float min, float max) {
-  return Within(low, min, max) && Within(high, min, max) && low < high;
-}
-
 // A relative directory is taken from the directory the program started in:
 // command L changes the working directory later, and the settings must still
 // be written where they were read.
@@ -168,32 +163,6 @@ std::string ConfigurationText(const Settings& settings) {
   return text;
 }
 
-bool SettingsWithinLimits(const Settings& s) {
-  const AnalysisSettings& a = s.analysis;
-  const PlotSettings& p = s.plot;
-  const int16_t ticks[] = {p.dbMajorTicks,        p.dbMinorTicks,
-                           p.ohmsMajorTicks,      p.ohmsMinorTicks,
-                           p.dbPhaseMajorTicks,   p.dbPhaseMinorTicks,
-                           p.ohmsPhaseMajorTicks, p.ohmsPhaseMinorTicks,
-                           p.linFreqMajorTicks,   p.linFreqMinorTicks};
-  for (int16_t count : ticks) {
-    if (!Within(count, 0, 100)) return false;
-  }
-  return Within(a.subintervals, 0, 100) && a.pointCount == a.subintervals + 1 &&
-         Range(a.fMin, a.fMax, 0.0001f, 1.0e6f) &&
-         Within(a.singleFrequency, 0.0001f, 1.0e6f) &&
-         (a.scale == "LOG" || a.scale == "LIN") && Within(a.maxIterations, 1, 32767) &&
-         Within(a.allowableSplError, 0.0001f, 100.0f) &&
-         Within(a.allowableImpedanceError, 0.0001f, 1000.0f) &&
-         Range(p.logFMin, p.logFMax, 0.0001f, 1.0e6f) &&
-         Range(p.linFMin, p.linFMax, 0.0f, 1.0e6f) &&
-         Range(p.dbMin, p.dbMax, -100.0f, 1.0e6f) &&
-         Range(p.dbPhaseMin, p.dbPhaseMax, -180.0f, 180.0f) &&
-         Range(p.ohmsMin, p.ohmsMax, 0.0f, 10000.0f) &&
-         Range(p.ohmsPhaseMin, p.ohmsPhaseMax, -180.0f, 180.0f) &&
-         Within(p.graphicsMode, 1, 13);
-}
-
 std::string ParseConfiguration(std::string_view text, Settings& settings) {
   std::vector<std::string_view> lines;
   while (!text.empty() && lines.size() < kConfigurationLines) {
@@ -204,7 +173,8 @@ std::string ParseConfiguration(std::string_view text, Settings& settings) {
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
   }
   if (lines.size() < kConfigurationLines) {
-    return "it has " + std::to_string(lines.size()) + " lines instead of 36.";
+    return "it has " + std::to_string(lines.size()) +
+           (lines.size() == 1 ? " line" : " lines") + " instead of 36.";
   }
   Settings read = settings;
   const std::vector<Field> fields = Fields(read);
@@ -261,22 +231,9 @@ bool MakeDirectories(const std::string& directory) {
   return true;
 }
 
-// The file a symbolic link points to: the new text replaces that file, and
-// the link (a settings file kept with the user's other dotfiles) stays.
-std::string LinkTarget(const std::string& path) {
-  struct stat info {};
-  if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-  char* resolved = realpath(path.c_str(), nullptr);
-  if (resolved == nullptr) return path;
-  std::string target = resolved;
-  std::free(resolved);
-  return target;
-}
-
 }  // namespace
 
-std::string SaveConfiguration(const std::string& linkOrPath, const Settings& settings) {
-  const std::string path = LinkTarget(linkOrPath);
+std::string SaveConfiguration(const std::string& path, const Settings& settings) {
   const size_t slash = path.rfind('/');
   const std::string directory =
       slash == std::string::npos ? "./" : path.substr(0, slash + 1);
@@ -284,30 +241,32 @@ std::string SaveConfiguration(const std::string& linkOrPath, const Settings& set
     return "the directory " + directory + " cannot be made: " + std::strerror(errno) +
            ".";
   }
-  std::string temporary = path + ".XXXXXX";
-  std::vector<char> name(temporary.begin(), temporary.end());
-  name.push_back('\0');
-  const int fd = mkstemp(name.data());
-  if (fd < 0) return "it cannot be created: " + std::string(std::strerror(errno)) + ".";
-  fchmod(fd, 0644);
-  const std::string text = ConfigurationText(settings);
-  size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t n = write(fd, text.data() + written, text.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    written += static_cast<size_t>(n);
+  AtomicFile file;
+  if (!file.Open(path)) return "it cannot be created: " + file.Error() + ".";
+  if (!file.Write(ConfigurationText(settings)) || !file.Commit()) {
+    return "it cannot be written: " + file.Error() + ".";
   }
-  const int writeError = errno;
-  const bool complete = written == text.size() && fsync(fd) == 0;
-  if (close(fd) != 0 || !complete) {
-    unlink(name.data());
-    return "it cannot be written: " + std::string(std::strerror(writeError)) + ".";
-  }
-  if (rename(name.data(), path.c_str()) != 0) {
-    const int renameError = errno;
-    unlink(name.data());
-    return "it cannot be replaced: " + std::string(std::strerror(renameError)) + ".";
+  return "";
+}
+
+std::string KeepUnusableConfiguration(const std::string& path) {
+  constexpr int kMostKept = 1000;
+  const auto shortName = [](const std::string& kept) {
+    return kept.substr(kept.rfind('/') + 1);
+  };
+  for (int n = 0; n < kMostKept; ++n) {
+    const std::string kept = path + ".bad" + (n == 0 ? "" : "." + std::to_string(n));
+    if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) ==
+        0) {
+      return shortName(kept);
+    }
+    const int error = errno;
+    if (error == EINVAL || error == ENOSYS) {
+      // A file system that cannot refuse to replace: look first.
+      if (access(kept.c_str(), F_OK) == 0) continue;
+      return rename(path.c_str(), kept.c_str()) == 0 ? shortName(kept) : "";
+    }
+    if (error != EEXIST) return "";
   }
   return "";
 }

@@ -36,21 +36,25 @@ std::string ConfigurationReal(float value);
 
 // Reads the text into settings. Returns "" on success; otherwise a message
 // naming the line at fault, and settings are left exactly as they were. A
-// value that does not read, or lies outside the limits the menus enforce,
-// fails the whole file.
+// value that does not read, or settings outside kSettingsLimits
+// (SettingsWithinLimits), fail the whole file.
 std::string ParseConfiguration(std::string_view text, Settings& settings);
-
-// True when every setting lies within the limits the menus enforce.
-bool SettingsWithinLimits(const Settings& settings);
 
 // Loads the file at path: "" on success (settings replaced), else a message
 // (settings untouched).
 std::string LoadConfiguration(const std::string& path, Settings& settings);
-// Writes the file at path through a temporary file in the same directory that
-// is then renamed over it, so a failure never leaves half a file. The
-// directory is created when missing; when path is a symbolic link, the file
-// it points to is replaced and the link stays. "" on success, else a message.
+// Writes the file at path whole or not at all (AtomicFile), so a failure
+// never leaves half a file. The directory is created when missing; when path
+// is a symbolic link, the file it points to is replaced and the link stays.
+// "" on success, else a message.
 std::string SaveConfiguration(const std::string& path, const Settings& settings);
+
+// Moves an unusable file at path aside, so that the settings written at exit
+// do not replace it: under the first of path + ".bad", ".bad.1", ".bad.2",
+// ... that does not exist; an earlier kept file is never replaced. Returns
+// the name it was kept under (without its directory), or "" when it could
+// not be moved.
+std::string KeepUnusableConfiguration(const std::string& path);
 
 }  // namespace zephon
 

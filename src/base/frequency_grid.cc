@@ -26,21 +26,28 @@ float FrequencyPoint(std::string_view scale, int subintervals, int index, float 
   return fMin;
 }
 
-void RebuildFrequencyGrid(const AnalysisSettings& analysis, std::span<float> frequency,
-                          std::span<float> weighting) {
+FrequencyGrid MakeFrequencyGrid(const AnalysisSettings& analysis) {
+  FrequencyGrid grid;
   const int points = analysis.pointCount;
-  assert(points >= 1 && static_cast<size_t>(points) < frequency.size() &&
-         static_cast<size_t>(points) < weighting.size());
+  assert(points >= 1 && points <= kMaxFrequencyPoints);
   if (points >= 2 && analysis.subintervals >= 1) {
+    grid.count = points;
     for (int i = 1; i <= points; ++i) {
-      frequency[i] = FrequencyPoint(analysis.scale, analysis.subintervals, i,
-                                    analysis.fMin, analysis.fMax);
-      weighting[i] = 1.0f;
+      grid.frequency[i] = FrequencyPoint(analysis.scale, analysis.subintervals, i,
+                                         analysis.fMin, analysis.fMax);
     }
   } else {
-    frequency[1] = analysis.singleFrequency;
-    weighting[1] = 1.0f;
+    grid.count = 1;
+    grid.frequency[1] = analysis.singleFrequency;
   }
+  return grid;
+}
+
+void RebuildFrequencyGrid(const AnalysisSettings& analysis, FrequencyGrid& grid,
+                          std::span<float> weighting) {
+  grid = MakeFrequencyGrid(analysis);
+  assert(static_cast<size_t>(grid.count) < weighting.size());
+  for (int i = 1; i <= grid.count; ++i) weighting[i] = 1.0f;
 }
 
 }  // namespace zephon

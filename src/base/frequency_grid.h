@@ -2,12 +2,24 @@
 #ifndef ZEPHON_BASE_FREQUENCY_GRID_H_
 #define ZEPHON_BASE_FREQUENCY_GRID_H_
 
+#include <array>
 #include <span>
 #include <string_view>
 
 #include "base/settings.h"
+#include "base/units.h"
 
 namespace zephon {
+
+// The frequencies of one analysis: points 1..count (slot 0 unused), in Hz.
+struct FrequencyGrid {
+  int count = 0;
+  std::array<float, kMaxFrequencyPoints + 1> frequency{};
+
+  // omega of point k in rad/s, rounded to single.
+  float Omega(int k) const { return static_cast<float>(kTwoPi * frequency[k]); }
+  bool operator==(const FrequencyGrid&) const = default;
+};
 
 // The frequency of point index (1-based) of a grid of subintervals steps from
 // fMin to fMax. "LOG": fMin x 10^((index - 1) x log10(fMax / fMin) /
@@ -17,11 +29,14 @@ namespace zephon {
 float FrequencyPoint(std::string_view scale, int subintervals, int index, float fMin,
                      float fMax);
 
-// Fills frequency[1..pointCount] from the settings and sets
-// weighting[1..pointCount] to 1.0; slot 0 is left alone. With fewer than two
-// points the one point is singleFrequency. Both spans need pointCount + 1
-// slots (the response store's per-point arrays have them).
-void RebuildFrequencyGrid(const AnalysisSettings& analysis, std::span<float> frequency,
+// The grid the settings ask for: pointCount points from FrequencyPoint, or,
+// with fewer than two points (or no subintervals), the one point
+// singleFrequency.
+FrequencyGrid MakeFrequencyGrid(const AnalysisSettings& analysis);
+
+// A new grid from the settings, with the weighting of its points reset to
+// 1.0 (weighting needs count + 1 slots; slot 0 is left alone).
+void RebuildFrequencyGrid(const AnalysisSettings& analysis, FrequencyGrid& grid,
                           std::span<float> weighting);
 
 }  // namespace zephon

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace zephon {
 
@@ -66,6 +67,66 @@ struct PlotSettings {
   bool operator==(const PlotSettings&) const = default;
 };
 
+// The bounds of a real setting, with the texts the menus' prompts spell them
+// in (a check in settings.cc keeps each text equal to its number).
+struct RealLimits {
+  float low;
+  float high;
+  std::string_view lowSpelling;
+  std::string_view highSpelling;
+  std::string LowText() const { return std::string(lowSpelling); }
+  std::string HighText() const { return std::string(highSpelling); }
+  constexpr bool Holds(float value) const { return value >= low && value <= high; }
+  // Both limits of a range or an axis: each within, the lower one below.
+  constexpr bool HoldsPair(float min, float max) const {
+    return Holds(min) && Holds(max) && min < max;
+  }
+};
+
+struct IntegerLimits {
+  int low;
+  int high;
+  constexpr bool Holds(int value) const { return value >= low && value <= high; }
+};
+
+// The limits the menus enforce and a configuration file must keep.
+struct SettingsLimits {
+  IntegerLimits subintervals;
+  RealLimits frequency;  // fMin and fMax
+  RealLimits singleFrequency;
+  IntegerLimits maxIterations;
+  RealLimits allowableSplError;        // dB
+  RealLimits allowableImpedanceError;  // per cent
+  RealLimits logFrequencyAxis;         // logFMin and logFMax
+  RealLimits linFrequencyAxis;         // linFMin and linFMax
+  RealLimits dbAxis;                   // dbMin and dbMax
+  RealLimits phaseAxis;                // both phase axes, degrees
+  RealLimits ohmsAxis;                 // ohmsMin and ohmsMax
+  IntegerLimits tickMarks;             // every tick count
+  IntegerLimits graphicsMode;          // the choices of the graphics mode menu
+};
+
+// The analysis grid and the logarithmic axis share one frequency range, which
+// the prompts spell in two ways.
+inline constexpr float kLowestFrequency = 0.0001f;
+inline constexpr float kHighestFrequency = 1.0e6f;
+
+inline constexpr SettingsLimits kSettingsLimits = {
+    .subintervals = {0, kMaxFrequencyPoints - 1},
+    .frequency = {kLowestFrequency, kHighestFrequency, "0.0001", "1.0E+6"},
+    .singleFrequency = {kLowestFrequency, kHighestFrequency, "0.0001", "1.0E+06"},
+    .maxIterations = {1, 32767},
+    .allowableSplError = {0.0001f, 100.0f, "0.0001", "100.0"},
+    .allowableImpedanceError = {0.0001f, 1000.0f, "0.0001", "1000.0"},
+    .logFrequencyAxis = {kLowestFrequency, kHighestFrequency, "0.0001", "1.0E+6"},
+    .linFrequencyAxis = {0.0f, kHighestFrequency, "0.0", "1.0E+6"},
+    .dbAxis = {-100.0f, 1.0e6f, "-100.0", "1.0E+06"},
+    .phaseAxis = {-180.0f, 180.0f, "-180.0", "180.0"},
+    .ohmsAxis = {0.0f, 10000.0f, "0", "10000.0"},
+    .tickMarks = {0, 100},
+    .graphicsMode = {1, 13},
+};
+
 // The settings together, as the configuration file keeps them.
 struct Settings {
   AnalysisSettings analysis;
@@ -73,9 +134,13 @@ struct Settings {
   bool operator==(const Settings&) const = default;
 };
 
-// The defaults, with subintervals clamped to 100 (which marks the settings for
-// saving) and pointCount = subintervals + 1.
+// The defaults, with subintervals clamped to its limit (which marks the
+// settings for saving) and pointCount = subintervals + 1.
 void ApplyDefaultSettings(Settings& settings, ProgramState& state);
+
+// True when every setting lies within kSettingsLimits, pointCount is
+// subintervals + 1 and scale is "LOG" or "LIN".
+bool SettingsWithinLimits(const Settings& settings);
 
 }  // namespace zephon
 

@@ -22,19 +22,15 @@ Complex Product(Complex a, Complex b) {
   return {Bounded(re), Bounded(im)};
 }
 
-int ObservationPointCount(const SystemDescription& d) {
-  return std::min(static_cast<int>(d.observationPoints.size()), kMaxObservationPoints);
-}
-
 // Totals of point k with every filter response given by `filter`.
 template <typename FilterOf>
-void Totals(SystemDescription& d, ResponseStore& store, int k, FilterOf filterOf) {
+void Totals(const SystemDescription& d, ResponseStore& store, int k, FilterOf filterOf) {
   const int m = ObservationPointCount(d);
   for (int p = 1; p <= m; ++p) {
     Complex sum{};
     float power = 0.0f;
-    for (SpkBranch& b : d.branches) {
-      BranchResponse& r = b.response;
+    for (const SpkBranch& b : d.branches) {
+      BranchResponse& r = store.branchResponse[b.number];
       r.filterResponse[k] = filterOf(b);
       const Complex product = Product(r.driverResponse[k][p], r.filterResponse[k]);
       r.productResponse[k][p] = product;
@@ -70,25 +66,25 @@ void Totals(SystemDescription& d, ResponseStore& store, int k, FilterOf filterOf
 
 }  // namespace
 
-void ComputeSystemTotals(SystemDescription& d, ResponseStore& store, int k,
+void ComputeSystemTotals(const SystemDescription& d, ResponseStore& store, int k,
                          const std::array<Complex, kMatrixSize>& v) {
   Totals(d, store, k,
          [&v](const SpkBranch& b) { return ComplexOp(v[b.node2], '-', v[b.node1]); });
 }
 
-bool ComputeCircuitFunctions(SystemDescription& d, ResponseStore& store, int pointCount,
-                             CircuitSolver& solver, ComputationProgress& progress,
-                             ComputationIssues& issues) {
+bool ComputeCircuitFunctions(const SystemDescription& d, const FrequencyGrid& grid,
+                             ResponseStore& store, CircuitSolver& solver,
+                             ComputationProgress& progress, ComputationIssues& issues) {
   progress.BeginPass(ComputationPass::Circuit);
   const bool shapeValid = NetworkShapeValid(d);
-  for (int k = 1; k <= pointCount; ++k) {
+  for (int k = 1; k <= grid.count; ++k) {
     progress.Point(k);
     if (!shapeValid) {
       store.inputImpedance[k] = {};
       Totals(d, store, k, [](const SpkBranch&) { return Complex{}; });
       continue;
     }
-    const float omega = static_cast<float>(6.283185308 * store.frequency[k]);
+    const float omega = grid.Omega(k);
     const SolveStatus status = SolveNetwork(solver, d, store, omega, k);
     const Complex current = InputCurrent(solver);
     const float size = static_cast<float>(double{current.re} * current.re +
@@ -114,10 +110,11 @@ bool ComputeCircuitFunctions(SystemDescription& d, ResponseStore& store, int poi
   return shapeValid;
 }
 
-bool ComputeCircuitFunctions(SystemDescription& d, ResponseStore& store, int pointCount,
-                             ComputationProgress& progress, ComputationIssues& issues) {
+bool ComputeCircuitFunctions(const SystemDescription& d, const FrequencyGrid& grid,
+                             ResponseStore& store, ComputationProgress& progress,
+                             ComputationIssues& issues) {
   auto solver = std::make_unique<CircuitSolver>();
-  return ComputeCircuitFunctions(d, store, pointCount, *solver, progress, issues);
+  return ComputeCircuitFunctions(d, grid, store, *solver, progress, issues);
 }
 
 }  // namespace zephon

@@ -4,9 +4,9 @@
 // driver-times-filter response at each observation point, and the system
 // totals per observation point and combined.
 //
-// Reads store.frequency[1..pointCount] (Hz), store.driverAdmittance and each
-// branch's response.driverResponse (from the models). Writes per branch
-// filterResponse[k] and productResponse[k][p]; totalSpl[k][p] (dB),
+// Reads grid.frequency[1..count] (Hz), store.driverAdmittance and each
+// branch's driverResponse (from the models). Writes per branch (in
+// store.branchResponse) filterResponse[k] and productResponse[k][p]; totalSpl[k][p] (dB),
 // totalSplPhase[k][p] (degrees), totalPower[k][p] (dB) for p = 0..M, index 0
 // the combined value; inputImpedance[k] (ohms).
 //
@@ -16,6 +16,7 @@
 #ifndef ZEPHON_CIRCUIT_CIRCUIT_FUNCTIONS_H_
 #define ZEPHON_CIRCUIT_CIRCUIT_FUNCTIONS_H_
 
+#include "base/frequency_grid.h"
 #include "circuit/network_solver.h"
 #include "description/response_store.h"
 #include "description/system_description.h"
@@ -26,18 +27,19 @@ namespace zephon {
 // False, with every result of the grid set as for a singular point but not
 // counted, when the circuit's shape is one the solver cannot index (see
 // NetworkShapeValid); the data validity check rules that out for valid data.
-bool ComputeCircuitFunctions(SystemDescription& description, ResponseStore& store,
-                             int pointCount, CircuitSolver& solver,
-                             ComputationProgress& progress, ComputationIssues& issues);
-// The same with a solver of its own.
-bool ComputeCircuitFunctions(SystemDescription& description, ResponseStore& store,
-                             int pointCount, ComputationProgress& progress,
+bool ComputeCircuitFunctions(const SystemDescription& description,
+                             const FrequencyGrid& grid, ResponseStore& store,
+                             CircuitSolver& solver, ComputationProgress& progress,
                              ComputationIssues& issues);
+// The same with a solver of its own.
+bool ComputeCircuitFunctions(const SystemDescription& description,
+                             const FrequencyGrid& grid, ResponseStore& store,
+                             ComputationProgress& progress, ComputationIssues& issues);
 
 // The branch and total values of point k from nodeVoltage (nodes 0..N), the
 // voltages SolveNetwork has just produced for that point.
-void ComputeSystemTotals(SystemDescription& description, ResponseStore& store, int k,
-                         const std::array<Complex, kMatrixSize>& nodeVoltage);
+void ComputeSystemTotals(const SystemDescription& description, ResponseStore& store,
+                         int k, const std::array<Complex, kMatrixSize>& nodeVoltage);
 
 }  // namespace zephon
 

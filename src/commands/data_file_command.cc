@@ -26,7 +26,7 @@ void ReadFrom(App& app, LineSource& source, const std::string& shownName,
               const std::string& directory) {
   SetContentWindow(app, 1, 1);
   ConsoleReadingReport report(app);
-  const ReadRequest request{shownName, directory, app.settings.analysis.pointCount};
+  const ReadRequest request{shownName, directory, app.grid.count};
   ReadDataFile(app.description, app.store, source, request, report);
 }
 
@@ -40,7 +40,7 @@ void ShowOpenFailure(App& app, const std::string& name, const std::string& reaso
   console.Write(" " + Printable(reason));
   console.GotoXY(1, 6);
   // At start-up there are no earlier data to keep.
-  console.Write(app.description.dataRead
+  console.Write(app.description.dataRead()
                     ? " The data read before are kept. Press any key to continue..."
                     : " No data file has been read. Press any key to continue...");
   WaitAnyKey(app);
@@ -108,19 +108,19 @@ void ReadStartupData(App& app, const std::string& fileName) {
   ReadNamedFile(app, fileName);
 }
 
-void ReadDataFileCommand(App& app) {
+bool ReadDataFileCommand(App& app) {
   SetContentWindow(app, 0, 0);
   Console& console = app.console;
   console.ClearWindow();
   console.GotoXY(1, 2);
   console.Write(" Name of the data file to read (Esc returns to the menu):");
-  const EditResult result = EditLine(app, kNameColumn, kNameRow, kNameLength,
-                                     Proposal(app), false, PathCharacters());
+  const EditResult result =
+      EditFileName(app, kNameColumn, kNameRow, kNameLength, Proposal(app));
   std::string name = result.text;
   TrimLeft(name);
   while (!name.empty() && name.back() == ' ') name.pop_back();
-  if (result.escaped || name.empty()) return;
-  ReadNamedFile(app, name);
+  if (result.escaped || name.empty()) return false;
+  return ReadNamedFile(app, name);
 }
 
 }  // namespace zephon

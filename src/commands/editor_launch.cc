@@ -10,8 +10,10 @@
 
 #include "base/number_format.h"
 #include "base/path_helpers.h"
+#include "os/command_search.h"
 #include "ui/console_frame.h"
 #include "ui/keyboard.h"
+#include "ui/reading_screen.h"
 
 namespace zephon {
 namespace {
@@ -44,6 +46,7 @@ int SystemCode(int error) {
   }
 }
 
+// The notice names every editor that was looked for.
 void EditorMissingNotice(App& app) {
   Console& console = app.console;
   SetContentWindow(app, 0, 0);
@@ -54,6 +57,12 @@ void EditorMissingNotice(App& app) {
   console.Write("THE EDITOR DOES NOT EXIST IN THE SAME");
   console.GotoXY(4, 9);
   console.Write("    DIRECTORY AS THE MAIN PROGRAM");
+  const std::string companion = app.state.programDirectory + app.state.editorFileName;
+  console.GotoXY(4, 10);
+  console.Write("Tried: " + Printable(FitName(companion, 67)) + ",");
+  console.GotoXY(4, 11);
+  console.Write("$VISUAL and $EDITOR (not set), " + std::string(kSystemEditors[0]) +
+                " and " + kSystemEditors[1] + " (not found).");
   console.GotoXY(4, 12);
   console.Write("Press any key to continue...");
   WaitAnyKey(app);
@@ -75,6 +84,11 @@ std::vector<std::string> EditorCommand(const std::string& programDirectory,
     if (words.empty()) continue;
     words.push_back(lastDataFileName.empty() ? activeDirectory : lastDataFileName);
     return words;
+  }
+  for (const char* editor : kSystemEditors) {
+    if (CommandFound(editor)) {
+      return {editor, lastDataFileName.empty() ? activeDirectory : lastDataFileName};
+    }
   }
   return {};
 }

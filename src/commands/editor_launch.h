@@ -16,7 +16,9 @@ namespace zephon {
 //      active directory as its one argument;
 //   2. else $VISUAL, else $EDITOR, split into words at blanks, with the data
 //      file last read (or, when none was read, the active directory) added as
-//      the last argument.
+//      the last argument;
+//   3. else the system's editor, "editor" (Debian's alternative), else
+//      "vi", when found on PATH, with that same argument.
 std::vector<std::string> EditorCommand(const std::string& programDirectory,
                                        const std::string& editorFileName,
                                        const std::string& activeDirectory,
@@ -28,6 +30,10 @@ std::vector<std::string> EditorCommand(const std::string& programDirectory,
 // there was not enough memory, another errno value for another failure to
 // start it, and -1 when the run could not be prepared.
 int RunProgramDirectly(const std::vector<std::string>& arguments);
+
+// The editors the system offers when neither the companion editor nor
+// $VISUAL or $EDITOR is there, in the order they are tried.
+inline constexpr const char* kSystemEditors[] = {"editor", "vi"};
 
 // Command A.
 void LaunchEditor(App& app);

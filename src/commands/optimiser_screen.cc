@@ -8,7 +8,7 @@
 #include "base/complex_arithmetic.h"
 #include "base/number_format.h"
 #include "base/single_precision.h"
-#include "optimiser/circuit_objectives.h"
+#include "engine/engine.h"
 #include "ui/console_frame.h"
 #include "ui/keyboard.h"
 
@@ -73,27 +73,6 @@ void ShowClosingBox(App& app, int left, const char* top, const char* text,
   SetFullWindow(app);
   app.console.GotoXY(cursorColumn, 18);
   WaitForEsc(app);
-}
-
-int VariableComponentCount(const SystemDescription& description) {
-  int count = 0;
-  for (const Component& c : description.components) count += c.variable ? 1 : 0;
-  return count;
-}
-
-// The shell runs the command only on valid data with a circuit, variables
-// and enough points; anything else leaves the circuit untouched.
-bool RunPossible(const App& app, int variables) {
-  const int points = app.settings.analysis.pointCount;
-  return app.description.circuitPresent && NetworkShapeValid(app.description) &&
-         variables >= 1 && points >= 2 && points >= variables &&
-         points <= kMaxFrequencyPoints;
-}
-
-OptimiseOptions OptionsFor(const App& app, int variables, float target) {
-  const int maxIterations = app.settings.analysis.maxIterations;
-  return {variables, app.settings.analysis.pointCount, target,
-          maxIterations >= 1 ? maxIterations : 1};
 }
 
 }  // namespace
@@ -165,30 +144,26 @@ void FinishOptimiserRun(App& app, const OptimiseResult& result) {
   SetContentWindow(app, 12, 14);
 }
 
-void OptimiseSpl(App& app) {
-  const int variables = VariableComponentCount(app.description);
-  if (!RunPossible(app, variables) || app.description.activePointCount < 1) return;
-  SplObjective objective(app.description, app.store, app.settings.analysis.pointCount);
-  ConsoleOptimiserProgress progress(app, ProgressBox::SoundPressure);
-  const OptimiseResult result =
-      Optimise(objective, progress,
-               OptionsFor(app, variables, app.settings.analysis.allowableSplError),
-               app.store.weighting);
+namespace {
+
+// The shell runs the command only on valid data; a run that is not possible
+// leaves the circuit untouched.
+void RunOptimisation(App& app, ObjectiveKind kind, ProgressBox box) {
+  if (!OptimisationPossible(app.description, app.grid, kind)) return;
+  ConsoleOptimiserProgress progress(app, box);
+  const OptimiseResult result = OptimiseComponents(app.description, app.grid, app.store,
+                                                   app.settings.analysis, kind, progress);
   FinishOptimiserRun(app, result);
 }
 
+}  // namespace
+
+void OptimiseSpl(App& app) {
+  RunOptimisation(app, ObjectiveKind::Spl, ProgressBox::SoundPressure);
+}
+
 void OptimiseImpedance(App& app) {
-  const int variables = VariableComponentCount(app.description);
-  if (!RunPossible(app, variables)) return;
-  // The tolerance in per cent as a level, 20 log10(1 + e / 100).
-  const float target =
-      ToDecibels(app.settings.analysis.allowableImpedanceError / 100.0f + 1.0f);
-  ImpedanceObjective objective(app.description, app.store,
-                               app.settings.analysis.pointCount);
-  ConsoleOptimiserProgress progress(app, ProgressBox::Impedance);
-  const OptimiseResult result = Optimise(
-      objective, progress, OptionsFor(app, variables, target), app.store.weighting);
-  FinishOptimiserRun(app, result);
+  RunOptimisation(app, ObjectiveKind::Impedance, ProgressBox::Impedance);
 }
 
 }  // namespace zephon

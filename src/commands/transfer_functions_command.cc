@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include "circuit/circuit_functions.h"
-#include "models/driver_functions.h"
+#include "engine/engine.h"
 #include "models/geometry_corrections.h"
 #include "models/target_functions.h"
 #include "ui/keyboard.h"
@@ -48,17 +47,6 @@ std::string ModuleText(ModuleKind module, int driver) {
 
 std::string Points(int count) {
   return std::to_string(count) + (count == 1 ? " point" : " points");
-}
-
-int PointCount(const App& app) { return app.settings.analysis.pointCount; }
-
-bool CircuitComputable(const App& app) { return app.description.circuitPresent; }
-
-void RunCircuitStep(App& app, ComputationProgress& progress, ComputationIssues& issues) {
-  if (CircuitComputable(app)) {
-    ComputeCircuitFunctions(app.description, app.store, PointCount(app), progress,
-                            issues);
-  }
 }
 
 }  // namespace
@@ -113,8 +101,7 @@ void ShowComputationNotice(App& app, const ComputationIssues& issues) {
 void ComputeTransferFunctions(App& app) {
   ConsoleProgress progress(app.console);
   ComputationIssues issues;
-  ComputeDriverFunctions(app.description, app.store, PointCount(app), progress, issues);
-  RunCircuitStep(app, progress, issues);
+  ComputeResponses(app.description, app.grid, app.store, progress, issues);
   app.state.transferFunctionsCurrent = true;
   ShowComputationNotice(app, issues);
 }
@@ -122,16 +109,15 @@ void ComputeTransferFunctions(App& app) {
 void RecomputeCircuitFunctions(App& app) {
   ConsoleProgress progress(app.console);
   ComputationIssues issues;
-  RunCircuitStep(app, progress, issues);
+  ComputeCircuitResponses(app.description, app.grid, app.store, progress, issues);
   ShowComputationNotice(app, issues);
 }
 
 void RecomputeGeometryAndCircuit(App& app) {
   ConsoleProgress progress(app.console);
   ComputationIssues issues;
-  ComputeGeometryCorrections(app.description, app.store, PointCount(app), progress,
-                             issues);
-  RunCircuitStep(app, progress, issues);
+  ComputeGeometryCorrections(app.description, app.grid, app.store, progress, issues);
+  ComputeCircuitResponses(app.description, app.grid, app.store, progress, issues);
   ShowComputationNotice(app, issues);
 }
 

@@ -6,11 +6,11 @@
 #ifndef ZEPHON_DESCRIPTION_COORDINATES_H_
 #define ZEPHON_DESCRIPTION_COORDINATES_H_
 
+#include "base/units.h"
 #include "description/system_description.h"
 
 namespace zephon {
 
-inline constexpr double kDegreesToRadians = 0.01745329252;
 
 struct Angles {
   double r = 0.0;      // distance from the origin

@@ -224,7 +224,6 @@ bool ToInteger(ReaderState& state, float value, int16_t& result) {
 }
 
 void ReportError(ReaderState& state, const std::string& message) {
-  state.description.fileErrors = true;
   state.lineError = true;
   ++state.errorCount;
   state.report.Error(state.errorCount, message.substr(0, kDataLineLength),

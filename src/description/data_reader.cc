@@ -80,7 +80,6 @@ void ReadComponent(ReaderState& state, ComponentKind kind) {
   component.value = state.values[1];
   if (kind == ComponentKind::Ind) component.resistance = state.values[4];
   component.variable = state.letter != 'F';
-  if (component.variable) ++d.variableCount;
   d.components.push_back(component);
   ++d.counts.components;
 }
@@ -266,7 +265,6 @@ ReadOutcome ReadDataFile(SystemDescription& description, ResponseStore& store,
                          ReadingReport& report) {
   report.BeginReading(request.sourceName);
   Clear(description);
-  description.fileErrors = false;
   ReaderState state(source, report, description);
   while (!state.endOfData && !state.stopReading) {
     NextLine(state);
@@ -278,12 +276,13 @@ ReadOutcome ReadDataFile(SystemDescription& description, ResponseStore& store,
   // A set left empty by an early stop is dropped without a further message.
   if (state.stopReading) state.ignoreExperimental = true;
   CloseExperimentalSet(state);
-  description.dataRead = true;
+  description.readState =
+      state.errorCount > 0 ? ReadState::ReadWithErrors : ReadState::Invalid;
 
   ReadOutcome outcome;
   outcome.errorCount = state.errorCount;
   report.EndReading(state.errorCount);
-  if (!description.fileErrors) {
+  if (state.errorCount == 0) {
     outcome.invalidCount = CheckData(description, store, request.pointCount, report);
     outcome.checked = true;
   }

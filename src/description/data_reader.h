@@ -30,10 +30,9 @@ struct ReadOutcome {
 };
 
 // Clears the description, reads the whole source into it and, when no error
-// was reported, runs the validity check. Afterwards dataRead is set,
-// fileErrors tells whether errors were reported and dataValid whether the
-// check passed. The experimental arrays of the store are filled from the
-// experimental data sets.
+// was reported, runs the validity check. Afterwards readState tells whether
+// errors were reported and whether the check passed. The experimental arrays of the store
+// are filled from the experimental data sets.
 ReadOutcome ReadDataFile(SystemDescription& description, ResponseStore& store,
                          LineSource& source, const ReadRequest& request,
                          ReadingReport& report);

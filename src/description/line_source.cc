@@ -1,6 +1,8 @@
 #include "description/line_source.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -23,11 +25,35 @@ std::string PrepareLine(std::string_view raw, size_t maxLength) {
   return line;
 }
 
-FileLineSource::~FileLineSource() {
-  if (file_ != nullptr) std::fclose(file_);
+namespace {
+
+// Reads the whole of fd into contents, at most maxBytes; 0, or the errno
+// value that ends the reading.
+int ReadAll(int fd, long long maxBytes, std::string& contents) {
+  constexpr size_t kChunk = 64 * 1024;
+  constexpr int kMostInterruptions = 100;
+  int interruptions = 0;
+  for (;;) {
+    const size_t start = contents.size();
+    contents.resize(start + kChunk);
+    const ssize_t got = ::read(fd, contents.data() + start, kChunk);
+    contents.resize(start + (got > 0 ? static_cast<size_t>(got) : 0));
+    if (got == 0) return 0;
+    if (got < 0) {
+      if (errno == EINTR && ++interruptions < kMostInterruptions) continue;
+      return errno;
+    }
+    interruptions = 0;
+    if (static_cast<long long>(contents.size()) > maxBytes) return EFBIG;
+  }
 }
 
+}  // namespace
+
 bool FileLineSource::Open(const std::string& path) {
+  open_ = false;
+  contents_.clear();
+  next_ = 0;
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
     errorText_ = std::strerror(errno);
@@ -45,38 +71,35 @@ bool FileLineSource::Open(const std::string& path) {
     errorText_ = std::strerror(EFBIG);
     return false;
   }
-  file_ = std::fopen(path.c_str(), "rb");
-  if (file_ == nullptr) {
+  // Without waiting: a file that has nothing to give yet fails the read
+  // instead of holding the program.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
     errorText_ = std::strerror(errno);
     return false;
   }
-  // A byte-order mark that some editors put first is no part of line 1.
-  char mark[3] = {};
-  if (std::fread(mark, 1, 3, file_) != 3 || std::string_view(mark, 3) != kByteOrderMark) {
-    std::rewind(file_);
+  const int error = ReadAll(fd, maxBytes_, contents_);
+  ::close(fd);
+  if (error != 0) {
+    contents_.clear();
+    errorText_ = std::strerror(error);
+    return false;
   }
+  // A byte-order mark that some editors put first is no part of line 1.
+  if (std::string_view(contents_).starts_with(kByteOrderMark))
+    next_ = kByteOrderMark.size();
+  open_ = true;
   return true;
 }
 
 FetchStatus FileLineSource::Next(std::string& text) {
   text = "!";
-  if (file_ == nullptr) return FetchStatus::End;
-  // One character beyond the limit is kept so that a CR right after a full
-  // line is still taken as part of the line end.
-  std::string kept;
-  bool any = false;
-  int c;
-  while ((c = std::getc(file_)) != EOF) {
-    any = true;
-    if (c == '\n') break;
-    if (kept.size() <= maxLength_) kept.push_back(static_cast<char>(c));
-  }
-  if (c == EOF && std::ferror(file_)) {
-    errorText_ = std::strerror(errno != 0 ? errno : EIO);
-    return FetchStatus::IoError;
-  }
-  if (!any) return FetchStatus::End;
-  text = PrepareLine(kept, maxLength_);
+  if (!open_ || next_ >= contents_.size()) return FetchStatus::End;
+  const std::string_view rest = std::string_view(contents_).substr(next_);
+  const size_t end = rest.find('\n');
+  const std::string_view raw = rest.substr(0, end);
+  next_ = end == std::string_view::npos ? contents_.size() : next_ + end + 1;
+  text = PrepareLine(raw, maxLength_);
   return FetchStatus::Line;
 }
 

@@ -7,7 +7,6 @@
 #ifndef ZEPHON_DESCRIPTION_LINE_SOURCE_H_
 #define ZEPHON_DESCRIPTION_LINE_SOURCE_H_
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,20 +31,22 @@ std::string PrepareLine(std::string_view raw, size_t maxLength);
 // one, and reading it to its end would keep the user waiting for nothing.
 inline constexpr long long kMaxDataFileBytes = 16LL << 20;
 
-// The lines of a regular file, read one at a time (a line of any length costs
-// no more than maxLength characters of memory).
+// The lines of a regular file. The file is read whole when it is opened,
+// and the bytes are counted as they come: the size the file system reports
+// can be wrong (a /proc file says 0 and has no end), so reading stops at
+// maxBytes whatever it said.
 class FileLineSource : public LineSource {
  public:
   explicit FileLineSource(size_t maxLength = 80, long long maxBytes = kMaxDataFileBytes)
       : maxLength_(maxLength), maxBytes_(maxBytes) {}
-  ~FileLineSource() override;
-  FileLineSource(const FileLineSource&) = delete;
-  FileLineSource& operator=(const FileLineSource&) = delete;
 
-  // Opens path for reading. Only regular files of at most maxBytes are
+  // Opens and reads path. Only regular files of at most maxBytes are
   // accepted, so a directory, a device, a pipe or a disk image is refused
-  // before anything waits on it. On failure returns false and sets errorText
-  // to the system's reason.
+  // before anything waits on it; a file that reaches maxBytes while it is
+  // read gives the same reason as one whose size says so ("File too large"),
+  // and a read that makes no progress (it would wait, or is interrupted
+  // again and again) is an error too. On failure returns false and sets
+  // errorText to the system's reason.
   bool Open(const std::string& path);
   FetchStatus Next(std::string& text) override;
   std::string ErrorText() const override { return errorText_; }
@@ -53,7 +54,9 @@ class FileLineSource : public LineSource {
  private:
   size_t maxLength_;
   long long maxBytes_;
-  std::FILE* file_ = nullptr;
+  std::string contents_;
+  size_t next_ = 0;
+  bool open_ = false;
   std::string errorText_;
 };
 

@@ -1,5 +1,7 @@
 #include "description/system_description.h"
 
+#include <algorithm>
+
 namespace zephon {
 
 SpkBranch* SystemDescription::BranchByNumber(int number) {
@@ -16,6 +18,11 @@ const SpkBranch* SystemDescription::BranchByNumber(int number) const {
   return nullptr;
 }
 
+int ObservationPointCount(const SystemDescription& description) {
+  return std::min(static_cast<int>(description.observationPoints.size()),
+                  kMaxObservationPoints);
+}
+
 void Clear(SystemDescription& description) {
   const int16_t activePointCount = description.activePointCount;
   const int16_t firstActivePoint = description.firstActivePoint;
@@ -26,7 +33,8 @@ void Clear(SystemDescription& description) {
 
 int ExperimentalSetStart(const SystemDescription& description, int set) {
   int start = 1;
-  for (int k = 1; k < set && k <= static_cast<int>(description.experimentalSets.size()); ++k) {
+  for (int k = 1; k < set && k <= static_cast<int>(description.experimentalSets.size());
+       ++k) {
     start += description.experimentalSets[k - 1].count;
   }
   return start;

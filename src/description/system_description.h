@@ -74,18 +74,6 @@ struct Component {
   float resistance = 0.0f;  // IND only: series resistance, ohms
 };
 
-// A branch's responses per frequency point (1..101) and observation point
-// (1..5).
-struct BranchResponse {
-  // driverSpl of the branch's driver times polarity, corrected for distance,
-  // delay and directivity at each observation point.
-  std::array<std::array<Complex, kObsSlots>, kPointSlots> driverResponse{};
-  // Voltage transfer function from the source to the branch.
-  std::array<Complex, kPointSlots> filterResponse{};
-  // driverResponse times filterResponse.
-  std::array<std::array<Complex, kObsSlots>, kPointSlots> productResponse{};
-};
-
 struct SpkBranch {
   int16_t number = 0;  // 1 for the first SPK line of the file, ...
   int16_t driver = 0;
@@ -95,17 +83,13 @@ struct SpkBranch {
   float x = 0.0f, y = 0.0f, z = 0.0f;
   float alpha = 0.0f, beta = 0.0f;  // elevation and azimuth of the axis
   float axisTheta = 0.0f;           // polar angle of the axis from +z
-  std::array<float, kObsSlots> pointDistance{};
-  std::array<float, kObsSlots> pointExcess{};
-  std::array<float, kObsSlots> pointTheta{};
-  BranchResponse response;
 };
 
 struct ObservationPoint {
   float distance = 0.0f;
   float x = 0.0f, y = 0.0f, z = 0.0f;
   float alpha = 0.0f, beta = 0.0f;
-  float weight = 0.0f;  // as read; the validity check takes the square root
+  float weight = 0.0f;  // as read, 0 to 1000
   bool active = false;
 };
 
@@ -214,6 +198,10 @@ struct SubmoduleCounts {
   int16_t filterEntries = 0;  // FIL + BUT + BES + LKR
 };
 
+// Where a description stands in its life: not read (or being read), read
+// with errors, read without errors but found invalid by the check, or valid.
+enum class ReadState : uint8_t { NotRead, ReadWithErrors, Invalid, Valid };
+
 struct SystemDescription {
   float inputVoltage = 2.83f;
   float targetX = 0.0f, targetY = 0.0f, targetZ = 0.0f;
@@ -223,9 +211,7 @@ struct SystemDescription {
   bool rabGiven = false;
   bool xyzGiven = false;
   bool experimentalPresent = false;
-  bool dataRead = false;
-  bool fileErrors = true;
-  bool dataValid = false;
+  ReadState readState = ReadState::NotRead;
   int16_t variableCount = 0;
   int16_t maxNode = 0;
   int16_t activePointCount = 0;
@@ -254,6 +240,14 @@ struct SystemDescription {
   TitleBlock title;
   std::vector<ExperimentalSet> experimentalSets;  // at most 2
 
+  // The reading flags, all derived from readState: a description not yet
+  // read counts as one with errors.
+  bool dataRead() const { return readState != ReadState::NotRead; }
+  bool fileErrors() const {
+    return readState == ReadState::NotRead || readState == ReadState::ReadWithErrors;
+  }
+  bool dataValid() const { return readState == ReadState::Valid; }
+
   // Observation point by number 1..5.
   ObservationPoint& Point(int number) { return observationPoints[number - 1]; }
   const ObservationPoint& Point(int number) const {
@@ -264,9 +258,12 @@ struct SystemDescription {
   const SpkBranch* BranchByNumber(int number) const;
 };
 
+// The listening points the computations use: those read, at most five.
+int ObservationPointCount(const SystemDescription& description);
+
 // Empties every list, zeroes the counts and restores the scalar defaults
-// (fileErrors true, every other flag false, inputVoltage 2.83, target position
-// 0, 0, 0). activePointCount and firstActivePoint keep their values.
+// (not read, every flag false, inputVoltage 2.83, target position 0, 0, 0).
+// activePointCount and firstActivePoint keep their values.
 void Clear(SystemDescription& description);
 
 // The index in the store's experimental arrays of the first point of

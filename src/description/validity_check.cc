@@ -63,14 +63,12 @@ int CheckData(SystemDescription& d, const ResponseStore& store, int pointCount,
   // ends as the lowest active number.
   d.activePointCount = 0;
   for (int number = d.counts.observationPoints; number >= 1; --number) {
-    ObservationPoint& point = d.Point(number);
+    const ObservationPoint& point = d.Point(number);
     if (!point.active) continue;
     ++d.activePointCount;
     d.firstActivePoint = static_cast<int16_t>(number);
     if (point.weight < 0.0f || point.weight > 1000.0f) {
       findings.Add("weighting in RAB module #" + Text(number) + " is < 0 or > 1000");
-    } else {
-      point.weight = std::sqrt(point.weight);
     }
   }
   if (d.activePointCount == 0) findings.Add("no active RAB modules were specified");
@@ -175,7 +173,7 @@ int CheckData(SystemDescription& d, const ResponseStore& store, int pointCount,
     if (value < 0.0f) findings.Add("negative value for component number " + Text(i));
   }
 
-  d.dataValid = findings.Count() == 0;
+  d.readState = findings.Count() == 0 ? ReadState::Valid : ReadState::Invalid;
   report.EndCheck(findings.Count());
   return findings.Count();
 }

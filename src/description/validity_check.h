@@ -2,7 +2,8 @@
 // the observation points, the circuit topology, the counts and the component
 // values. It derives variableCount, maxNode, activePointCount and
 // firstActivePoint, replaces each active point's weight by its square root,
-// clears circuitPresent when no circuit was defined and sets dataValid.
+// clears circuitPresent when no circuit was defined and sets readState to
+// Valid or Invalid.
 #ifndef ZEPHON_DESCRIPTION_VALIDITY_CHECK_H_
 #define ZEPHON_DESCRIPTION_VALIDITY_CHECK_H_
 

@@ -42,8 +42,7 @@ void ChangeActiveDirectory(App& app) {
     console.GotoXY(2, 2);
     console.Write("New drive/directory: ");
     const EditResult edit =
-        EditLine(app, 2, 4, kMaxDirectoryLength, DirectoryForChange(oldDirectory), false,
-                 PathCharacters());
+        EditFileName(app, 2, 4, kMaxDirectoryLength, DirectoryForChange(oldDirectory));
     const std::string wanted = DirectoryForChange(edit.text);
     if (edit.escaped || wanted.empty()) {
       // Should the old directory have gone meanwhile, the process stays where it is.

@@ -4,6 +4,8 @@
 
 #include "base/frequency_grid.h"
 #include "base/number_format.h"
+#include "base/path_helpers.h"
+#include "base/settings.h"
 #include "description/system_description.h"
 #include "ui/console_frame.h"
 #include "ui/keyboard.h"
@@ -13,23 +15,20 @@ namespace zephon {
 
 namespace {
 
-constexpr float kLowestFrequency = 0.0001f;
-constexpr float kHighestFrequency = 1.0e6f;
-
-std::string Trimmed(std::string text) {
-  text.erase(0, text.find_first_not_of(' '));
+std::string Decimals4(float value) {
+  std::string text = FormatFixed(value, 1, 4);
+  TrimLeft(text);
   return text;
 }
-
-std::string Decimals4(float value) { return Trimmed(FormatFixed(value, 1, 4)); }
 
 // Option 2 with a grid: both limits again from the old pair until Fmax lies
 // above Fmin.
 void AskFrequencyLimits(App& app) {
   Console& console = app.console;
   AnalysisSettings& analysis = app.settings.analysis;
-  console.WriteLine("Minimum allowable frequency = 0.0001 Hz");
-  console.WriteLine("Maximum allowable frequency = 1.0E+6 Hz");
+  const RealLimits& limits = kSettingsLimits.frequency;
+  console.WriteLine("Minimum allowable frequency = " + limits.LowText() + " Hz");
+  console.WriteLine("Maximum allowable frequency = " + limits.HighText() + " Hz");
   console.WriteLine();
   console.WriteLine("Current Fmin = " + FormatScientific(analysis.fMin) + " Hz");
   console.WriteLine("Current Fmax = " + FormatScientific(analysis.fMax) + " Hz");
@@ -41,23 +40,24 @@ void AskFrequencyLimits(App& app) {
       console.GotoXY(1, row);
       console.ClearToLineEnd();
     }
-    analysis.fMin = ReadRealField(app, analysis.fMin, kLowestFrequency, kHighestFrequency,
-                                  1, 7, "Input new Fmin = ", 2);
-    analysis.fMax = ReadRealField(app, analysis.fMax, kLowestFrequency, kHighestFrequency,
-                                  1, 8, "Input new Fmax = ", 2);
+    analysis.fMin = ReadRealField(app, analysis.fMin, limits.low, limits.high, 1, 7,
+                                  "Input new Fmin = ", 2);
+    analysis.fMax = ReadRealField(app, analysis.fMax, limits.low, limits.high, 1, 8,
+                                  "Input new Fmax = ", 2);
   } while (!(analysis.fMax > analysis.fMin));
 }
 
 void AskSubintervals(App& app) {
   Console& console = app.console;
   AnalysisSettings& analysis = app.settings.analysis;
-  console.WriteLine("Valid number of subintervals : 0 --> " +
-                    FormatInteger(kMaxFrequencyPoints - 1));
+  const IntegerLimits& limits = kSettingsLimits.subintervals;
+  console.WriteLine("Valid number of subintervals : " + FormatInteger(limits.low) +
+                    " --> " + FormatInteger(limits.high));
   console.WriteLine();
   console.WriteLine("Current number of subintervals   = " +
                     FormatInteger(analysis.subintervals));
   analysis.subintervals =
-      ReadIntField(app, analysis.subintervals, 0, kMaxFrequencyPoints - 1, 1, 5,
+      ReadIntField(app, analysis.subintervals, limits.low, limits.high, 1, 5,
                    "Input new number of subintervals = ");
   if (analysis.subintervals == 0) AskSingleFrequency(app);
 }
@@ -65,35 +65,42 @@ void AskSubintervals(App& app) {
 void AskMaxIterations(App& app) {
   Console& console = app.console;
   AnalysisSettings& analysis = app.settings.analysis;
-  console.WriteLine("Valid max number of iterations : 1 --> 32767");
+  const IntegerLimits& limits = kSettingsLimits.maxIterations;
+  console.WriteLine("Valid max number of iterations : " + FormatInteger(limits.low) +
+                    " --> " + FormatInteger(limits.high));
   console.GotoXY(1, 4);
   console.WriteLine("Current max number of iterations   = " +
                     FormatInteger(analysis.maxIterations));
-  analysis.maxIterations = ReadIntField(app, analysis.maxIterations, 1, 32767, 1, 6,
-                                        "Input new max number of iterations = ");
+  analysis.maxIterations =
+      ReadIntField(app, analysis.maxIterations, limits.low, limits.high, 1, 6,
+                   "Input new max number of iterations = ");
 }
 
 void AskSplError(App& app) {
   Console& console = app.console;
   AnalysisSettings& analysis = app.settings.analysis;
-  console.WriteLine("Valid allowable SPL error : 0.0001 dB --> 100.0 dB");
+  const RealLimits& limits = kSettingsLimits.allowableSplError;
+  console.WriteLine("Valid allowable SPL error : " + limits.LowText() + " dB --> " +
+                    limits.HighText() + " dB");
   console.GotoXY(1, 4);
   console.WriteLine(
       "Current allowable SPL error   = " + Decimals4(analysis.allowableSplError) + " dB");
   analysis.allowableSplError =
-      ReadRealField(app, analysis.allowableSplError, 0.0001f, 100.0f, 1, 6,
+      ReadRealField(app, analysis.allowableSplError, limits.low, limits.high, 1, 6,
                     "Input new allowable SPL error = ", 4);
 }
 
 void AskImpedanceError(App& app) {
   Console& console = app.console;
   AnalysisSettings& analysis = app.settings.analysis;
-  console.WriteLine("Valid allowable impedance error : 0.0001 % --> 1000.0 %");
+  const RealLimits& limits = kSettingsLimits.allowableImpedanceError;
+  console.WriteLine("Valid allowable impedance error : " + limits.LowText() + " % --> " +
+                    limits.HighText() + " %");
   console.GotoXY(1, 4);
   console.WriteLine("Current allowable impedance error   = " +
                     Decimals4(analysis.allowableImpedanceError) + " %");
   analysis.allowableImpedanceError =
-      ReadRealField(app, analysis.allowableImpedanceError, 0.0001f, 1000.0f, 1, 6,
+      ReadRealField(app, analysis.allowableImpedanceError, limits.low, limits.high, 1, 6,
                     "Input new allowable impedance error = ", 4);
 }
 
@@ -105,14 +112,9 @@ void BringGridUpToDate(App& app, bool gridChanged) {
   console.ClearWindow();
   analysis.pointCount = static_cast<int16_t>(analysis.subintervals + 1);
   if (!gridChanged) return;
-  if (analysis.pointCount >= 2) {
-    console.Write("Please wait....");
-    RebuildFrequencyGrid(analysis, app.store.frequency, app.store.weighting);
-    console.ClearWindow();
-  } else {
-    app.store.frequency[1] = analysis.singleFrequency;
-    app.store.weighting[1] = 1.0f;
-  }
+  if (analysis.pointCount >= 2) console.Write("Please wait....");
+  RebuildFrequencyGrid(analysis, app.grid, app.store.weighting);
+  console.ClearWindow();
 }
 
 }  // namespace
@@ -188,13 +190,15 @@ void AskSingleFrequency(App& app) {
   Console& console = app.console;
   AnalysisSettings& analysis = app.settings.analysis;
   console.ClearWindow();
-  console.WriteLine("Valid single frequency in range 0.0001 Hz to 1.0E+06 Hz");
+  const RealLimits& limits = kSettingsLimits.singleFrequency;
+  console.WriteLine("Valid single frequency in range " + limits.LowText() + " Hz to " +
+                    limits.HighText() + " Hz");
   console.WriteLine();
   console.WriteLine(
       "Current single frequency = " + FormatScientific(analysis.singleFrequency) + " Hz");
   analysis.singleFrequency =
-      ReadRealField(app, analysis.singleFrequency, kLowestFrequency, kHighestFrequency, 1,
-                    5, "Input new single frequency = ", 2);
+      ReadRealField(app, analysis.singleFrequency, limits.low, limits.high, 1, 5,
+                    "Input new single frequency = ", 2);
 }
 
 bool FrequencyMenu(App& app) {

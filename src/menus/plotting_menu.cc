@@ -113,14 +113,14 @@ void ShowResponseRanges(App& app) {
 void ChangeFrequencyAxes(App& app) {
   PlotSettings& p = app.settings.plot;
   AskAxisLimits(
-      app, p.logFMin, p.logFMax, 0.0001f, 1.0e6f,
+      app, p.logFMin, p.logFMax, kSettingsLimits.logFrequencyAxis,
       {"Input new plotting limits for logarithmic frequency axis", "Current Fmin = ",
-       "Current Fmax = ", "New values must be in the range 0.0001 to 1.0E+6",
+       "Current Fmax = ", AxisRangeText(kSettingsLimits.logFrequencyAxis),
        "Input new Fmin = ", "Input new Fmax = "});
   app.console.WriteLine();
-  AskAxisLimits(app, p.linFMin, p.linFMax, 0.0f, 1.0e6f,
+  AskAxisLimits(app, p.linFMin, p.linFMax, kSettingsLimits.linFrequencyAxis,
                 {"Input new plotting limits for linear frequency axis", "Current Fmin = ",
-                 "Current Fmax = ", "New values must be in the range 0.0 to 1.0E+6",
+                 "Current Fmax = ", AxisRangeText(kSettingsLimits.linFrequencyAxis),
                  "Input new Fmin = ", "Input new Fmax = "});
   AskTickMarks(app, p.linFreqMinorTicks, p.linFreqMajorTicks, "linear frequency axis",
                p.linFMin, p.linFMax);
@@ -129,19 +129,19 @@ void ChangeFrequencyAxes(App& app) {
 void ChangeDbAxis(App& app) {
   PlotSettings& p = app.settings.plot;
   AskAxisLimits(
-      app, p.dbMin, p.dbMax, -100.0f, 1.0e6f,
-      {"Please input new dB plotting limits for vertical axis", "Current dB min = ",
-       "Current dB max = ", "New values must be in the range -100.0 to 1.0E+06",
+      app, p.dbMin, p.dbMax, kSettingsLimits.dbAxis,
+      {"Please input new dB plotting limits for vertical axis",
+       "Current dB min = ", "Current dB max = ", AxisRangeText(kSettingsLimits.dbAxis),
        "Input new dB min = ", "Input new dB max = "});
   AskTickMarks(app, p.dbMinorTicks, p.dbMajorTicks, "dB scale", p.dbMin, p.dbMax);
 }
 
 void ChangeDbPhaseAxis(App& app) {
   PlotSettings& p = app.settings.plot;
-  AskAxisLimits(app, p.dbPhaseMin, p.dbPhaseMax, -180.0f, 180.0f,
+  AskAxisLimits(app, p.dbPhaseMin, p.dbPhaseMax, kSettingsLimits.phaseAxis,
                 {"Please input new dB phase plotting limits for vertical axis",
                  "Current dB phase min = ", "Current dB phase max = ",
-                 "New values must be in the range -180.0 to 180.0 degrees",
+                 AxisRangeText(kSettingsLimits.phaseAxis, " degrees"),
                  "Input new dB phase min = ", "Input new dB phase max = "});
   AskTickMarks(app, p.dbPhaseMinorTicks, p.dbPhaseMajorTicks, "dB phase scale",
                p.dbPhaseMin, p.dbPhaseMax);
@@ -149,10 +149,10 @@ void ChangeDbPhaseAxis(App& app) {
 
 void ChangeOhmsAxis(App& app) {
   PlotSettings& p = app.settings.plot;
-  AskAxisLimits(app, p.ohmsMin, p.ohmsMax, 0.0f, 10000.0f,
+  AskAxisLimits(app, p.ohmsMin, p.ohmsMax, kSettingsLimits.ohmsAxis,
                 {"Please input new impedance plotting limits for vertical axis",
                  "Current impedance min = ", "Current impedance max = ",
-                 "New values must be in the range 0 to 10000.0",
+                 AxisRangeText(kSettingsLimits.ohmsAxis),
                  "Input impedance min = ", "Input impedance max = "});
   AskTickMarks(app, p.ohmsMinorTicks, p.ohmsMajorTicks, "ohms scale", p.ohmsMin,
                p.ohmsMax);
@@ -160,10 +160,10 @@ void ChangeOhmsAxis(App& app) {
 
 void ChangeOhmsPhaseAxis(App& app) {
   PlotSettings& p = app.settings.plot;
-  AskAxisLimits(app, p.ohmsPhaseMin, p.ohmsPhaseMax, -180.0f, 180.0f,
+  AskAxisLimits(app, p.ohmsPhaseMin, p.ohmsPhaseMax, kSettingsLimits.phaseAxis,
                 {"Please input new impedance phase plotting limits for vertical axis",
                  "Current impedance phase min = ", "Current impedance phase max = ",
-                 "New values must be in the range -180.0 to 180.0 degrees",
+                 AxisRangeText(kSettingsLimits.phaseAxis, " degrees"),
                  "Input impedance phase min = ", "Input impedance phase max = "});
   AskTickMarks(app, p.ohmsPhaseMinorTicks, p.ohmsPhaseMajorTicks, "ohms phase scale",
                p.ohmsPhaseMin, p.ohmsPhaseMax);
@@ -173,7 +173,12 @@ void ChangeOhmsPhaseAxis(App& app) {
 
 std::string FormatShortScientific(double value) { return FormatScientific(value, 1, 4); }
 
-void AskAxisLimits(App& app, float& min, float& max, float low, float high,
+std::string AxisRangeText(const RealLimits& limits, const std::string& unit) {
+  return "New values must be in the range " + limits.LowText() + " to " +
+         limits.HighText() + unit;
+}
+
+void AskAxisLimits(App& app, float& min, float& max, const RealLimits& limits,
                    const AxisLimitTexts& texts) {
   Console& console = app.console;
   console.ClearWindow();
@@ -192,8 +197,8 @@ void AskAxisLimits(App& app, float& min, float& max, float low, float high,
       console.GotoXY(1, row);
       console.ClearToLineEnd();
     }
-    min = ReadRealField(app, min, low, high, 1, 8, texts.minPrompt, 2);
-    max = ReadRealField(app, max, low, high, 1, 9, texts.maxPrompt, 2);
+    min = ReadRealField(app, min, limits.low, limits.high, 1, 8, texts.minPrompt, 2);
+    max = ReadRealField(app, max, limits.low, limits.high, 1, 9, texts.maxPrompt, 2);
   } while (!(max > min));
   console.WriteLine();
 }
@@ -210,16 +215,18 @@ void AskTickMarks(App& app, int16_t& minor, int16_t& major, const std::string& a
   console.WriteLine("Current number of minor tick marks = " + FormatInteger(minor));
   console.WriteLine("Current number of major tick marks = " + FormatInteger(major));
   console.WriteLine();
-  console.WriteLine("New values must be in the range 0 to 100");
+  const IntegerLimits& limits = kSettingsLimits.tickMarks;
+  console.WriteLine("New values must be in the range " + FormatInteger(limits.low) +
+                    " to " + FormatInteger(limits.high));
   console.WriteLine();
   const int y = console.WhereY();
   for (int row = y; row <= y + 1; ++row) {
     console.GotoXY(1, row);
     console.ClearToLineEnd();
   }
-  minor =
-      ReadIntField(app, minor, 0, 100, 1, y, "Input new number of minor tick marks = ");
-  major = ReadIntField(app, major, 0, 100, 1, y + 1,
+  minor = ReadIntField(app, minor, limits.low, limits.high, 1, y,
+                       "Input new number of minor tick marks = ");
+  major = ReadIntField(app, major, limits.low, limits.high, 1, y + 1,
                        "Input new number of major tick marks = ");
   SetContentWindow(app, 0, 0);
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/settings.h"
 #include "ui/app.h"
 
 namespace zephon {
@@ -23,12 +24,15 @@ struct AxisLimitTexts {
   std::string maxPrompt;
 };
 
-// Asks for both limits of an axis within low..high; a pair whose max is not
+// Asks for both limits of an axis within limits; a pair whose max is not
 // above its min is refused and both are asked again from the old values.
-void AskAxisLimits(App& app, float& min, float& max, float low, float high,
+void AskAxisLimits(App& app, float& min, float& max, const RealLimits& limits,
                    const AxisLimitTexts& texts);
-// Asks for the minor and major tick counts of an axis, 0 to 100 each; min and
-// max are the axis limits, shown for reference.
+// The range line of an axis-limits dialogue: "New values must be in the
+// range " with the limits' texts, and unit (" degrees") when given.
+std::string AxisRangeText(const RealLimits& limits, const std::string& unit = "");
+// Asks for the minor and major tick counts of an axis, each within the tick
+// limits; min and max are the axis limits, shown for reference.
 void AskTickMarks(App& app, int16_t& minor, int16_t& major, const std::string& axisName,
                   float min, float max);
 

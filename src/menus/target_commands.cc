@@ -9,6 +9,7 @@
 
 #include "base/number_format.h"
 #include "commands/transfer_functions_command.h"
+#include "description/coordinates.h"
 #include "models/target_functions.h"
 #include "ui/console_frame.h"
 #include "ui/keyboard.h"
@@ -57,14 +58,14 @@ void ChangeTargetPosition(App& app) {
   d.targetX = AskCoordinate(app, oldX, 7, "Xtarget = ");
   d.targetY = AskCoordinate(app, oldY, 8, "Ytarget = ");
   d.targetZ = AskCoordinate(app, oldZ, 9, "Ztarget = ");
+  SetTargetPoint(d);
   console.GotoXY(1, 12);
   RecomputeGeometryAndCircuit(app);
 }
 
 void ChangeTargetSensitivity(App& app) {
   SystemDescription& d = app.description;
-  if (!d.dataRead || !d.circuitPresent || d.fileErrors || !d.dataValid ||
-      d.senEntries.empty()) {
+  if (!d.dataValid() || !d.circuitPresent || d.senEntries.empty()) {
     return;
   }
   // The list is newest first: the last TARGET SEN line of the file is edited.
@@ -91,8 +92,7 @@ void ChangeTargetSensitivity(App& app) {
   console.GotoXY(1, 6);
   ConsoleProgress progress(console);
   ComputationIssues issues;
-  ComputeTargetFunctions(d, app.store, app.settings.analysis.pointCount, progress,
-                         issues);
+  ComputeTargetFunctions(d, app.grid, app.store, progress, issues);
   ShowComputationNotice(app, issues);
 }
 

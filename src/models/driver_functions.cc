@@ -48,14 +48,14 @@ float SensitivityFactor(const SenEntry& entry) {
                            : entry.value;
 }
 
-void ComputeDriverImpedances(const SystemDescription& d, ResponseStore& store,
-                             int pointCount, ComputationProgress& progress,
+void ComputeDriverImpedances(const SystemDescription& d, const FrequencyGrid& grid,
+                             ResponseStore& store, ComputationProgress& progress,
                              ComputationIssues& issues) {
   constexpr ModuleKind kModule = ModuleKind::Impedance;
   progress.BeginPass(ComputationPass::DriverImpedance);
-  for (int p = 1; p <= pointCount; ++p) {
+  for (int p = 1; p <= grid.count; ++p) {
     progress.Point(p);
-    const float f = store.frequency[p];
+    const float f = grid.frequency[p];
     DriverValues z;
     z.fill({1.0f, 0.0f});
     for (const IcrEntry& e : d.icrEntries) {
@@ -86,15 +86,15 @@ void ComputeDriverImpedances(const SystemDescription& d, ResponseStore& store,
   progress.EndPass(ComputationPass::DriverImpedance);
 }
 
-void ComputeDriverSoundPressures(const SystemDescription& d, ResponseStore& store,
-                                 int pointCount, ComputationProgress& progress,
+void ComputeDriverSoundPressures(const SystemDescription& d, const FrequencyGrid& grid,
+                                 ResponseStore& store, ComputationProgress& progress,
                                  ComputationIssues& issues) {
   constexpr ModuleKind kModule = ModuleKind::SoundPressure;
   progress.BeginPass(ComputationPass::DriverSpl);
   const float drive = static_cast<float>(d.inputVoltage / 2.83);
-  for (int p = 1; p <= pointCount; ++p) {
+  for (int p = 1; p <= grid.count; ++p) {
     progress.Point(p);
-    const float f = store.frequency[p];
+    const float f = grid.frequency[p];
     DriverValues pressure;
     pressure.fill({drive, 0.0f});
     for (const SenEntry& e : d.senEntries) {
@@ -131,13 +131,13 @@ void ComputeDriverSoundPressures(const SystemDescription& d, ResponseStore& stor
   progress.EndPass(ComputationPass::DriverSpl);
 }
 
-void ComputeDriverFunctions(SystemDescription& description, ResponseStore& store,
-                            int pointCount, ComputationProgress& progress,
-                            ComputationIssues& issues) {
-  ComputeDriverImpedances(description, store, pointCount, progress, issues);
-  ComputeDriverSoundPressures(description, store, pointCount, progress, issues);
-  ComputeTargetFunctions(description, store, pointCount, progress, issues);
-  ComputeGeometryCorrections(description, store, pointCount, progress, issues);
+void ComputeDriverFunctions(const SystemDescription& description,
+                            const FrequencyGrid& grid, ResponseStore& store,
+                            ComputationProgress& progress, ComputationIssues& issues) {
+  ComputeDriverImpedances(description, grid, store, progress, issues);
+  ComputeDriverSoundPressures(description, grid, store, progress, issues);
+  ComputeTargetFunctions(description, grid, store, progress, issues);
+  ComputeGeometryCorrections(description, grid, store, progress, issues);
 }
 
 }  // namespace zephon

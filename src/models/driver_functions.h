@@ -3,7 +3,7 @@
 // sections. The submodules of one driver multiply into one function, in the
 // order of their kinds and, within a kind, newest first.
 //
-// Frequencies come from store.frequency[1..pointCount] (Hz). Results:
+// Frequencies come from grid.frequency[1..count] (Hz). Results:
 // store.driverAdmittance[p][drv] in siemens, store.driverSpl[p][drv] a linear
 // pressure whose ToDecibels is the level in dB at 1 m for the description's
 // inputVoltage, for drv = 1..4.
@@ -13,6 +13,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/frequency_grid.h"
 #include "description/response_store.h"
 #include "description/system_description.h"
 #include "models/computation_progress.h"
@@ -22,16 +23,16 @@ namespace zephon {
 
 // The impedance pass, then the sound-pressure pass, then
 // ComputeTargetFunctions and ComputeGeometryCorrections.
-void ComputeDriverFunctions(SystemDescription& description, ResponseStore& store,
-                            int pointCount, ComputationProgress& progress,
-                            ComputationIssues& issues);
+void ComputeDriverFunctions(const SystemDescription& description,
+                            const FrequencyGrid& grid, ResponseStore& store,
+                            ComputationProgress& progress, ComputationIssues& issues);
 
 // The two passes alone.
-void ComputeDriverImpedances(const SystemDescription& description, ResponseStore& store,
-                             int pointCount, ComputationProgress& progress,
-                             ComputationIssues& issues);
+void ComputeDriverImpedances(const SystemDescription& description,
+                             const FrequencyGrid& grid, ResponseStore& store,
+                             ComputationProgress& progress, ComputationIssues& issues);
 void ComputeDriverSoundPressures(const SystemDescription& description,
-                                 ResponseStore& store, int pointCount,
+                                 const FrequencyGrid& grid, ResponseStore& store,
                                  ComputationProgress& progress,
                                  ComputationIssues& issues);
 

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "base/complex_arithmetic.h"
+#include "base/units.h"
 
 namespace zephon {
 namespace {
@@ -130,7 +131,7 @@ Factor Imp(const ImpEntry& entry, float f) {
   const double d = p3 - p2;
   const double e = g.Div(1.0, 1.0 / d + 1.0 / p2);
   const double gq = g.Div(p5 * d, e);
-  const double m = 6.283185308 * p1 * p4 / p2;
+  const double m = kTwoPi * p1 * p4 / p2;
   const double r2 = r * r;
   const Complex numerator{static_cast<float>((1.0 - (g.Div(m, gq) + 1.0) * r2) * p2),
                           static_cast<float>((1.0 / p5 + m - m * r2) * r * p2)};

@@ -11,7 +11,6 @@
 namespace zephon {
 namespace {
 
-constexpr double kTwoPi = 6.283185308;
 constexpr double kMinimumDistance = 1.0e-8;
 
 // spl x phasor; a product beyond single precision (an absurd sensitivity
@@ -25,10 +24,6 @@ Complex BoundedProduct(Complex spl, Complex phasor) {
     return static_cast<float>(std::clamp(x, -double{FLT_MAX}, double{FLT_MAX}));
   };
   return {bound(re), bound(im)};
-}
-
-int ObservationPointCount(const SystemDescription& d) {
-  return std::min(static_cast<int>(d.observationPoints.size()), kMaxObservationPoints);
 }
 
 }  // namespace
@@ -60,11 +55,10 @@ float PistonDirectivity(double x) {
   return static_cast<float>(f1 * std::cos(theta1) / (ax * std::sqrt(ax)));
 }
 
-void ComputeGeometryCorrections(SystemDescription& d, ResponseStore& store,
-                                int pointCount, ComputationProgress& progress,
+void ComputeGeometryCorrections(const SystemDescription& d, const FrequencyGrid& grid,
+                                ResponseStore& store, ComputationProgress& progress,
                                 ComputationIssues&) {
   progress.BeginPass(ComputationPass::Geometry);
-  if (!d.rabGiven) SetTargetPoint(d);
   const int m = ObservationPointCount(d);
 
   std::array<float, kDriverSlots> radius{};
@@ -85,37 +79,40 @@ void ComputeGeometryCorrections(SystemDescription& d, ResponseStore& store,
   const int paths = static_cast<int>(d.branches.size()) * m;
   const float meanDistance = paths > 0 ? static_cast<float>(sum / paths) : 0.0f;
 
-  for (SpkBranch& b : d.branches) {
+  for (const SpkBranch& b : d.branches) {
+    BranchGeometry& path = store.branchGeometry[b.number];
     for (int k = 1; k <= m; ++k) {
       const ObservationPoint& point = d.Point(k);
       const Angles angles = CartesianToAngles(
           double{point.x} - b.x, double{point.y} - b.y, double{point.z} - b.z);
-      b.pointDistance[k] = static_cast<float>(angles.r);
-      b.pointExcess[k] = static_cast<float>(double{b.pointDistance[k]} - meanDistance);
-      b.pointTheta[k] = static_cast<float>(angles.theta - b.axisTheta);
+      path.pointDistance[k] = static_cast<float>(angles.r);
+      path.pointExcess[k] =
+          static_cast<float>(double{path.pointDistance[k]} - meanDistance);
+      path.pointTheta[k] = static_cast<float>(angles.theta - b.axisTheta);
     }
   }
 
-  for (int p = 1; p <= pointCount; ++p) {
+  for (int p = 1; p <= grid.count; ++p) {
     progress.Point(p);
-    const double f = store.frequency[p];
-    for (SpkBranch& b : d.branches) {
+    const double f = grid.frequency[p];
+    for (const SpkBranch& b : d.branches) {
+      const BranchGeometry& path = store.branchGeometry[b.number];
       const bool driverValid = b.driver >= 1 && b.driver <= kMaxDrivers;
       const Complex spl = driverValid ? store.driverSpl[p][b.driver] : Complex{};
       const float a = driverValid ? radius[b.driver] : 0.0f;
       for (int k = 1; k <= m; ++k) {
-        Complex& response = b.response.driverResponse[p][k];
-        if (b.pointDistance[k] < kMinimumDistance) {
+        Complex& response = store.branchResponse[b.number].driverResponse[p][k];
+        if (path.pointDistance[k] < kMinimumDistance) {
           response = ComplexOp(spl, '*', {b.polarity, 0.0f});
           continue;
         }
         const double x =
-            kTwoPi * a * f / kSpeedOfSound * std::sin(double{b.pointTheta[k]});
+            kTwoPi * a * f / kSpeedOfSound * std::sin(double{path.pointTheta[k]});
         const float directivity =
             a > 0.0f ? static_cast<float>(2.0 * PistonDirectivity(x)) : 1.0f;
-        const double phi = -kTwoPi * f * b.pointExcess[k] / kSpeedOfSound;
+        const double phi = -kTwoPi * f * path.pointExcess[k] / kSpeedOfSound;
         const float g =
-            static_cast<float>(double{b.polarity} * directivity / b.pointDistance[k]);
+            static_cast<float>(double{b.polarity} * directivity / path.pointDistance[k]);
         const Complex phasor{static_cast<float>(g * std::cos(phi)),
                              static_cast<float>(g * std::sin(phi))};
         response = BoundedProduct(spl, phasor);

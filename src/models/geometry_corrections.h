@@ -4,12 +4,15 @@
 // directivity of a rigid circular piston of the driver's EPD diameter.
 //
 // Lengths in metres, frequencies in Hz, angles in radians; speed of sound
-// 345.0 m/s. Writes each branch's pointDistance, pointExcess and pointTheta
-// and its response.driverResponse[p][k] for points p = 1..pointCount and
-// observation points k = 1..M.
+// 345.0 m/s. Writes each branch's store.branchGeometry and its
+// store.branchResponse driverResponse[p][k] for points p = 1..grid.count and
+// observation points k = 1..M. The observation points are the description's:
+// without RAB points, whoever moves the target makes the point anew
+// (SetTargetPoint).
 #ifndef ZEPHON_MODELS_GEOMETRY_CORRECTIONS_H_
 #define ZEPHON_MODELS_GEOMETRY_CORRECTIONS_H_
 
+#include "base/frequency_grid.h"
 #include "description/response_store.h"
 #include "description/system_description.h"
 #include "models/computation_progress.h"
@@ -18,11 +21,9 @@ namespace zephon {
 
 inline constexpr double kSpeedOfSound = 345.0;
 
-// Without RAB points the observation point is first made anew from the
-// target position, so that a changed target takes effect.
-void ComputeGeometryCorrections(SystemDescription& description, ResponseStore& store,
-                                int pointCount, ComputationProgress& progress,
-                                ComputationIssues& issues);
+void ComputeGeometryCorrections(const SystemDescription& description,
+                                const FrequencyGrid& grid, ResponseStore& store,
+                                ComputationProgress& progress, ComputationIssues& issues);
 
 // J1(|x|) / |x| by the polynomial approximations of Abramowitz and Stegun
 // (9.4.4 and 9.4.6); 0.5 at x = 0, so 2 J(x) is 1 on the axis.

@@ -75,13 +75,13 @@ Complex ImpedanceFunction(const SystemDescription& d, float f,
 
 }  // namespace
 
-void ComputeTargetFunctions(const SystemDescription& d, ResponseStore& store,
-                            int pointCount, ComputationProgress& progress,
+void ComputeTargetFunctions(const SystemDescription& d, const FrequencyGrid& grid,
+                            ResponseStore& store, ComputationProgress& progress,
                             ComputationIssues& issues) {
   progress.BeginPass(ComputationPass::Target);
-  for (int p = 1; p <= pointCount; ++p) {
+  for (int p = 1; p <= grid.count; ++p) {
     progress.Point(p);
-    const float f = store.frequency[p];
+    const float f = grid.frequency[p];
 
     const Polar target = ToPolar(PressureLikeFunction(d, ModuleKind::Target, f, issues));
     store.targetSpl[p] = ToDecibels(target.magnitude);

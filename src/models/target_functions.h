@@ -3,7 +3,7 @@
 // TARGET, TARGET IMPEDANCE and WEIGHTING modules (their driver field is
 // ignored).
 //
-// Results per point p (store.frequency[p] in Hz): targetSpl[p] in dB and
+// Results per point p (grid.frequency[p] in Hz): targetSpl[p] in dB and
 // targetSplPhase[p] in degrees; targetImpedance[p] = ToDecibels(1 / |Z|) and
 // targetImpedancePhase[p] = minus the phase of Z (the level and phase of the
 // target admittance); weighting[p] = |W|. Without submodules the target is
@@ -11,15 +11,16 @@
 #ifndef ZEPHON_MODELS_TARGET_FUNCTIONS_H_
 #define ZEPHON_MODELS_TARGET_FUNCTIONS_H_
 
+#include "base/frequency_grid.h"
 #include "description/response_store.h"
 #include "description/system_description.h"
 #include "models/computation_progress.h"
 
 namespace zephon {
 
-void ComputeTargetFunctions(const SystemDescription& description, ResponseStore& store,
-                            int pointCount, ComputationProgress& progress,
-                            ComputationIssues& issues);
+void ComputeTargetFunctions(const SystemDescription& description,
+                            const FrequencyGrid& grid, ResponseStore& store,
+                            ComputationProgress& progress, ComputationIssues& issues);
 
 // The factor of the target SEN entry: 10^(value / 20) for unit 'D', else the
 // value; the entry read first wins; 1.0 without one.

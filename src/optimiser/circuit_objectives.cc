@@ -4,14 +4,13 @@
 #include <cmath>
 
 #include "base/complex_arithmetic.h"
+#include "base/units.h"
 #include "optimiser/circuit_variables.h"
 
 namespace zephon {
 
 namespace {
 
-constexpr double kTwoPi = 6.283185308;
-constexpr double kHalfDbPerNeper = 4.342944819;  // 10 / ln 10
 
 float GuardPart(float x) { return std::fabs(x) > 1.0E18f ? SignOf(x) * 1.0E15f : x; }
 
@@ -22,7 +21,7 @@ float SquaredMagnitude(Complex z) {
 
 // d level / dx = 2 (10 / ln 10) Re(conj(z) dz) / |z|^2, times the weight.
 double LevelDerivative(Complex z, float squaredMagnitude, Complex dz, double weight) {
-  return weight * 2.0 * kHalfDbPerNeper *
+  return weight * 2.0 * (0.5 * kDecibelsPerNeper) *
          ((z.re / squaredMagnitude) * static_cast<double>(dz.re) +
           (z.im / squaredMagnitude) * static_cast<double>(dz.im));
 }
@@ -66,10 +65,6 @@ void ClearFixedNodes(CircuitSolver& solver) {
   solver.rhs[1] = {};
 }
 
-float Omega(const ResponseStore& store, int k) {
-  return static_cast<float>(kTwoPi * store.frequency[k]);
-}
-
 }  // namespace
 
 Complex GuardedLevelValue(Complex z, float& squaredMagnitude) {
@@ -90,13 +85,13 @@ float GuardedJacobianEntry(float value) {
 }
 
 PressureResidual SplResidual(CircuitSolver& solver, const SystemDescription& description,
-                             const ResponseStore& store, int p, int k,
+                             const ResponseStore& store, int p, int k, float pointWeight,
                              float frequencyWeight) {
   const int n = solver.nodeCount;
   for (int i = 0; i <= n; ++i) solver.rhs[i] = {};
   Complex s;
   for (const SpkBranch& branch : description.branches) {
-    const Complex h = branch.response.driverResponse[k][p];
+    const Complex h = store.branchResponse[branch.number].driverResponse[k][p];
     const Complex across = ComplexOp(solver.nodeVoltage[branch.node2], '-',
                                      solver.nodeVoltage[branch.node1]);
     s = ComplexOp(s, '+', ComplexOp(h, '*', across));
@@ -109,8 +104,8 @@ PressureResidual SplResidual(CircuitSolver& solver, const SystemDescription& des
   PressureResidual result;
   result.pressure = GuardedLevelValue(s, result.squaredMagnitude);
   const double level =
-      std::log(static_cast<double>(result.squaredMagnitude)) * kHalfDbPerNeper;
-  result.residual = static_cast<float>(static_cast<double>(description.Point(p).weight) *
+      std::log(static_cast<double>(result.squaredMagnitude)) * (0.5 * kDecibelsPerNeper);
+  result.residual = static_cast<float>(static_cast<double>(pointWeight) *
                                        frequencyWeight * (level - store.targetSpl[k]));
   return result;
 }
@@ -120,7 +115,7 @@ CurrentResidual ImpedanceResidual(CircuitSolver& solver, float targetLevel, floa
   CurrentResidual result;
   result.current = GuardedLevelValue(current, result.squaredMagnitude);
   const double level =
-      std::log(static_cast<double>(result.squaredMagnitude)) * kHalfDbPerNeper;
+      std::log(static_cast<double>(result.squaredMagnitude)) * (0.5 * kDecibelsPerNeper);
   result.residual = static_cast<float>((level - targetLevel) * weight);
 
   const int n = solver.nodeCount;
@@ -146,7 +141,7 @@ Evaluation EvaluateSpl(const ObjectiveContext& context, std::span<float> residua
   const SystemDescription& description = context.description;
   const ResponseStore& store = context.store;
   CircuitSolver& solver = context.solver;
-  const int nf = context.pointCount;
+  const int nf = context.grid.count;
   const int nv = jacobian.Columns();
   const int activeCount = description.activePointCount;
   assert(activeCount >= 1 && jacobian.Rows() >= nf);
@@ -164,17 +159,18 @@ Evaluation EvaluateSpl(const ObjectiveContext& context, std::span<float> residua
     for (int j = 1; j <= nv; ++j) jacobian(k, j) = 0.0f;
   }
   for (int k = 1; k <= nf; ++k) {
-    const float omega = Omega(store, k);
+    const float omega = context.grid.Omega(k);
     if (SolveNetwork(solver, description, store, omega, k) == SolveStatus::Singular) {
       ++evaluation.singularPoints;
     }
-    const float w =
-        static_cast<float>(static_cast<double>(store.weighting[k]) / weightShare);
+    const float w = static_cast<float>(static_cast<double>(context.weights.frequency[k]) /
+                                       weightShare);
     double sumSq = 0.0;
     float res = 0.0f;
     for (int p = 1; p <= static_cast<int>(description.observationPoints.size()); ++p) {
       if (!description.Point(p).active) continue;
-      const PressureResidual point = SplResidual(solver, description, store, p, k, w);
+      const PressureResidual point =
+          SplResidual(solver, description, store, p, k, context.weights.point[p], w);
       res = point.residual;
       sumSq += static_cast<double>(res) * res;
       int j = 1;
@@ -183,7 +179,7 @@ Evaluation EvaluateSpl(const ObjectiveContext& context, std::span<float> residua
         const Complex e = PressureSensitivity(solver, c, omega);
         const double dres =
             LevelDerivative(point.pressure, point.squaredMagnitude, e,
-                            static_cast<double>(description.Point(p).weight) * w);
+                            static_cast<double>(context.weights.point[p]) * w);
         jacobian(k, j) =
             static_cast<float>(jacobian(k, j) + (activeCount == 1 ? dres : dres * res));
         ++j;
@@ -207,13 +203,13 @@ Evaluation EvaluateImpedance(const ObjectiveContext& context,
   const SystemDescription& description = context.description;
   const ResponseStore& store = context.store;
   CircuitSolver& solver = context.solver;
-  const int nf = context.pointCount;
+  const int nf = context.grid.count;
   assert(jacobian.Rows() >= nf);
 
   Evaluation evaluation;
   double squares = 0.0;
   for (int k = 1; k <= nf; ++k) {
-    const float omega = Omega(store, k);
+    const float omega = context.grid.Omega(k);
     if (SolveNetwork(solver, description, store, omega, k) == SolveStatus::Singular) {
       ++evaluation.singularPoints;
     }
@@ -246,9 +242,9 @@ float Reported(const Evaluation& evaluation) {
 }  // namespace
 
 CircuitObjective::CircuitObjective(SystemDescription& description,
-                                   const ResponseStore& store, int pointCount)
+                                   const FrequencyGrid& grid, const ResponseStore& store)
     : solver_(std::make_unique<CircuitSolver>()),
-      context_{description, store, *solver_, pointCount} {}
+      context_{description, grid, store, *solver_, {}} {}
 
 void CircuitObjective::SetVariables(std::span<float> x) {
   zephon::SetVariables(context_.description, x);
@@ -258,14 +254,21 @@ void CircuitObjective::GetVariables(std::span<float> x) {
   zephon::GetVariables(context_.description, x);
 }
 
+SplObjective::SplObjective(SystemDescription& description, const FrequencyGrid& grid,
+                           const ResponseStore& store, std::span<const float> weighting)
+    : CircuitObjective(description, grid, store) {
+  context_.weights = WeightsForRun(description, weighting, grid.count);
+}
+
 float SplObjective::Evaluate(std::span<float> residual, DenseMatrix& jacobian) {
   return Reported(EvaluateSpl(context_, residual, jacobian));
 }
 
 ImpedanceObjective::ImpedanceObjective(SystemDescription& description,
-                                       const ResponseStore& store, int pointCount)
-    : CircuitObjective(description, store, pointCount),
-      impedanceWeight_(pointCount + 1, static_cast<float>(std::sqrt(1.0 / pointCount))) {}
+                                       const FrequencyGrid& grid,
+                                       const ResponseStore& store)
+    : CircuitObjective(description, grid, store),
+      impedanceWeight_(grid.count + 1, static_cast<float>(std::sqrt(1.0 / grid.count))) {}
 
 float ImpedanceObjective::Evaluate(std::span<float> residual, DenseMatrix& jacobian) {
   return Reported(EvaluateImpedance(context_, impedanceWeight_, residual, jacobian));

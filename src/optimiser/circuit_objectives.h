@@ -27,21 +27,25 @@
 #include <vector>
 
 #include "base/complex.h"
+#include "base/frequency_grid.h"
 #include "circuit/network_solver.h"
 #include "description/response_store.h"
 #include "description/system_description.h"
 #include "optimiser/dense_matrix.h"
 #include "optimiser/optimiser.h"
+#include "optimiser/run_weights.h"
 
 namespace zephon {
 
-// What an evaluation works on. store.weighting holds the run's normalised
-// frequency weights w[k] (Optimise puts them there).
+// What an evaluation works on: weights holds the run's normalised frequency
+// weights w[k] and the roots of the listening points' weights (a
+// sound-pressure run only).
 struct ObjectiveContext {
   SystemDescription& description;
+  const FrequencyGrid& grid;
   const ResponseStore& store;
   CircuitSolver& solver;
-  int pointCount = 0;
+  RunWeights weights;
 };
 
 struct PressureResidual {
@@ -67,11 +71,12 @@ Complex GuardedLevelValue(Complex z, float& squaredMagnitude);
 // Jacobian entries are held away from 0 (1E-10) and within 1E15 in magnitude.
 float GuardedJacobianEntry(float value);
 
-// Residual of observation point p at point k after SolveNetwork, with the
-// frequency weight w already divided as the caller needs; leaves the
-// adjoint solution for the pressure at p in solver.rhs.
+// Residual of observation point p at point k after SolveNetwork, scaled by
+// the point's weight (its root) and the frequency weight w already divided
+// as the caller needs; leaves the adjoint solution for the pressure at p in
+// solver.rhs.
 PressureResidual SplResidual(CircuitSolver& solver, const SystemDescription& description,
-                             const ResponseStore& store, int p, int k,
+                             const ResponseStore& store, int p, int k, float pointWeight,
                              float frequencyWeight);
 // Residual of the source current I at point k after SolveNetwork; leaves
 // the adjoint solution for the source current in solver.rhs.
@@ -97,8 +102,8 @@ Evaluation EvaluateImpedance(const ObjectiveContext& context,
 // kUnusableSquares, so the step is rejected.
 class CircuitObjective : public Objective {
  public:
-  CircuitObjective(SystemDescription& description, const ResponseStore& store,
-                   int pointCount);
+  CircuitObjective(SystemDescription& description, const FrequencyGrid& grid,
+                   const ResponseStore& store);
   void SetVariables(std::span<float> x) override;
   void GetVariables(std::span<float> x) override;
 
@@ -109,7 +114,10 @@ class CircuitObjective : public Objective {
 
 class SplObjective : public CircuitObjective {
  public:
-  using CircuitObjective::CircuitObjective;
+  // weighting[1..grid.count] holds the linear frequency weights W[k], from
+  // which the run's weights are derived once (run_weights.h).
+  SplObjective(SystemDescription& description, const FrequencyGrid& grid,
+               const ResponseStore& store, std::span<const float> weighting);
   float Evaluate(std::span<float> residual, DenseMatrix& jacobian) override;
 };
 
@@ -117,8 +125,8 @@ class ImpedanceObjective : public CircuitObjective {
  public:
   // impedanceWeight[k] = sqrt(1 / Nf): the sum of squares is the mean square
   // error over the points.
-  ImpedanceObjective(SystemDescription& description, const ResponseStore& store,
-                     int pointCount);
+  ImpedanceObjective(SystemDescription& description, const FrequencyGrid& grid,
+                     const ResponseStore& store);
   float Evaluate(std::span<float> residual, DenseMatrix& jacobian) override;
 
  private:

@@ -4,15 +4,12 @@
 #include <cassert>
 #include <cmath>
 
+#include "base/complex_arithmetic.h"
+
 namespace zephon {
 
-namespace {
-
-float SignOf(float x) { return x >= 0.0f ? 1.0f : -1.0f; }
-
-}  // namespace
-
-void QrFactor(QrSystem& system) {
+QrFactorReport QrFactor(QrSystem& system) {
+  QrFactorReport report;
   ColumnMatrix& B = system.B;
   const int m = system.Rows();
   const int n = system.Columns();
@@ -26,6 +23,7 @@ void QrFactor(QrSystem& system) {
     if (scale == 0.0f) {
       system.c[k] = kZeroColumnFactor;
       system.d[k] = kZeroColumnFactor;
+      if (report.zeroColumns++ == 0) report.firstZeroColumn = k;
       continue;
     }
     double squares = 0.0;
@@ -49,6 +47,7 @@ void QrFactor(QrSystem& system) {
       }
     }
   }
+  return report;
 }
 
 void QrSolve(QrSystem& system) {

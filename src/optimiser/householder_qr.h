@@ -10,8 +10,10 @@
 //      the transformed residual. It may be called again with another b after
 //      the same QrFactor.
 // No column pivoting is done: this is not a rank-revealing factorisation. A
-// column found entirely zero from the diagonal down is left unreflected with
-// c[k] = d[k] = 1E-15, so the solve stays finite but large along it.
+// column found entirely zero from the diagonal down (a variable that changes
+// no residual, or one exactly dependent on those before it) is left
+// unreflected with c[k] = d[k] = 1E-15, so the solve stays finite but large
+// along it; QrFactor reports such columns to its caller.
 //
 // Elements are singles; each sum is formed in double and rounded once.
 #ifndef ZEPHON_OPTIMISER_HOUSEHOLDER_QR_H_
@@ -42,7 +44,15 @@ struct QrSystem {
   std::vector<float> d;  // 1..n
 };
 
-void QrFactor(QrSystem& system);
+// What QrFactor found besides the factors: the columns it left unreflected
+// because they were zero from the diagonal down.
+struct QrFactorReport {
+  int zeroColumns = 0;      // how many there were
+  int firstZeroColumn = 0;  // the first of them, 0 when there were none
+  bool FullRank() const { return zeroColumns == 0; }
+};
+
+QrFactorReport QrFactor(QrSystem& system);
 void QrSolve(QrSystem& system);
 
 }  // namespace zephon

@@ -83,6 +83,9 @@ struct OptimiseResult {
   float startSquares = 0.0f;  // sum of squares at the starting point
   float bestSquares = 0.0f;   // at the values left in the model
   float lastSquares = 0.0f;   // of the last evaluation
+  // Trials whose augmented matrix had a column of zeros, solved on with a
+  // small factor in its place: some variable changed no residual.
+  int zeroColumnTrials = 0;
 };
 
 // The closing message a run calls for: the iteration-limit message when the
@@ -92,12 +95,9 @@ enum class ClosingMessage { None, Converged, IterationLimit };
 ClosingMessage ClosingMessageFor(OptimiseStop stop);
 
 // Runs the optimisation from the model's current variables and leaves the
-// best variables found in the model at every stop. weighting[1..Nf] holds the
-// linear frequency weights W[k]; for the run they are replaced by
-// w[k] = sqrt(W[k] / sum W), whose squares add up to 1 (the objective reads
-// them there), and restored exactly afterwards.
+// best variables found in the model at every stop.
 OptimiseResult Optimise(Objective& objective, OptimiserProgress& progress,
-                        const OptimiseOptions& options, std::span<float> weighting);
+                        const OptimiseOptions& options);
 
 }  // namespace zephon
 

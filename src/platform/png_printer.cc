@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
+#include "os/atomic_file.h"
 #include "platform/bitmap_font.h"
 
 namespace zephon {
@@ -253,13 +253,29 @@ std::unique_ptr<PrinterTarget> OpenPngPrinter(const std::string& target) {
 
 namespace {
 
+// libpng hands the encoded bytes here; a failed write is reported to it,
+// which long-jumps back to WriteRows.
+void WriteToFile(png_structp png, png_bytep data, png_size_t length) {
+  auto* file = static_cast<AtomicFile*>(png_get_io_ptr(png));
+  if (!file->Write(std::string_view(reinterpret_cast<const char*>(data), length))) {
+    png_error(png, "write error");
+  }
+}
+
+void FlushNothing(png_structp) {}
+
+// libpng's own handlers print on standard error, which would land in the
+// middle of the full-screen display: the failure is reported by its result.
+void FailQuietly(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void WarnQuietly(png_structp, png_const_charp) {}
+
 // Writes the picture's rows; false when libpng reports an error. libpng
 // reports it by a long jump back to the setjmp here, so this frame holds no
 // C++ object: the row buffer belongs to the caller.
-bool WriteRows(png_structp png, png_infop info, FILE* file, int width, int height,
+bool WriteRows(png_structp png, png_infop info, AtomicFile& file, int width, int height,
                const std::vector<bool>& dots, png_byte* row, size_t rowBytes) {
   if (setjmp(png_jmpbuf(png))) return false;
-  png_init_io(png, file);
+  png_set_write_fn(png, &file, WriteToFile, FlushNothing);
   png_set_IHDR(png, info, width, height, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
@@ -278,40 +294,27 @@ bool WriteRows(png_structp png, png_infop info, FILE* file, int width, int heigh
 
 }  // namespace
 
-// The picture is written under a temporary name beside the final one and
-// renamed when complete, so nobody ever sees half a picture and a failed
-// write leaves no broken file.
 bool WriteBlackWhitePng(const std::string& path, int width, int height,
                         const std::vector<bool>& dots, std::string& error) {
-  const std::string partial = path + ".part";
-  FILE* file = std::fopen(partial.c_str(), "wb");
-  if (file == nullptr) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  const auto fail = [&](const std::string& message) {
-    std::remove(partial.c_str());
-    error = path + ": " + message;
+  AtomicFile file;
+  const auto fail = [&](const std::string& reason) {
+    error = path + ": " + reason;
     return false;
   };
+  if (!file.Open(path)) return fail(file.Error());
   png_structp png =
-      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, FailQuietly, WarnQuietly);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (png == nullptr || info == nullptr) {
     png_destroy_write_struct(&png, &info);
-    std::fclose(file);
     return fail("cannot start the picture");
   }
   std::vector<png_byte> row(static_cast<size_t>((width + 7) / 8));
   const bool written =
       WriteRows(png, info, file, width, height, dots, row.data(), row.size());
   png_destroy_write_struct(&png, &info);
-  if (!written) {
-    std::fclose(file);
-    return fail("write error");
-  }
-  if (std::fclose(file) != 0) return fail(std::strerror(errno));
-  if (std::rename(partial.c_str(), path.c_str()) != 0) return fail(std::strerror(errno));
+  if (!written) return fail(file.Error().empty() ? "write error" : file.Error());
+  if (!file.Commit()) return fail(file.Error());
   return true;
 }
 

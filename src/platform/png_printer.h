@@ -77,7 +77,8 @@ class PngPrinter {
 // A print job on the picture printer: the page is written when the job ends.
 std::unique_ptr<PrinterTarget> OpenPngPrinter(const std::string& target);
 
-// Writes a black-and-white PNG: dots[y * width + x] true for black.
+// Writes a black-and-white PNG, whole or not at all (AtomicFile):
+// dots[y * width + x] true for black.
 bool WriteBlackWhitePng(const std::string& path, int width, int height,
                         const std::vector<bool>& dots, std::string& error);
 

@@ -1,5 +1,6 @@
 #include "plot/graphics_mode_menu.h"
 
+#include "base/settings.h"
 #include "ui/console_frame.h"
 #include "ui/line_editor.h"
 
@@ -29,8 +30,9 @@ void SelectGraphicsMode(App& app) {
   for (const char* line : kModeLines) console.WriteLine(line);
   console.WriteLine();
   const int16_t mode =
-      ReadIntField(app, app.settings.plot.graphicsMode, 1, 13, console.WhereX(),
-                   console.WhereY(), "Select graphics mode : ");
+      ReadIntField(app, app.settings.plot.graphicsMode, kSettingsLimits.graphicsMode.low,
+                   kSettingsLimits.graphicsMode.high, console.WhereX(), console.WhereY(),
+                   "Select graphics mode : ");
   app.settings.plot.graphicsMode = static_cast<uint8_t>(mode);
 }
 

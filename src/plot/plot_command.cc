@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "base/settings.h"
 #include "platform/cp437.h"
 #include "plot/graphics_screen.h"
 #include "plot/panel_frame.h"
@@ -96,8 +97,7 @@ void DrawPlot(App& app, PlotSession& session, const FunctionSelection& selection
   for (int j = 1; j <= selection.count; ++j) {
     const int k = selection.functions[j];
     if (session.impedancePlot && !DecodeFunction(description, k).isImpedance) continue;
-    ExtractFunction(app.description, app.store, app.settings.analysis.pointCount,
-                    selection, 0, j, k, series);
+    ExtractFunction(app.description, app.grid, app.store, selection, 0, j, k, series);
     DrawLegendEntry(app, session, series);
     DrawCurve(app, session, kUpperPanel, series, magnitudeMin, magnitudeMax);
     DrawCurve(app, session, kLowerPanel, series, phaseMin, phaseMax);
@@ -124,7 +124,7 @@ int CurvePattern(int c) { return kCurvePatterns[(c - 1) % 8 + 1]; }
 
 bool InitPlotGraphics(App& app, PlotSession& session) {
   const int choice = app.settings.plot.graphicsMode;
-  if (choice < 1 || choice > 13) {
+  if (!kSettingsLimits.graphicsMode.Holds(choice)) {
     GraphicsFailure(
         app, "Graphics error: graphics mode " + std::to_string(choice) + " not known.");
     return false;
@@ -225,7 +225,7 @@ void DrawCurve(App& app, PlotSession& session, int panel, const ExtractedSeries&
     double x = series.isExperimental
                    ? app.store.experimentalFrequency[std::min(
                          series.experimentalOffset + i, kMaxExperimentalPoints)]
-                   : app.store.frequency[std::min(i, kMaxFrequencyPoints)];
+                   : app.grid.frequency[std::min(i, kMaxFrequencyPoints)];
     if (log) x = std::log10(x);
     const double y = values[i];
     if (series.isExperimental) {

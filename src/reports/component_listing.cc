@@ -7,16 +7,16 @@
 #include <string>
 
 #include "base/number_format.h"
+#include "base/units.h"
 #include "reports/report_end.h"
 #include "ui/console_frame.h"
 
 namespace zephon {
 namespace {
 
-constexpr double kRadiansPerDegree = 0.01745329252;
 
 std::string Degrees(float radians, int width) {
-  return FormatFixed(radians / kRadiansPerDegree, width, 1);
+  return FormatFixed(radians / kDegreesToRadians, width, 1);
 }
 
 // A number written in full when it needs more than its width would run into
@@ -40,14 +40,6 @@ void PadTo(std::string& line, size_t column) {
 }
 
 bool Positive(const SpkBranch& branch) { return branch.polarity == 1.0f; }
-
-// The weight as the data file gave it: the check keeps the square root of an
-// active point's weight, while an inactive point keeps the weight it was read
-// with and would otherwise be listed squared.
-double WeightAsRead(const ObservationPoint& point) {
-  const double weight = point.weight;
-  return point.active ? weight * weight : weight;
-}
 
 // A line of the listing that the printer gets with its left margin.
 void MarginLine(App& app, OutputDestination& output, const std::string& text) {
@@ -192,7 +184,7 @@ void WriteComponentListing(App& app, OutputDestination& output) {
                            ? "         #" + FormatInteger(p, 1) + "  TARGET RAB  "
                            : std::string("             TARGET XYZ  ");
     line += FormatFixed(point.distance, 9, 4) + Degrees(point.alpha, 7) +
-            Degrees(point.beta, 7) + FormatFixed(WeightAsRead(point), 10, 3) + "  " +
+            Degrees(point.beta, 7) + FormatFixed(point.weight, 10, 3) + "  " +
             (point.active ? "Active" : "Inactive");
     MarginLine(app, output, line);
   }

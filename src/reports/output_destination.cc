@@ -86,14 +86,19 @@ void WaitForEsc(App& app) {
   }
 }
 
-// A message on column 1 of the given row, kept until Esc, then removed.
-void MessageUntilEsc(App& app, int row, std::string_view text) {
+// A message on column 1 of the given row and the rows after it, kept until
+// Esc, then removed.
+void MessageUntilEsc(App& app, int row, const std::vector<std::string>& rows) {
   Console& console = app.console;
-  console.GotoXY(1, row);
-  console.Write(text);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    console.GotoXY(1, row + static_cast<int>(i));
+    console.Write(rows[i]);
+  }
   WaitForEsc(app);
-  console.GotoXY(1, row);
-  console.DeleteLine();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    console.GotoXY(1, row);
+    console.DeleteLine();
+  }
 }
 
 void WriteScreen(App& app, std::string_view text) { app.console.Write(text); }
@@ -107,16 +112,9 @@ void WriteSecond(OutputDestination& output, std::string_view utf8Text, bool line
   } else if (output.toFile) {
     std::string bytes(utf8Text);
     if (lineEnd) bytes += '\n';
-    std::string_view rest = bytes;
-    while (!rest.empty()) {
-      const ssize_t written = ::write(output.fileDescriptor, rest.data(), rest.size());
-      if (written < 0) {
-        if (errno == EINTR) continue;
-        output.failed = true;
-        output.failureReason = std::strerror(errno);
-        return;
-      }
-      rest.remove_prefix(static_cast<size_t>(written));
+    if (!output.reportFile.Write(bytes)) {
+      output.failed = true;
+      output.failureReason = output.reportFile.Error();
     }
   }
 }
@@ -133,70 +131,45 @@ void PauseScreen(App& app, const char* text) {
   console.GotoXY(1, bottom);
 }
 
-// The failure message, cut so that it fits one line of the work area: the
-// front of a long name gives way first.
-std::string FailureMessage(const std::string& lead, const std::string& name,
-                           const std::string& reason, int width) {
-  const std::string tail = ": " + reason + " - Press Esc ";
-  std::string shown = name;
-  const int room = width - 1 - static_cast<int>(lead.size() + tail.size());
-  if (static_cast<int>(shown.size()) > room) {
-    shown = room > 3 ? "..." + shown.substr(shown.size() - (room - 3)) : "";
-  }
-  return CutToCharacters(lead + shown + tail, width > 1 ? width - 1 : 1);
-}
-
-void CloseFile(OutputDestination& output) {
-  if (output.fileDescriptor >= 0) {
-    ::close(output.fileDescriptor);
-    output.fileDescriptor = -1;
-  }
-  if (!output.temporaryName.empty()) {
-    ::unlink(output.temporaryName.c_str());
-    output.temporaryName.clear();
-  }
-}
-
-// Creates the report file; a CIRCUIT file goes to a temporary name beside
-// the chosen one unless that name is not a regular file (a device).
-bool CreateReportFile(OutputDestination& output) {
-  struct stat info;
-  const bool special =
-      ::stat(output.fileName.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
-  if (output.choice == 'C' && !special) {
-    // Through a symbolic link the file it names is replaced, not the link.
-    if (char* resolved = ::realpath(output.fileName.c_str(), nullptr)) {
-      output.renameTarget = resolved;
-      ::free(resolved);
-    } else {
-      output.renameTarget = output.fileName;
-    }
-    std::string pattern = output.renameTarget + ".XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) return false;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    output.fileDescriptor = fd;
-    output.temporaryName = pattern;
-    return true;
-  }
-  // Without a reader a named pipe would hold the program for ever: opened
-  // without waiting, it fails instead.
-  const int fd =
-      ::open(output.fileName.c_str(),
-             O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0666);
-  if (fd < 0) return false;
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  output.fileDescriptor = fd;
-  return true;
+// The widest message that fits on one row of the work area.
+size_t MessageRoom(const App& app) {
+  return app.workArea.width > 1 ? static_cast<size_t>(app.workArea.width - 1) : 1;
 }
 
 }  // namespace
 
 OutputDestination::~OutputDestination() {
-  CloseFile(*this);
   if (printer) printer->EndJob();
+}
+
+std::string CutInMiddle(std::string_view text, size_t count) {
+  const size_t length = CharacterCount(text);
+  if (length <= count) return std::string(text);
+  if (count <= 3) return CutToCharacters(text, count);
+  const size_t back = (count - 3) / 2;
+  const std::string front = CutToCharacters(text, count - 3 - back);
+  const std::string skipped = CutToCharacters(text, length - back);
+  return front + "..." + std::string(text.substr(skipped.size()));
+}
+
+std::vector<std::string> FailureMessage(std::string_view lead, std::string_view name,
+                                        std::string_view reason, int width, int maxRows) {
+  constexpr std::string_view kTail = " - Press Esc ";
+  const size_t room = width > 1 ? static_cast<size_t>(width - 1) : 1;
+  const std::string whole = std::string(lead) + std::string(name) + ": " +
+                            std::string(reason) + std::string(kTail);
+  if (CharacterCount(whole) <= room) return {whole};
+  const size_t leadLength = CharacterCount(lead);
+  const auto roomAfter = [room](size_t used) { return room > used ? room - used : 0; };
+  if (maxRows >= 2) {
+    return {std::string(lead) + CutInMiddle(name, roomAfter(leadLength + 1)) + ":",
+            CutToCharacters(reason, roomAfter(kTail.size())) + std::string(kTail)};
+  }
+  const std::string shown = CutInMiddle(name, roomAfter(leadLength + kTail.size()));
+  const size_t used = leadLength + CharacterCount(shown) + kTail.size();
+  if (used + 2 >= room) return {std::string(lead) + shown + std::string(kTail)};
+  return {std::string(lead) + shown + ": " + CutToCharacters(reason, room - used - 2) +
+          std::string(kTail)};
 }
 
 std::string CutToCharacters(std::string_view text, size_t count) {
@@ -254,9 +227,8 @@ bool PromptFileName(App& app, std::string& fileName) {
   for (;;) {
     console.GotoXY(column, row);
     console.Write(kPrompt);
-    const EditResult edit =
-        EditLine(app, column + static_cast<int>(kPrompt.size()), row,
-                 kFileNameFieldLength, proposal, false, PathCharacters());
+    const EditResult edit = EditFileName(app, column + static_cast<int>(kPrompt.size()),
+                                         row, kFileNameFieldLength, proposal);
     if (edit.escaped) {
       fileName = saved;
       return true;
@@ -383,10 +355,12 @@ bool OpenDestination(App& app, OutputDestination& output) {
     case 'C':
       output.toPrinter = false;
       output.toFile = true;
-      if (!CreateReportFile(output)) {
+      if (!output.reportFile.Open(output.fileName)) {
         output.toFile = false;
+        const std::string message =
+            "File creation error: " + output.reportFile.Error() + " - Press Esc ";
         MessageUntilEsc(app, app.console.WhereY() + 2,
-                        "File creation error - Press Esc ");
+                        {CutToCharacters(message, MessageRoom(app))});
         return false;
       }
       return true;
@@ -402,9 +376,11 @@ bool OpenDestination(App& app, OutputDestination& output) {
       output.printer = OpenPrinter(output.printerName, error);
       if (output.printer == nullptr) {
         output.toPrinter = false;
-        MessageUntilEsc(app, app.console.WhereY() + 2,
-                        FailureMessage("Cannot print to ", output.printerName, error,
-                                       app.workArea.width));
+        const int row = app.console.WhereY() + 2;
+        MessageUntilEsc(
+            app, row,
+            FailureMessage("Cannot print to ", output.printerName, error,
+                           app.workArea.width, row < app.workArea.height ? 2 : 1));
         return false;
       }
       return true;
@@ -454,26 +430,12 @@ void PrinterMargin(OutputDestination& output) {
 bool Failed(const OutputDestination& output) { return output.failed; }
 
 bool FinishDestination(App& app, OutputDestination& output) {
-  if (output.toFile && output.fileDescriptor >= 0) {
-    const int fd = output.fileDescriptor;
-    output.fileDescriptor = -1;
-    if (!output.failed && !output.temporaryName.empty() && ::fsync(fd) != 0) {
+  if (output.toFile && output.reportFile.IsOpen()) {
+    if (!output.failed && !output.reportFile.Commit()) {
       output.failed = true;
-      output.failureReason = std::strerror(errno);
+      output.failureReason = output.reportFile.Error();
     }
-    if (::close(fd) != 0 && !output.failed && errno != EINTR) {
-      output.failed = true;
-      output.failureReason = std::strerror(errno);
-    }
-    if (!output.failed && !output.temporaryName.empty()) {
-      if (::rename(output.temporaryName.c_str(), output.renameTarget.c_str()) != 0) {
-        output.failed = true;
-        output.failureReason = std::strerror(errno);
-      } else {
-        output.temporaryName.clear();
-      }
-    }
-    CloseFile(output);  // removes a temporary file that was not renamed
+    output.reportFile.Abandon();  // the old file stays when anything failed
   }
   if (output.toPrinter && output.printer != nullptr) {
     if (!output.printer->EndJob() && !output.failed) {
@@ -484,16 +446,24 @@ bool FinishDestination(App& app, OutputDestination& output) {
   }
   if (!output.failed) return true;
   Console& console = app.console;
-  const std::string message =
+  const std::vector<std::string> message =
       output.toPrinter ? FailureMessage("Cannot print to ", output.printerName,
-                                        output.failureReason, app.workArea.width)
+                                        output.failureReason, app.workArea.width, 2)
                        : FailureMessage("Cannot write ", output.fileName,
-                                        output.failureReason, app.workArea.width);
+                                        output.failureReason, app.workArea.width, 2);
   if (console.WhereX() > 1) console.Write("\n");
   const int bottom = app.workArea.height;
-  console.GotoXY(1, bottom);
-  console.ClearToLineEnd();
-  MessageUntilEsc(app, bottom, message);
+  const int rows = static_cast<int>(message.size());
+  // The report's last line stays in sight: the text scrolls up to make room.
+  if (console.WhereY() > bottom - rows + 1) {
+    console.GotoXY(1, bottom);
+    for (int i = 1; i < rows; ++i) console.Write("\n");
+  }
+  for (int i = 0; i < rows; ++i) {
+    console.GotoXY(1, bottom - rows + 1 + i);
+    console.ClearToLineEnd();
+  }
+  MessageUntilEsc(app, bottom - rows + 1, message);
   console.GotoXY(1, bottom);
   return false;
 }

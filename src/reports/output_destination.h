@@ -16,7 +16,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "os/atomic_file.h"
 #include "platform/printer.h"
 #include "ui/app.h"
 
@@ -29,8 +31,8 @@ struct OutputDestination {
   OutputDestination() = default;
   OutputDestination(const OutputDestination&) = delete;
   OutputDestination& operator=(const OutputDestination&) = delete;
-  // Closes what is still open; an unfinished CIRCUIT file never replaces
-  // the chosen name.
+  // Ends a print job still open; an unfinished report or CIRCUIT file never
+  // replaces the chosen one.
   ~OutputDestination();
 
   char choice = 'S';  // 'S', 'P', 'F', 'C', or Esc (27)
@@ -41,11 +43,9 @@ struct OutputDestination {
   std::string fileName;
   int16_t linesSincePause = 0;
 
-  // The open report file; a CIRCUIT file is written under temporaryName and
-  // renamed to fileName by FinishDestination.
-  int fileDescriptor = -1;
-  std::string temporaryName;
-  std::string renameTarget;  // fileName, or the file a link there names
+  // The report or CIRCUIT file, written whole or not at all: it replaces
+  // fileName only when FinishDestination commits it.
+  AtomicFile reportFile;
   std::string printerName;
   std::unique_ptr<PrinterTarget> printer;
 
@@ -86,16 +86,24 @@ void SendToPrinter(OutputDestination& output, std::string_view bytes);
 
 bool Failed(const OutputDestination& output);
 
-// Closes the report file (renaming a CIRCUIT file into place) and ends the
-// print job. When anything failed, during the report or now, the message
-// naming the file or printer and the reason is shown at the bottom of the
-// work area until Esc, and the result is false.
+// Commits the report file (it replaces the chosen file only now) and ends
+// the print job. When anything failed, during the report or now, the old
+// file stays, and the message naming the file or printer and the reason is
+// shown at the bottom of the work area until Esc; the result is false.
 bool FinishDestination(App& app, OutputDestination& output);
 
 // The first count characters of UTF-8 text (a character is a code point).
 std::string CutToCharacters(std::string_view text, size_t count);
 // The number of characters (code points) of UTF-8 text.
 size_t CharacterCount(std::string_view text);
+// text cut to count characters by taking out its middle ("abc...xyz").
+std::string CutInMiddle(std::string_view text, size_t count);
+// The rows of the message "LEAD NAME: REASON - Press Esc ", each at most
+// width - 1 characters, maxRows of them at most. The name stays whole, cut
+// in its middle only when it alone fills a row; when the whole does not fit
+// one row the reason takes the next row, or with one row is cut instead.
+std::vector<std::string> FailureMessage(std::string_view lead, std::string_view name,
+                                        std::string_view reason, int width, int maxRows);
 // text cut to width characters and filled up with blanks to width.
 std::string PadToCharacters(std::string_view text, size_t width);
 

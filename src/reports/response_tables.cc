@@ -21,8 +21,8 @@ void HeadingLine(App& app, OutputDestination& output, const FunctionSelection& s
   OutText(app, output, lead);
   ExtractedSeries series;
   for (int j = 1; j <= selection.count; ++j) {
-    ExtractFunction(app.description, app.store, app.settings.analysis.pointCount,
-                    selection, -1, j, selection.functions[j], series);
+    ExtractFunction(app.description, app.grid, app.store, selection, -1, j,
+                    selection.functions[j], series);
     if (series.isExperimental) OutText(app, output, experimentalLead);
     const std::string& text = heading(series);
     OutText(app, output, " " + text);
@@ -41,8 +41,7 @@ std::string PhaseText(float phase) {
 
 void WriteResponseTable(App& app, OutputDestination& output,
                         const FunctionSelection& selection) {
-  const int gridPoints =
-      std::clamp<int>(app.settings.analysis.pointCount, 0, kMaxFrequencyPoints);
+  const int gridPoints = std::clamp<int>(app.grid.count, 0, kMaxFrequencyPoints);
   HeadingLine(app, output, selection, std::string(9, ' '), " Experimentl",
               [](const ExtractedSeries& s) -> const std::string& { return s.heading1; });
   if (Failed(output)) return;
@@ -56,24 +55,22 @@ void WriteResponseTable(App& app, OutputDestination& output,
   ExtractedSeries series;
   int rows = gridPoints;
   for (int j = 1; j <= selection.count; ++j) {
-    ExtractFunction(app.description, app.store, app.settings.analysis.pointCount,
-                    selection, -1, j, selection.functions[j], series);
+    ExtractFunction(app.description, app.grid, app.store, selection, -1, j,
+                    selection.functions[j], series);
     if (series.isExperimental) rows = std::max<int>(rows, series.pointCount);
   }
   for (int r = 1; r <= rows; ++r) {
-    OutText(app, output,
-            r <= gridPoints ? FormatFixed(app.store.frequency[r], 9, 1)
-                            : std::string(9, ' '));
+    OutText(
+        app, output,
+        r <= gridPoints ? FormatFixed(app.grid.frequency[r], 9, 1) : std::string(9, ' '));
     for (int j = 1; j <= selection.count; ++j) {
       const int k = selection.functions[j];
-      ExtractFunction(app.description, app.store, app.settings.analysis.pointCount,
-                      selection, -1, j, k, series);
+      ExtractFunction(app.description, app.grid, app.store, selection, -1, j, k, series);
       if (r > series.pointCount) {
         OutText(app, output, std::string(series.isExperimental ? 24 : 12, ' '));
         continue;
       }
-      ExtractFunction(app.description, app.store, app.settings.analysis.pointCount,
-                      selection, r, j, k, series);
+      ExtractFunction(app.description, app.grid, app.store, selection, r, j, k, series);
       if (series.isExperimental) {
         const float frequency =
             app.store.experimentalFrequency[series.experimentalOffset + r];

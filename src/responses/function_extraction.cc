@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/complex_arithmetic.h"
+#include "base/units.h"
 
 namespace zephon {
 namespace {
@@ -17,7 +18,7 @@ std::string PointDigitHeading(const char* prefix, int number) {
 // dB of a magnitude already in double: exactly -999.0 for zero or less.
 float Decibels(double magnitude) {
   if (!(magnitude > 0.0)) return -999.0f;
-  return static_cast<float>(std::log(magnitude) * 8.685889638);
+  return static_cast<float>(std::log(magnitude) * kDecibelsPerNeper);
 }
 
 }  // namespace
@@ -30,13 +31,13 @@ double TargetSensitivityFactor(const SystemDescription& description) {
   return 1.0;
 }
 
-void ExtractFunction(const SystemDescription& description, const ResponseStore& store,
-                     int gridPointCount, const FunctionSelection& selection,
+void ExtractFunction(const SystemDescription& description, const FrequencyGrid& grid,
+                     const ResponseStore& store, const FunctionSelection& selection,
                      int pointIndex, int ordinal, int k, ExtractedSeries& series) {
   assert(k >= 1 && k <= LastFunction(description));
   const DecodedFunction decoded = DecodeFunction(description, k);
   const int n = description.counts.branches;
-  const int gridPoints = std::clamp<int>(gridPointCount, 0, kMaxFrequencyPoints);
+  const int gridPoints = std::clamp<int>(grid.count, 0, kMaxFrequencyPoints);
 
   series.heading3 = std::string(11, '"');
   series.pointCount = static_cast<int16_t>(gridPoints);
@@ -69,7 +70,7 @@ void ExtractFunction(const SystemDescription& description, const ResponseStore& 
     series.heading1 =
         description.driverDescriptions[driver].substr(0, kDriverDescriptionLength);
     chooseRange(gridPoints);
-    const BranchResponse& response = branch->response;
+    const BranchResponse& response = store.branchResponse[branch->number];
     switch (decoded.kind) {
       case kDriverResponse:
         if (selection.perPointDriver) point = widenedPoint;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/frequency_grid.h"
 #include "description/response_store.h"
 #include "responses/function_selection.h"
 
@@ -32,10 +33,10 @@ struct ExtractedSeries {
 // Fills series for function k. pointIndex 0 extracts every point, a negative
 // pointIndex none (headings and counts only), p > 0 point p alone (the other
 // entries keep what they held). ordinal is the entry's position 1..count in
-// selection; it chooses the observation point of a widened selection. gridPointCount
-// is the number of frequency points of the grid. k must be 1..LastFunction.
-void ExtractFunction(const SystemDescription& description, const ResponseStore& store,
-                     int gridPointCount, const FunctionSelection& selection,
+// selection; it chooses the observation point of a widened selection. k must
+// be 1..LastFunction.
+void ExtractFunction(const SystemDescription& description, const FrequencyGrid& grid,
+                     const ResponseStore& store, const FunctionSelection& selection,
                      int pointIndex, int ordinal, int k, ExtractedSeries& series);
 
 // The target sensitivity factor: the value of the SEN entry read under

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "base/frequency_grid.h"
 #include "base/settings.h"
 #include "description/response_store.h"
 #include "description/system_description.h"
@@ -35,6 +36,7 @@ struct App {
   ProgramState state;
   Settings settings;
   SystemDescription description;
+  FrequencyGrid grid;
   ResponseStore store;
   WorkArea workArea;
   StatusTexts status;
@@ -44,6 +46,12 @@ struct App {
   GraphicsDevice graphics;
   std::unique_ptr<GraphicsDisplay> graphicsDisplay;
 };
+
+// The results in the store were computed from the valid description as it
+// stands: what plots, tables and the optimiser need.
+inline bool ResponsesCurrent(const App& app) {
+  return app.description.dataValid() && app.state.transferFunctionsCurrent;
+}
 
 }  // namespace zephon
 

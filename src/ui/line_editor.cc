@@ -18,6 +18,7 @@ CharacterSet MakeSet(std::string_view members) {
 
 constexpr int kCtrlD = 4;
 constexpr int kCtrlS = 19;
+constexpr int kCtrlU = 21;
 
 // The whole text must be a number; strtod alone would stop at the first
 // character it cannot use.
@@ -55,9 +56,10 @@ const CharacterSet& PathCharacters() {
   return set;
 }
 
-EditResult EditLine(App& app, int column, int row, int maxLength,
-                    const std::string& initial, bool upperCase,
-                    const CharacterSet& allowed) {
+namespace {
+
+EditResult Edit(App& app, int column, int row, int maxLength, const std::string& initial,
+                bool upperCase, const CharacterSet& allowed, bool ctrlUEmpties) {
   Console& console = app.console;
   const int savedColumn = console.WhereX();
   const int savedRow = console.WhereY();
@@ -101,6 +103,9 @@ EditResult EditLine(App& app, int column, int row, int maxLength,
       if (p > 1) --p;
     } else if (code == kCtrlD) {
       if (p < text.size() + 1) ++p;
+    } else if (code == kCtrlU && ctrlUEmpties) {
+      text.clear();
+      p = 1;
     } else if (code > 0 && code < 256 && allowed.test(static_cast<size_t>(code)) &&
                text.size() < static_cast<size_t>(maxLength)) {
       if (fresh) {
@@ -115,6 +120,19 @@ EditResult EditLine(App& app, int column, int row, int maxLength,
   console.GotoXY(savedColumn, savedRow);
   if (code == key::kEsc) return EditResult{initial, true};
   return EditResult{text, false};
+}
+
+}  // namespace
+
+EditResult EditLine(App& app, int column, int row, int maxLength,
+                    const std::string& initial, bool upperCase,
+                    const CharacterSet& allowed) {
+  return Edit(app, column, row, maxLength, initial, upperCase, allowed, false);
+}
+
+EditResult EditFileName(App& app, int column, int row, int maxLength,
+                        const std::string& initial) {
+  return Edit(app, column, row, maxLength, initial, false, PathCharacters(), true);
 }
 
 float ReadRealField(App& app, float value, float low, float high, int column, int row,

@@ -31,6 +31,12 @@ EditResult EditLine(App& app, int column, int row, int maxLength,
                     const std::string& initial, bool upperCase,
                     const CharacterSet& allowed);
 
+// The file-name fields (the data file of command I, the directory of
+// command L, the report file): EditLine with the path characters, case
+// kept, and Ctrl-U empties the field as in the line editors of Linux.
+EditResult EditFileName(App& app, int column, int row, int maxLength,
+                        const std::string& initial);
+
 // Asks for a real within low..high after the prompt at (column, row);
 // repeats silently until the entry is valid; Esc takes the proposed value.
 float ReadRealField(App& app, float value, float low, float high, int column, int row,

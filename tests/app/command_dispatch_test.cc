@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "base/frequency_grid.h"
+#include "commands/data_file_command.h"
 #include "support/scripted_app.h"
 #include "ui/console_frame.h"
 
@@ -14,9 +16,7 @@ namespace {
 // with components.
 void UsableData(App& app, int components, int variables) {
   SystemDescription& d = app.description;
-  d.dataRead = true;
-  d.fileErrors = false;
-  d.dataValid = true;
+  d.readState = ReadState::Valid;
   d.circuitPresent = true;
   d.counts.components = static_cast<int16_t>(components);
   d.variableCount = static_cast<int16_t>(variables);
@@ -86,8 +86,8 @@ TEST(OptimisationCommand, ExplainsWhyItCannotProceed) {
 TEST(OptimisationCommand, ReturnsSilentlyWhenAFlagOrTheTwoPointRuleFails) {
   const std::function<void(App&)> changes[] = {
       [](App& app) { SetPoints(app, 0); },  // one point, one variable
-      [](App& app) { app.description.fileErrors = true; },
-      [](App& app) { app.description.dataValid = false; },
+      [](App& app) { app.description.readState = ReadState::ReadWithErrors; },
+      [](App& app) { app.description.readState = ReadState::Invalid; },
       [](App& app) { app.description.circuitPresent = false; },
       [](App& app) { app.state.transferFunctionsCurrent = false; },
   };
@@ -149,6 +149,42 @@ TEST(OfferRecalculation, DecliningMarksTheFunctionsOutOfDate) {
   }
 }
 
+// Command I offers the recalculation only after a reading: Esc at the
+// prompt, or a file that cannot be opened, goes back with the state as it
+// was.
+TEST(RunCommand, ReadingNothingOffersNoRecalculation) {
+  struct Case {
+    const char* name;
+    std::string keys;
+    bool offered;
+  };
+  const Case cases[] = {
+      {"Esc at the prompt", "\x1b", false},
+      {"an empty name", "\x15\r", false},
+      {"a file that cannot be opened", "/zephon-nowhere/x.dat\r ", false},
+      {"the sample read again",
+       "\x15"
+       "DEMO.DAT\rN",
+       true},
+  };
+  for (const Case& c : cases) {
+    ScriptedApp s;
+    RebuildFrequencyGrid(s.app.settings.analysis, s.app.grid, s.app.store.weighting);
+    ReadStartupData(s.app, "");
+    ASSERT_TRUE(s.app.description.dataValid());
+    s.app.state.transferFunctionsCurrent = true;
+    s.backend.Type(c.keys);
+    RunCommand(s.app, kReadDataFile);
+    EXPECT_EQ(s.backend.PendingKeys(), 0u) << c.name;
+    const std::vector<std::string> lines = WorkAreaLines(s);
+    const bool offered = !lines.empty() &&
+                         lines[1] == " Calculate system transfer functions now <Y/N> : Y";
+    EXPECT_EQ(offered, c.offered) << c.name;
+    EXPECT_EQ(s.app.state.transferFunctionsCurrent, !c.offered) << c.name;
+    EXPECT_TRUE(s.app.description.dataValid()) << c.name;
+  }
+}
+
 TEST(RunCommand, UnmetConditionsReturnAtOnce) {
   struct Case {
     const char* name;
@@ -158,7 +194,7 @@ TEST(RunCommand, UnmetConditionsReturnAtOnce) {
   const Case cases[] = {
       {"plot before any data", kPlotResponses, [](App& app) { Clear(app.description); }},
       {"tables with file errors", kListTables,
-       [](App& app) { app.description.fileErrors = true; }},
+       [](App& app) { app.description.readState = ReadState::ReadWithErrors; }},
       {"plot after a declined recalculation", kPlotResponses,
        [](App& app) { app.state.transferFunctionsCurrent = false; }},
       {"tables after a declined recalculation", kListTables,
@@ -172,7 +208,7 @@ TEST(RunCommand, UnmetConditionsReturnAtOnce) {
          app.state.transferFunctionsCurrent = false;
        }},
       {"recalculation of invalid data", kRecalculate,
-       [](App& app) { app.description.dataValid = false; }},
+       [](App& app) { app.description.readState = ReadState::Invalid; }},
       {"recalculation without a circuit", kRecalculate,
        [](App& app) { app.description.circuitPresent = false; }},
   };

@@ -22,6 +22,10 @@ std::string Repeat(const std::string& utf8, int count) {
   return text;
 }
 
+std::string PadTo(const std::string& text, size_t width) {
+  return text + std::string(width - text.size(), ' ');
+}
+
 // Points the configuration directory at a fresh temporary one for one test.
 class ConfigDirectory {
  public:
@@ -86,7 +90,7 @@ TEST(StartUp, ABadConfigurationFileIsNamedAndTheDefaultsStay) {
   EXPECT_EQ(s.Row(25, 24, 53), "Press any key to continue.... ");
   EXPECT_EQ(s.app.state.configDirectory, config.Slashed());
   EXPECT_EQ(s.app.state.activeDirectory.back(), '/');
-  EXPECT_EQ(s.app.store.frequency[50], 20000.0f);
+  EXPECT_EQ(s.app.grid.frequency[50], 20000.0f);
   // The unusable file is kept beside, not lost to the save at exit.
   std::ifstream kept(config.File().string() + ".bad");
   std::string firstLine;
@@ -94,6 +98,31 @@ TEST(StartUp, ABadConfigurationFileIsNamedAndTheDefaultsStay) {
   EXPECT_EQ(firstLine, "49\r");
   EXPECT_NE(s.Row(22, 5, 74).find("kept as ZEPHON.CFG.bad"), std::string::npos)
       << s.Row(22);
+}
+
+// Each unusable file is kept under a name of its own: a second one must not
+// replace the first, which may hold a user's edits.
+TEST(StartUp, EachBadConfigurationFileIsKeptUnderItsOwnName) {
+  ConfigDirectory config;
+  const char* kept[] = {"ZEPHON.CFG.bad", "ZEPHON.CFG.bad.1", "ZEPHON.CFG.bad.2"};
+  for (int run = 0; run < 3; ++run) {
+    std::ofstream(config.File()) << "run " << run << "\r\n";
+    ScriptedApp s;
+    ProgramOutcome outcome;
+    EXPECT_THROW(StartUp(s.app, "", outcome), ScriptExhausted);
+    EXPECT_EQ(s.Row(21, 5, 74),
+              PadTo(" ZEPHON.CFG not used: it has 1 line instead of 36.", 70));
+    EXPECT_EQ(s.Row(22, 5, 74), PadTo(" The default settings stay; the file is kept as " +
+                                          std::string(kept[run]) + ".",
+                                      70));
+  }
+  EXPECT_FALSE(fs::exists(config.File()));
+  for (int run = 0; run < 3; ++run) {
+    std::ifstream file(config.File().parent_path() / kept[run]);
+    std::string line;
+    std::getline(file, line);
+    EXPECT_EQ(line, "run " + std::to_string(run) + "\r") << kept[run];
+  }
 }
 
 TEST(StartUp, AGoodConfigurationFileShapesTheGrid) {
@@ -108,8 +137,8 @@ TEST(StartUp, AGoodConfigurationFileShapesTheGrid) {
   ProgramOutcome outcome;
   EXPECT_THROW(StartUp(s.app, "", outcome), ScriptExhausted);
   EXPECT_EQ(s.app.settings, saved);
-  EXPECT_FLOAT_EQ(s.app.store.frequency[2], 120.0f);
-  EXPECT_FLOAT_EQ(s.app.store.frequency[11], 1020.0f);
+  EXPECT_FLOAT_EQ(s.app.grid.frequency[2], 120.0f);
+  EXPECT_FLOAT_EQ(s.app.grid.frequency[11], 1020.0f);
   EXPECT_EQ(s.Row(21, 5, 74), std::string(70, ' ')) << "no notice";
 }
 
@@ -118,7 +147,7 @@ TEST(ExitProgram, SavesTheSettingsAndEnds) {
   ScriptedApp s;
   s.app.state.configDirectory = config.Slashed();
   s.app.settings.analysis.maxIterations = 123;
-  s.app.description.dataRead = true;
+  s.app.description.readState = ReadState::Invalid;
   ProgramOutcome outcome;
   ExitProgram(s.app, outcome);
   EXPECT_TRUE(outcome.exited);
@@ -126,7 +155,7 @@ TEST(ExitProgram, SavesTheSettingsAndEnds) {
   EXPECT_TRUE(outcome.messages.empty());
   EXPECT_EQ(s.Row(7, 2, 16), " Please wait...");
   EXPECT_EQ(s.Row(9, 2, 18), " END OF EXECUTION");
-  EXPECT_FALSE(s.app.description.dataRead) << "the description is cleared";
+  EXPECT_FALSE(s.app.description.dataRead()) << "the description is cleared";
   Settings loaded;
   ASSERT_EQ(LoadConfiguration(config.File().string(), loaded), "");
   EXPECT_EQ(loaded.analysis.maxIterations, 123);

@@ -240,5 +240,16 @@ TEST(ConfigurationDirectory, FollowsTheEnvironment) {
   }
 }
 
+TEST(ParseConfiguration, AShortFileSaysHowManyLinesItHas) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "it has 0 lines instead of 36."},
+      {"49\r\n", "it has 1 line instead of 36."},
+      {"49\r\n50\r\n", "it has 2 lines instead of 36."}};
+  for (const auto& [text, message] : cases) {
+    Settings settings;
+    EXPECT_EQ(ParseConfiguration(text, settings), message);
+  }
+}
+
 }  // namespace
 }  // namespace zephon

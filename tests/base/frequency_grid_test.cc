@@ -42,8 +42,9 @@ TEST(FrequencyPoint, LogPointsShareOneRatio) {
 }
 
 struct Grid {
-  std::array<float, kMaxFrequencyPoints + 1> frequency{};
+  FrequencyGrid points;
   std::array<float, kMaxFrequencyPoints + 1> weighting{};
+  const std::array<float, kMaxFrequencyPoints + 1>& frequency = points.frequency;
 };
 
 TEST(RebuildFrequencyGrid, OnePointIsTheSingleFrequencyWhateverTheRange) {
@@ -54,11 +55,12 @@ TEST(RebuildFrequencyGrid, OnePointIsTheSingleFrequencyWhateverTheRange) {
     analysis.scale = scale;
     analysis.singleFrequency = 1234.5f;
     Grid grid;
-    grid.frequency[2] = -1.0f;
-    RebuildFrequencyGrid(analysis, grid.frequency, grid.weighting);
+    grid.weighting[2] = -1.0f;
+    RebuildFrequencyGrid(analysis, grid.points, grid.weighting);
     EXPECT_EQ(grid.frequency[1], 1234.5f);
     EXPECT_EQ(grid.weighting[1], 1.0f);
-    EXPECT_EQ(grid.frequency[2], -1.0f) << "only the one point is written";
+    EXPECT_EQ(grid.points.count, 1);
+    EXPECT_EQ(grid.weighting[2], -1.0f) << "only the one point's weight is reset";
   }
 }
 
@@ -71,7 +73,7 @@ TEST(RebuildFrequencyGrid, TwoPointsAreTheLimitsOnEitherScale) {
     analysis.fMin = 50.0f;
     analysis.fMax = 5000.0f;
     Grid grid;
-    RebuildFrequencyGrid(analysis, grid.frequency, grid.weighting);
+    RebuildFrequencyGrid(analysis, grid.points, grid.weighting);
     EXPECT_NEAR(grid.frequency[1], 50.0f, 1e-5f) << scale;
     EXPECT_NEAR(grid.frequency[2], 5000.0f, 1e-3f) << scale;
     EXPECT_EQ(grid.weighting[2], 1.0f);
@@ -84,7 +86,7 @@ TEST(RebuildFrequencyGrid, FullGridFillsEveryPointAndWeight) {
   analysis.pointCount = 101;
   Grid grid;
   grid.weighting.fill(0.0f);
-  RebuildFrequencyGrid(analysis, grid.frequency, grid.weighting);
+  RebuildFrequencyGrid(analysis, grid.points, grid.weighting);
   EXPECT_EQ(grid.frequency[0], 0.0f);
   EXPECT_EQ(grid.weighting[0], 0.0f);
   EXPECT_NEAR(grid.frequency[101], 20000.0f, 0.01f);

@@ -27,11 +27,12 @@ SpkBranch Branch(int number, int driver, int node1, int node2) {
 struct Fixture {
   Fixture() {
     d.circuitPresent = true;
+    grid.count = kPoints;
     d.components.push_back({false, 1, 2, 6.0f, ComponentKind::Res, 0.0f});
     d.branches.push_front(Branch(1, 1, 0, 2));
     d.branches.push_front(Branch(2, 2, 0, 1));
     for (int k = 1; k <= kPoints; ++k) {
-      store->frequency[k] = 100.0f * k;
+      grid.frequency[k] = 100.0f * k;
       store->driverAdmittance[k][1] = {0.5f, 0.0f};
       store->driverAdmittance[k][2] = {0.25f, 0.0f};
     }
@@ -42,10 +43,11 @@ struct Fixture {
   }
   void SetResponse(int branch, int point, Complex value) {
     for (int k = 1; k <= kPoints; ++k)
-      d.BranchByNumber(branch)->response.driverResponse[k][point] = value;
+      store->branchResponse[branch].driverResponse[k][point] = value;
   }
-  bool Run() { return ComputeCircuitFunctions(d, *store, kPoints, progress, issues); }
+  bool Run() { return ComputeCircuitFunctions(d, grid, *store, progress, issues); }
   SystemDescription d;
+  FrequencyGrid grid;
   std::unique_ptr<ResponseStore> store = std::make_unique<ResponseStore>();
   SilentProgress progress;
   ComputationIssues issues;
@@ -58,10 +60,10 @@ TEST(CircuitFunctions, OnePointTotalsAndCombinedValue) {
   fx.SetResponse(2, 1, {0.0f, 1.0f});  // j x 1
   ASSERT_TRUE(fx.Run());
   for (int k = 1; k <= kPoints; ++k) {
-    const BranchResponse& woofer = fx.d.BranchByNumber(1)->response;
+    const BranchResponse& woofer = fx.store->branchResponse[1];
     EXPECT_NEAR(woofer.filterResponse[k].re, 0.25f, 1e-7);
     EXPECT_NEAR(woofer.productResponse[k][1].re, 1.0f, 1e-6);
-    EXPECT_EQ(fx.d.BranchByNumber(2)->response.filterResponse[k], (Complex{1.0f, 0.0f}));
+    EXPECT_EQ(fx.store->branchResponse[2].filterResponse[k], (Complex{1.0f, 0.0f}));
     EXPECT_NEAR(fx.store->inputImpedance[k].re, 8.0 / 3.0, 1e-5);
     EXPECT_NEAR(fx.store->inputImpedance[k].im, 0.0, 1e-6);
     // S = 1 + j: 3.0103 dB at 45 degrees; power 1 + 1 = 2: 3.0103 dB.
@@ -86,14 +88,14 @@ TEST(CircuitFunctions, SeveralPointsAverageInactiveOnesAndLoseThePhase) {
   // Point 3: no pressure at all, yet the branches have their filter response.
   EXPECT_EQ(fx.store->totalSpl[1][3], -999.0f);
   EXPECT_EQ(fx.store->totalPower[1][3], -499.5f);
-  EXPECT_NEAR(fx.d.BranchByNumber(1)->response.filterResponse[1].re, 0.25f, 1e-7);
+  EXPECT_NEAR(fx.store->branchResponse[1].filterResponse[1].re, 0.25f, 1e-7);
   EXPECT_NEAR(fx.store->totalSpl[1][0], (0.0 + 20.0 - 999.0) / 3.0, 1e-3);
   EXPECT_NEAR(fx.store->totalPower[1][0], (0.0 + 20.0 - 499.5) / 3.0, 1e-3);
   for (int k = 1; k <= kPoints; ++k) EXPECT_EQ(fx.store->totalSplPhase[k][0], 360.0f);
 
   // Equal and opposite pressures cancel in the sum but not in the power.
   fx.Points(1, 1);
-  const Complex filter = fx.d.BranchByNumber(1)->response.filterResponse[1];
+  const Complex filter = fx.store->branchResponse[1].filterResponse[1];
   fx.SetResponse(1, 1, {4.0f, 0.0f});
   fx.SetResponse(2, 1, {-4.0f * filter.re, -4.0f * filter.im});
   ASSERT_TRUE(fx.Run());
@@ -112,7 +114,7 @@ TEST(CircuitFunctions, SingularPointsAndMissingCurrentAreCountedNotStored) {
   for (int k = 1; k <= kPoints; ++k) {
     EXPECT_EQ(fx.store->inputImpedance[k], (Complex{}));
     EXPECT_EQ(fx.store->totalSpl[k][1], -999.0f);
-    EXPECT_EQ(fx.d.BranchByNumber(2)->response.filterResponse[k], (Complex{}));
+    EXPECT_EQ(fx.store->branchResponse[2].filterResponse[k], (Complex{}));
   }
 
   Fixture nothing;

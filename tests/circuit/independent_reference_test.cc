@@ -24,6 +24,7 @@
 #include "description/line_source.h"
 #include "models/driver_functions.h"
 #include "models/filters.h"
+#include "support/computed_system.h"
 
 namespace zephon {
 namespace {
@@ -445,7 +446,7 @@ double Piston(double x) {
   return x == 0.0 ? 0.5 : std::cyl_bessel_j(1.0, std::fabs(x)) / std::fabs(x);
 }
 
-Reference Compute(const SystemDescription& d, const ResponseStore& store, int points) {
+Reference Compute(const SystemDescription& d, const FrequencyGrid& grid, int points) {
   Reference ref;
   const int m = static_cast<int>(d.observationPoints.size());
   const int branches = static_cast<int>(d.branches.size());
@@ -475,7 +476,7 @@ Reference Compute(const SystemDescription& d, const ResponseStore& store, int po
   for (const EpdEntry& e : d.epdEntries) radius[e.driver] = e.diameter / 2.0;
 
   for (int p = 1; p <= points; ++p) {
-    const double f = store.frequency[p];
+    const double f = grid.frequency[p];
     for (int drv = 1; drv <= kMaxDrivers; ++drv) {
       ref.admittance[p][drv] = 1.0 / ImpedanceLike(d, ModuleKind::Impedance, drv, f);
       ref.spl[p][drv] =
@@ -543,40 +544,32 @@ struct Messages : ReadingReport {
 
 // A data set read and computed at the default grid.
 struct Computed {
-  explicit Computed(LineSource&& source) {
-    ApplyDefaultSettings(settings, state);
-    points = settings.analysis.pointCount;
-    RebuildFrequencyGrid(settings.analysis, store->frequency, store->weighting);
-    outcome =
-        ReadDataFile(description, *store, source, {"TEST.DAT", "", points}, messages);
-    ComputeDriverFunctions(description, *store, points, progress, issues);
-    solved = ComputeCircuitFunctions(description, *store, points, progress, issues);
-  }
-  Settings settings;
-  ProgramState state;
-  int points = 0;
-  SystemDescription description;
-  std::unique_ptr<ResponseStore> store = std::make_unique<ResponseStore>();
-  SilentProgress progress;
-  ComputationIssues issues;
+  explicit Computed(LineSource&& source)
+      : system(ComputeSystem(source, DefaultAnalysis(), &messages)) {}
   Messages messages;
-  ReadOutcome outcome;
-  bool solved = false;
+  std::unique_ptr<ComputedSystem> system;
+  const SystemDescription& description = system->description;
+  const FrequencyGrid& grid = system->grid;
+  const ResponseStore* store = system->results.get();
+  const int points = system->Points();
+  const ComputationIssues& issues = system->issues;
+  const ReadOutcome& outcome = system->outcome;
+  const bool solved = system->circuitSolved;
 };
 
 void ExpectAgreement(const Computed& s) {
   ASSERT_EQ(s.outcome.errorCount, 0) << s.messages.text;
-  ASSERT_TRUE(s.description.dataValid) << s.messages.text;
+  ASSERT_TRUE(s.description.dataValid()) << s.messages.text;
   ASSERT_TRUE(s.solved);
   EXPECT_FALSE(s.issues.Any());
   const SystemDescription& d = s.description;
   const ResponseStore& st = *s.store;
-  const Reference ref = Compute(d, st, s.points);
+  const Reference ref = Compute(d, s.grid, s.points);
   std::vector<const SpkBranch*> order;
   for (const SpkBranch& b : d.branches) order.push_back(&b);
 
   for (int p = 1; p <= s.points; ++p) {
-    const std::string at = " at " + std::to_string(st.frequency[p]) + " Hz";
+    const std::string at = " at " + std::to_string(s.grid.frequency[p]) + " Hz";
     const int m = static_cast<int>(d.observationPoints.size());
     for (int drv = 1; drv <= kMaxDrivers; ++drv) {
       EXPECT_LT(Off(st.driverAdmittance[p][drv], ref.admittance[p][drv]), 2e-5)
@@ -599,7 +592,7 @@ void ExpectAgreement(const Computed& s) {
         << "input impedance" << at;
 
     for (size_t i = 0; i < order.size(); ++i) {
-      const BranchResponse& r = order[i]->response;
+      const BranchResponse& r = st.branchResponse[order[i]->number];
       const std::string branch = "branch " + std::to_string(order[i]->number) + at;
       EXPECT_LT(Off(r.filterResponse[p], ref.filter[i][p]), 1e-4) << branch;
       for (int k = 1; k <= m; ++k) {

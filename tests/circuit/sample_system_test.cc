@@ -12,48 +12,40 @@
 #include "description/data_reader.h"
 #include "description/line_source.h"
 #include "models/driver_functions.h"
+#include "support/computed_system.h"
 
 namespace zephon {
 namespace {
 
 struct Sample {
-  Sample() {
-    ApplyDefaultSettings(settings, state);
-    points = settings.analysis.pointCount;
-    RebuildFrequencyGrid(settings.analysis, store->frequency, store->weighting);
-    SampleLineSource source;
-    ReadingReport report;
-    ReadDataFile(description, *store, source, {"DEMO.DAT", "", points}, report);
-    ComputeDriverFunctions(description, *store, points, progress, issues);
-    circuitSolved =
-        ComputeCircuitFunctions(description, *store, points, progress, issues);
-  }
-  Settings settings;
-  ProgramState state;
-  int points = 0;
-  SystemDescription description;
-  std::unique_ptr<ResponseStore> store = std::make_unique<ResponseStore>();
-  SilentProgress progress;
-  ComputationIssues issues;
-  bool circuitSolved = false;
+  Sample() : system(ComputeSample()) {}
+  std::unique_ptr<ComputedSystem> system;
+  const SystemDescription& description = system->description;
+  const ResponseStore* store = system->results.get();
+  const ComputationIssues& issues = system->issues;
+  const int points = system->Points();
+  const bool circuitSolved = system->circuitSolved;
 };
 
 bool Finite(Complex z) { return std::isfinite(z.re) && std::isfinite(z.im); }
 
 TEST(SampleSystem, GeometryTargetAndWeighting) {
   Sample s;
-  ASSERT_TRUE(s.description.dataValid);
+  ASSERT_TRUE(s.description.dataValid());
   ASSERT_TRUE(s.circuitSolved);
   EXPECT_FALSE(s.issues.Any());
   EXPECT_EQ(s.points, 50);
   const SpkBranch& woofer = *s.description.BranchByNumber(1);
   const SpkBranch& tweeter = *s.description.BranchByNumber(2);
-  EXPECT_NEAR(woofer.pointDistance[1], 2.02747, 1e-5);
-  EXPECT_NEAR(tweeter.pointDistance[1], 2.00250, 1e-5);
-  const double mean = woofer.pointDistance[1] - woofer.pointExcess[1];
+  EXPECT_NEAR(s.store->branchGeometry[woofer.number].pointDistance[1], 2.02747, 1e-5);
+  EXPECT_NEAR(s.store->branchGeometry[tweeter.number].pointDistance[1], 2.00250, 1e-5);
+  const double mean = s.store->branchGeometry[woofer.number].pointDistance[1] -
+                      s.store->branchGeometry[woofer.number].pointExcess[1];
   EXPECT_NEAR(mean, 2.01499, 1e-5);
-  EXPECT_NEAR(tweeter.pointDistance[1] - tweeter.pointExcess[1], mean, 1e-6);
-  EXPECT_NEAR(woofer.pointExcess[1], 0.0125, 1e-4);
+  EXPECT_NEAR(s.store->branchGeometry[tweeter.number].pointDistance[1] -
+                  s.store->branchGeometry[tweeter.number].pointExcess[1],
+              mean, 1e-6);
+  EXPECT_NEAR(s.store->branchGeometry[woofer.number].pointExcess[1], 0.0125, 1e-4);
   for (int p = 1; p <= s.points; ++p) {
     EXPECT_NEAR(s.store->targetSpl[p], 92.0f, 1e-4) << p;
     EXPECT_EQ(s.store->targetSplPhase[p], 0.0f) << p;
@@ -76,10 +68,12 @@ TEST(SampleSystem, ResultsAreFiniteAndTheCrossoverSplitsTheBand) {
   // 20 Hz: the woofer gets nearly all the voltage, the tweeter almost none;
   // 20 kHz the other way round.
   const auto level = [](Complex z) { return ToDecibels(ToPolar(z).magnitude); };
-  EXPECT_GT(level(woofer.response.filterResponse[1]), -1.0f);
-  EXPECT_LT(level(tweeter.response.filterResponse[1]), -40.0f);
-  EXPECT_LT(level(woofer.response.filterResponse[s.points]), -10.0f);
-  EXPECT_GT(level(tweeter.response.filterResponse[s.points]), -6.0f);
+  EXPECT_GT(level(s.store->branchResponse[woofer.number].filterResponse[1]), -1.0f);
+  EXPECT_LT(level(s.store->branchResponse[tweeter.number].filterResponse[1]), -40.0f);
+  EXPECT_LT(level(s.store->branchResponse[woofer.number].filterResponse[s.points]),
+            -10.0f);
+  EXPECT_GT(level(s.store->branchResponse[tweeter.number].filterResponse[s.points]),
+            -6.0f);
 }
 
 }  // namespace

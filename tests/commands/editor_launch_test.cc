@@ -27,6 +27,13 @@ class EditorFixture : public ::testing::Test {
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "bin");
     record_ = dir_ / "arguments.txt";
+    // The system's editors are looked for on PATH: an empty folder unless a
+    // test puts stand-ins there.
+    fs::create_directories(dir_ / "path");
+    const char* path = getenv("PATH");
+    hadPath_ = path != nullptr;
+    if (hadPath_) savedPath_ = path;
+    setenv("PATH", (dir_ / "path").c_str(), 1);
     for (int i = 0; i < 2; ++i) {
       const char* value = getenv(kNames[i]);
       had_[i] = value != nullptr;
@@ -35,6 +42,7 @@ class EditorFixture : public ::testing::Test {
     }
   }
   void TearDown() override {
+    hadPath_ ? setenv("PATH", savedPath_.c_str(), 1) : unsetenv("PATH");
     for (int i = 0; i < 2; ++i) {
       if (had_[i]) {
         setenv(kNames[i], saved_[i].c_str(), 1);
@@ -62,6 +70,8 @@ class EditorFixture : public ::testing::Test {
   fs::path dir_, record_;
   bool had_[2] = {};
   std::string saved_[2];
+  bool hadPath_ = false;
+  std::string savedPath_;
 };
 
 TEST_F(EditorFixture, CompanionEditorGetsTheActiveDirectoryAsOneArgument) {
@@ -138,6 +148,46 @@ TEST_F(EditorFixture, MissingEditorShowsTheFileErrorNotice) {
   EXPECT_EQ(s.Row(13, 5, 41), "THE EDITOR DOES NOT EXIST IN THE SAME");
   EXPECT_EQ(s.Row(14, 5, 37), "    DIRECTORY AS THE MAIN PROGRAM");
   EXPECT_EQ(s.Row(17, 5, 32), "Press any key to continue...");
+}
+
+// Without the companion editor, $VISUAL or $EDITOR, the system's editor is
+// run without a shell: Debian's "editor" alternative, then "vi".
+TEST_F(EditorFixture, TheSystemsEditorIsTheLastResort) {
+  struct Case {
+    std::vector<std::string> onPath;
+    std::vector<std::string> command;
+  };
+  const Case cases[] = {
+      {{"editor", "vi"}, {"editor", "/d/sys.dat"}},
+      {{"vi"}, {"vi", "/d/sys.dat"}},
+      {{}, {}},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dir_ / "path");
+    fs::create_directories(dir_ / "path");
+    for (const std::string& name : c.onPath) MakeEditor(dir_ / "path" / name);
+    EXPECT_EQ(EditorCommand(ProgramDirectory(), "zephoned", "/active/", "/d/sys.dat"),
+              c.command)
+        << c.onPath.size();
+  }
+  MakeEditor(dir_ / "path" / "vi");
+  ScriptedApp s;
+  s.app.state.programDirectory = ProgramDirectory();
+  s.app.state.lastDataFileName = "/d/my data.dat";
+  LaunchEditor(s.app);
+  EXPECT_EQ(Recorded(), "/d/my data.dat\n");
+
+  // With none of them the notice names what was tried.
+  fs::remove(dir_ / "path" / "vi");
+  ScriptedApp none;
+  none.app.state.programDirectory = "/opt/zephon/";
+  none.app.state.editorFileName = "zephoned";
+  none.backend.Type("x");
+  LaunchEditor(none.app);
+  EXPECT_EQ(none.Row(15, 5, 32), "Tried: /opt/zephon/zephoned,");
+  EXPECT_EQ(none.Row(16, 5, 61),
+            "$VISUAL and $EDITOR (not set), editor and vi (not found).");
+  EXPECT_EQ(none.Row(17, 5, 32), "Press any key to continue...");
 }
 
 TEST_F(EditorFixture, AnEditorThatCannotBeFoundIsReported) {

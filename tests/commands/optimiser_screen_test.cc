@@ -130,8 +130,9 @@ void LoadThreeWay(App& app) {
   auto system = ThreeWaySystem();
   app.description = system->description;
   app.store = *system->store;
-  for (int k = 1; k <= system->pointCount; ++k) app.store.weighting[k] = 1.0f + 0.25f * k;
-  app.settings.analysis.pointCount = static_cast<int16_t>(system->pointCount);
+  app.grid = system->grid;
+  for (int k = 1; k <= system->grid.count; ++k) app.store.weighting[k] = 1.0f + 0.25f * k;
+  app.settings.analysis.pointCount = static_cast<int16_t>(system->grid.count);
 }
 
 // Backends whose Esc arrives late: after a number of key polls, or when the
@@ -216,12 +217,7 @@ TEST(OptimiseCommandTest, EscLeavesTheBestValuesAndNoClosingBox) {
     EXPECT_EQ(s.console.RowText(row), std::string(80, ' ')) << row;
   }
   // The circuit holds the values whose error the box shows as the minimum.
-  double sum = 0.0;
-  for (int k = 1; k <= nf; ++k) sum += weighting[k];
-  for (int k = 1; k <= nf; ++k) {
-    app.store.weighting[k] = static_cast<float>(std::sqrt(weighting[k] / sum));
-  }
-  SplObjective objective(app.description, app.store, nf);
+  SplObjective objective(app.description, app.grid, app.store, app.store.weighting);
   std::vector<float> r(nf + 1);
   DenseMatrix J(nf, app.description.variableCount);
   const float squares = objective.Evaluate(r, J);

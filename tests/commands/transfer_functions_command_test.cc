@@ -8,6 +8,7 @@
 
 #include "base/frequency_grid.h"
 #include "circuit/circuit_functions.h"
+#include "description/coordinates.h"
 #include "description/data_reader.h"
 #include "description/line_source.h"
 #include "models/driver_functions.h"
@@ -33,16 +34,17 @@ void TwoWay(App& app, int points) {
   tweeter.driver = 2;
   tweeter.node2 = 1;
   d.branches = {tweeter, woofer};
+  SetTargetPoint(d);
   app.settings.analysis.pointCount = static_cast<int16_t>(points);
-  for (int p = 1; p <= points; ++p) app.store.frequency[p] = 100.0f * p;
+  app.grid.count = points;
+  for (int p = 1; p <= points; ++p) app.grid.frequency[p] = 100.0f * p;
 }
 
 TEST(TransferFunctionsCommand, PassLinesWithTheirLastPointNumber) {
   // The built-in sample at the default grid of 50 points, in the content
   // window that start-up sets.
   ScriptedApp s;
-  RebuildFrequencyGrid(s.app.settings.analysis, s.app.store.frequency,
-                       s.app.store.weighting);
+  RebuildFrequencyGrid(s.app.settings.analysis, s.app.grid, s.app.store.weighting);
   SampleLineSource source;
   ReadingReport report;
   ReadDataFile(s.app.description, s.app.store, source, {"DEMO.DAT", "", 50}, report);
@@ -97,8 +99,8 @@ TEST(TransferFunctionsCommand, EveryPassCountsEveryPoint) {
   TwoWay(s.app, 3);
   Recorder recorder;
   ComputationIssues issues;
-  ComputeDriverFunctions(s.app.description, s.app.store, 3, recorder, issues);
-  ComputeCircuitFunctions(s.app.description, s.app.store, 3, recorder, issues);
+  ComputeDriverFunctions(s.app.description, s.app.grid, s.app.store, recorder, issues);
+  ComputeCircuitFunctions(s.app.description, s.app.grid, s.app.store, recorder, issues);
   EXPECT_EQ(recorder.log, "[0 1 2 3][1 1 2 3][2 1 2 3][3 1 2 3][4 1 2 3]");
 }
 
@@ -136,8 +138,9 @@ TEST(TransferFunctionsCommand, DegenerateDataFileGivesTheNoticeAndNoNonFiniteVal
   ScriptedApp s;
   App& app = s.app;
   app.settings.analysis.pointCount = 6;
+  app.grid.count = 6;
   for (int p = 1; p <= 6; ++p) {
-    app.store.frequency[p] = 20.0f * std::pow(10.0f, 0.6f * (p - 1));
+    app.grid.frequency[p] = 20.0f * std::pow(10.0f, 0.6f * (p - 1));
     app.store.weighting[p] = 1.0f;
   }
   // Nodes 3 and 4 hang together and on nothing else; Qts 0; a TFN whose
@@ -159,7 +162,7 @@ TEST(TransferFunctionsCommand, DegenerateDataFileGivesTheNoticeAndNoNonFiniteVal
       "1 0\n");
   ReadingReport report;
   ReadDataFile(app.description, app.store, source, {"BAD.DAT", "", 6}, report);
-  ASSERT_TRUE(app.description.dataValid);
+  ASSERT_TRUE(app.description.dataValid());
   s.backend.Type(" ");
   ComputeTransferFunctions(app);
   EXPECT_EQ(s.backend.PendingKeys(), 0u);

@@ -96,7 +96,7 @@ TEST_F(SplitFixture, CountCheckReportsTooFewAndTooMany) {
   EXPECT_FALSE(SplitLine(state, 1, 1, true));
   EXPECT_EQ(state.errorCount, 2);
   EXPECT_TRUE(state.lineError);
-  EXPECT_TRUE(description.fileErrors);
+  EXPECT_TRUE(description.fileErrors());
   Load("SEN 92 DB");
   EXPECT_TRUE(SplitLine(state, 1, 1, true));
   EXPECT_EQ(state.values[1], 92.0f);

@@ -92,8 +92,8 @@ TEST(DataReader, LinesAndTheirMessages) {
   for (const MessageCase& c : cases) {
     auto r = ReadText(c.text);
     EXPECT_EQ(r->report.errors, c.errors) << c.text;
-    EXPECT_TRUE(r->description.fileErrors) << c.text;
-    EXPECT_TRUE(r->description.dataRead) << c.text;
+    EXPECT_TRUE(r->description.fileErrors()) << c.text;
+    EXPECT_TRUE(r->description.dataRead()) << c.text;
     EXPECT_FALSE(r->outcome.checked) << c.text;
     EXPECT_EQ(r->outcome.errorCount, static_cast<int>(c.errors.size())) << c.text;
   }
@@ -116,9 +116,9 @@ TEST(DataReader, AFullTableStopsTheReadingAndKeepsWhatWasRead) {
                                   "Number RES+CAP+IND submodules exceeds 60 in line 62"});
   EXPECT_EQ(r->description.counts.components, 60);
   EXPECT_EQ(r->description.inputVoltage, 2.83f);  // the line after the stop is not read
-  EXPECT_TRUE(r->description.dataRead);
-  EXPECT_TRUE(r->description.fileErrors);
-  EXPECT_FALSE(r->description.dataValid);
+  EXPECT_TRUE(r->description.dataRead());
+  EXPECT_TRUE(r->description.fileErrors());
+  EXPECT_FALSE(r->description.dataValid());
 }
 
 TEST(DataReader, CircuitLines) {
@@ -182,7 +182,7 @@ TEST(DataReader, TargetPositions) {
   EXPECT_NEAR(p.x, 2 * std::cos(M_PI / 6), 1e-5);
   EXPECT_NEAR(p.y, 1.0, 1e-5);
   EXPECT_NEAR(p.z, 0.0, 1e-5);
-  EXPECT_EQ(p.weight, 2.0f);  // square-rooted by the check
+  EXPECT_EQ(p.weight, 4.0f);  // as read
 }
 
 TEST(DataReader, HeadingsSetModuleAndDriver) {
@@ -381,8 +381,8 @@ TEST(DataReader, AReadFailureIsAnErrorOfTheFileAndEndsTheReading) {
   EXPECT_EQ(r->report.errors, std::vector<std::string>{
                                   "Cannot read the file: Input/output error in line 3"});
   EXPECT_EQ(r->description.components.size(), 1u);
-  EXPECT_TRUE(r->description.dataRead);
-  EXPECT_TRUE(r->description.fileErrors);
+  EXPECT_TRUE(r->description.dataRead());
+  EXPECT_TRUE(r->description.fileErrors());
 }
 
 TEST(DataReader, ErrorMessagesAreCutTo80Characters) {

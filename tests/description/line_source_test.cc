@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -39,8 +40,10 @@ struct TempDir {
 const std::string kLong = std::string(79, 'a') + "bc";  // 81 characters
 
 TEST(LineSource, FileAndTextLinesArePreparedAlike) {
-  const std::string contents = "\xEF\xBB\xBF" "CIRCUIT\r\nRES\t8 1\t2 F\r\n" + kLong + "\r\n" +
-                               std::string(80, 'z') + "\r\n\r\nlast without end";
+  const std::string contents =
+      "\xEF\xBB\xBF"
+      "CIRCUIT\r\nRES\t8 1\t2 F\r\n" +
+      kLong + "\r\n" + std::string(80, 'z') + "\r\n\r\nlast without end";
   const std::vector<std::string> expected = {
       "CIRCUIT", "RES 8 1 2 F",     std::string(79, 'a') + "b", std::string(80, 'z'),
       "",        "last without end"};
@@ -81,6 +84,29 @@ TEST(LineSource, OpenFailuresGiveTheSystemsReason) {
   FileLineSource large;
   EXPECT_FALSE(large.Open(huge));
   EXPECT_EQ(large.ErrorText(), std::strerror(EFBIG));
+}
+
+// A /proc file reports a size of 0 and has no end: the bytes read are
+// counted and reading stops at the limit with the reason a file whose size
+// says so gets.
+TEST(LineSource, ReadingStopsAtTheLimitWhateverTheSizeSaid) {
+  const char* endless = "/proc/self/pagemap";
+  if (::access(endless, R_OK) != 0) GTEST_SKIP() << endless << " cannot be read here";
+  for (const long long limit : {kMaxDataFileBytes, 4LL << 20}) {
+    const auto start = std::chrono::steady_clock::now();
+    FileLineSource file(80, limit);
+    EXPECT_FALSE(file.Open(endless)) << limit;
+    EXPECT_EQ(file.ErrorText(), std::strerror(EFBIG)) << limit;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10))
+        << limit;
+    std::string text;
+    EXPECT_EQ(file.Next(text), FetchStatus::End);
+  }
+  // Exactly at the limit is still a file.
+  TempDir dir;
+  FileLineSource full(80, 6);
+  ASSERT_TRUE(full.Open(dir.Write("six.dat", "abc\nde")));
+  EXPECT_EQ(AllLines(full), (std::vector<std::string>{"abc", "de"}));
 }
 
 TEST(LineSource, SampleSourceEndsAfterLine66) {

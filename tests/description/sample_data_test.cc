@@ -27,9 +27,9 @@ TEST(SampleData, ReadsWithoutErrorsAndPassesTheCheck) {
   auto r = ReadSample();
   EXPECT_TRUE(r->report.errors.empty());
   EXPECT_TRUE(r->report.findings.empty());
-  EXPECT_TRUE(r->description.dataRead);
-  EXPECT_FALSE(r->description.fileErrors);
-  EXPECT_TRUE(r->description.dataValid);
+  EXPECT_TRUE(r->description.dataRead());
+  EXPECT_FALSE(r->description.fileErrors());
+  EXPECT_TRUE(r->description.dataValid());
   EXPECT_TRUE(r->outcome.checked);
   EXPECT_EQ(r->outcome.invalidCount, 0);
 }

@@ -72,7 +72,7 @@ TEST(ValidityCheck, RulesAndTheirFindings) {
     ASSERT_TRUE(r->report.errors.empty()) << c.text << r->report.errors[0];
     EXPECT_EQ(r->report.findings, c.findings) << c.text;
     EXPECT_EQ(r->report.checkTotal, static_cast<int>(c.findings.size())) << c.text;
-    EXPECT_EQ(r->description.dataValid, c.findings.empty()) << c.text;
+    EXPECT_EQ(r->description.dataValid(), c.findings.empty()) << c.text;
   }
 }
 
@@ -88,16 +88,16 @@ TEST(ValidityCheck, NodesBeyondTheLimitAreReportedWithEveryUnusedNode) {
   EXPECT_EQ(r->description.maxNode, 62);
 }
 
-TEST(ValidityCheck, ActivePointsAreCountedAndTheirWeightsSquareRooted) {
+TEST(ValidityCheck, ActivePointsAreCountedAndTheirWeightsKeptAsRead) {
   auto r = ReadText(kCircuit + kTarget +
                     "RAB 1 0 0 16 I\nRAB 2 0 0 4 A\nRAB 3 0 0 9 A\n" + kDriver);
   const SystemDescription& d = r->description;
-  EXPECT_TRUE(d.dataValid);
+  EXPECT_TRUE(d.dataValid());
   EXPECT_EQ(d.activePointCount, 2);
   EXPECT_EQ(d.firstActivePoint, 2);
-  EXPECT_EQ(d.Point(1).weight, 16.0f);  // inactive: kept as read
-  EXPECT_EQ(d.Point(2).weight, 2.0f);
-  EXPECT_EQ(d.Point(3).weight, 3.0f);
+  EXPECT_EQ(d.Point(1).weight, 16.0f);
+  EXPECT_EQ(d.Point(2).weight, 4.0f);
+  EXPECT_EQ(d.Point(3).weight, 9.0f);
 }
 
 TEST(ValidityCheck, WithoutXyzOrRabTheTargetPointIsTheOrigin) {
@@ -121,7 +121,7 @@ TEST(ValidityCheck, WeightingFunctionAndTheTotalOfManyFindings) {
   EXPECT_EQ(r.report.checkTotal, 14);
   ASSERT_EQ(r.report.findings.size(), 14u);
   EXPECT_EQ(r.report.findings[13], "value less than or equal to zero for weight 14");
-  EXPECT_FALSE(r.description.dataValid);
+  EXPECT_FALSE(r.description.dataValid());
 }
 
 }  // namespace

@@ -13,13 +13,10 @@
 namespace zephon {
 namespace {
 
-// The frequency menu entered from the main menu's work area, with the grid
-// arrays blanked so that a rebuild shows.
-struct Session {
+// The frequency menu, with the grid arrays blanked so that a rebuild shows.
+struct Session : MenuSession {
   Session() {
-    SetContentWindow(s.app, 0, 0);
-    s.app.state.saveSettingsOnExit = false;
-    s.app.store.frequency.fill(0.0f);
+    s.app.grid.frequency.fill(0.0f);
     s.app.store.weighting.fill(0.0f);
   }
 
@@ -29,18 +26,6 @@ struct Session {
     return StopsForKey([&] { gridChanged = FrequencyMenu(s.app); });
   }
 
-  // Screen rows first to last, read from column, trailing blanks dropped.
-  std::vector<std::string> Rows(int first, int last, int column) const {
-    std::vector<std::string> rows;
-    for (int row = first; row <= last; ++row) {
-      std::string text = s.Row(row, column);
-      text.erase(text.find_last_not_of(' ') + 1);
-      rows.push_back(text);
-    }
-    return rows;
-  }
-
-  ScriptedApp s;
   bool gridChanged = false;
 };
 
@@ -140,7 +125,7 @@ TEST(FrequencyMenu, OnlyGridOptionsMarkTheGrid) {
     EXPECT_EQ(m.s.app.state.saveSettingsOnExit, c.save) << c.keys;
     // The grid is rebuilt only when marked (option 8 turns it linear).
     const float second = c.keys[0] == '8' ? 427.7551f : 23.027908f;
-    EXPECT_NEAR(m.s.app.store.frequency[2], c.grid ? second : 0.0f, 1e-3) << c.keys;
+    EXPECT_NEAR(m.s.app.grid.frequency[2], c.grid ? second : 0.0f, 1e-3) << c.keys;
     if (c.keys[0] != '8') {
       EXPECT_EQ(m.s.app.settings.analysis, before) << c.keys;
     }
@@ -166,7 +151,7 @@ TEST(FrequencyMenu, RejectedLimitsStartAgainFromTheOldPair) {
   EXPECT_EQ(a.pointCount, 50);
   for (int i = 1; i <= 50; ++i) {
     const double expected = 100.0 * std::pow(50.0, (i - 1) / 49.0);
-    EXPECT_NEAR(m.s.app.store.frequency[i], expected, expected * 2e-6) << i;
+    EXPECT_NEAR(m.s.app.grid.frequency[i], expected, expected * 2e-6) << i;
     EXPECT_EQ(m.s.app.store.weighting[i], 1.0f);
   }
 }
@@ -193,13 +178,12 @@ TEST(FrequencyMenu, NoSubintervalsGiveOneSingleFrequencyPoint) {
                      "Max number of SPK's       = 7", "Max number of DRIVER's    = 4"}));
   }
   Session m;
-  m.s.app.store.frequency[2] = 123.0f;
   ASSERT_FALSE(m.Run("30\r500\r \x1b"));
   EXPECT_TRUE(m.gridChanged);
   EXPECT_EQ(m.s.app.settings.analysis.pointCount, 1);
-  EXPECT_EQ(m.s.app.store.frequency[1], 500.0f);
+  EXPECT_EQ(m.s.app.grid.frequency[1], 500.0f);
   EXPECT_EQ(m.s.app.store.weighting[1], 1.0f);
-  EXPECT_EQ(m.s.app.store.frequency[2], 123.0f);
+  EXPECT_EQ(m.s.app.grid.count, 1);
 }
 
 TEST(FrequencyMenu, LimitsWithoutSubintervalsAskOnlyTheSingleFrequency) {
@@ -211,7 +195,7 @@ TEST(FrequencyMenu, LimitsWithoutSubintervalsAskOnlyTheSingleFrequency) {
   EXPECT_TRUE(m.gridChanged);
   EXPECT_EQ(m.s.app.settings.analysis.singleFrequency, 750.0f);
   EXPECT_EQ(m.s.app.settings.analysis.fMin, 20.0f);
-  EXPECT_EQ(m.s.app.store.frequency[1], 750.0f);
+  EXPECT_EQ(m.s.app.grid.frequency[1], 750.0f);
 }
 
 }  // namespace

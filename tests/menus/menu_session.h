@@ -1,5 +1,5 @@
-// Helpers for the menu tests: running a command until the script runs out,
-// and temporary directories of files.
+// Helpers for the menu tests: a menu session on the scripted console, running
+// a command until the script runs out, and temporary directories of files.
 #ifndef ZEPHON_TESTS_MENUS_MENU_SESSION_H_
 #define ZEPHON_TESTS_MENUS_MENU_SESSION_H_
 
@@ -9,8 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/scripted_backend.h"
+#include "support/scripted_app.h"
+#include "ui/console_frame.h"
 
 namespace zephon {
 
@@ -25,6 +28,28 @@ bool StopsForKey(F f) {
   }
   return false;
 }
+
+// A menu entered from the main menu's work area, with the settings not yet
+// marked for saving.
+struct MenuSession {
+  MenuSession() {
+    SetContentWindow(s.app, 0, 0);
+    s.app.state.saveSettingsOnExit = false;
+  }
+
+  // Screen rows first to last, read from column, trailing blanks dropped.
+  std::vector<std::string> Rows(int first, int last, int column) const {
+    std::vector<std::string> rows;
+    for (int row = first; row <= last; ++row) {
+      std::string text = s.Row(row, column);
+      text.erase(text.find_last_not_of(' ') + 1);
+      rows.push_back(text);
+    }
+    return rows;
+  }
+
+  ScriptedApp s;
+};
 
 // A fresh directory under the system's temporary directory, removed with
 // everything in it at the end of the test.

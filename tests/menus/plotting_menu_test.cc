@@ -15,30 +15,12 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// The plotting menu entered from the main menu's work area.
-struct Session {
-  Session() {
-    SetContentWindow(s.app, 0, 0);
-    s.app.state.saveSettingsOnExit = false;
-  }
-
+struct Session : MenuSession {
   // Runs the menu; true when it stopped waiting for a key.
   bool Run(const std::string& keys) {
     s.backend.Type(keys);
     return StopsForKey([&] { PlottingMenu(s.app); });
   }
-
-  Lines Rows(int first, int last, int column) const {
-    Lines rows;
-    for (int row = first; row <= last; ++row) {
-      std::string text = s.Row(row, column);
-      text.erase(text.find_last_not_of(' ') + 1);
-      rows.push_back(text);
-    }
-    return rows;
-  }
-
-  ScriptedApp s;
 };
 
 TEST(PlottingMenu, OptionListShowsTheSwitches) {
@@ -145,6 +127,27 @@ TEST(PlottingMenu, AxisAndTickDialogues) {
              "Current number of major tick marks = 5", "",
              "New values must be in the range 0 to 100", "",
              "Input new number of minor tick marks = 5"}));
+}
+
+// Every axis dialogue states the range its limits are asked within.
+TEST(PlottingMenu, AxisDialoguesStateTheirRanges) {
+  struct Case {
+    const char* keys;
+    const char* range;
+  };
+  const Case cases[] = {
+      {"2", "New values must be in the range 0.0001 to 1.0E+6"},
+      {"2\r\r", "New values must be in the range 0.0 to 1.0E+6"},
+      {"3", "New values must be in the range -100.0 to 1.0E+06"},
+      {"4", "New values must be in the range -180.0 to 180.0 degrees"},
+      {"5", "New values must be in the range 0 to 10000.0"},
+      {"6", "New values must be in the range -180.0 to 180.0 degrees"},
+  };
+  for (const Case& c : cases) {
+    Session m;
+    ASSERT_TRUE(m.Run(c.keys)) << c.keys;
+    EXPECT_EQ(m.Rows(12, 12, 3), Lines{c.range}) << c.keys;
+  }
 }
 
 // Each axis option: a pair with min equal to max is refused and asked again

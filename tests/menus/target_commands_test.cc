@@ -22,7 +22,7 @@ namespace {
 struct SampleSession {
   SampleSession() {
     App& app = s.app;
-    RebuildFrequencyGrid(app.settings.analysis, app.store.frequency, app.store.weighting);
+    RebuildFrequencyGrid(app.settings.analysis, app.grid, app.store.weighting);
     SampleLineSource source;
     ReadingReport report;
     ReadDataFile(app.description, app.store, source,
@@ -97,7 +97,8 @@ TEST(ChangeTargetPosition, ResponsesFollowTheNewPosition) {
   EXPECT_FLOAT_EQ(app.description.Point(1).distance, 4.0f);
   for (SpkBranch& branch : app.description.branches) {
     const double dx = -branch.x, dy = -branch.y, dz = 4.0 - branch.z;
-    EXPECT_NEAR(branch.pointDistance[1], std::sqrt(dx * dx + dy * dy + dz * dz), 1e-5)
+    EXPECT_NEAR(app.store.branchGeometry[branch.number].pointDistance[1],
+                std::sqrt(dx * dx + dy * dy + dz * dz), 1e-5)
         << branch.number;
   }
   // At 20 Hz only the woofer (0, -0.1, -0.025) sounds: from 2 m to 4 m away
@@ -115,14 +116,15 @@ TEST(ChangeTargetPosition, RabPointsOnlyShowANotice) {
   m.s.app.description.rabGiven = true;
   m.s.app.description.targetZ = 3.0f;
   const SystemDescription& d = m.s.app.description;
-  const float distance = d.branches.front().pointDistance[1];
+  const ResponseStore& store = m.s.app.store;
+  const float distance = store.branchGeometry[d.branches.front().number].pointDistance[1];
   ASSERT_TRUE(m.Run(ChangeTargetPosition, ""));
   EXPECT_EQ(m.Text(13, 18), "Edit data file to modify RAB modules.");
   EXPECT_EQ(m.Text(14, 18), "");
   EXPECT_EQ(m.Text(15, 18), "Press any key to continue...");
   ASSERT_FALSE(m.Run(ChangeTargetPosition, " "));
   EXPECT_EQ(d.targetZ, 3.0f);
-  EXPECT_EQ(d.branches.front().pointDistance[1], distance);
+  EXPECT_EQ(store.branchGeometry[d.branches.front().number].pointDistance[1], distance);
 }
 
 TEST(ChangeTargetSensitivity, ChangesOnlyTheTargetFunctions) {
@@ -131,9 +133,9 @@ TEST(ChangeTargetSensitivity, ChangesOnlyTheTargetFunctions) {
   // Marks in the circuit results: a rerun of the circuit step would overwrite them.
   app.store.totalSpl[1][1] = -12345.0f;
   app.store.inputImpedance[2] = Complex{-1.0, -2.0};
-  app.description.branches.front().response.filterResponse[3] = Complex{-3.0, -4.0};
+  const int branch = app.description.branches.front().number;
+  app.store.branchResponse[branch].filterResponse[3] = Complex{-3.0, -4.0};
   const ResponseStore before = app.store;
-  const SpkBranch branchBefore = app.description.branches.front();
   ASSERT_FALSE(m.Run(ChangeTargetSensitivity, "100\r"));
   EXPECT_EQ(m.Text(6, 2),
             "Target sensitivity must be in the range -100.0 dB to +200.0 dB");
@@ -145,8 +147,8 @@ TEST(ChangeTargetSensitivity, ChangesOnlyTheTargetFunctions) {
   }
   EXPECT_EQ(app.store.totalSpl, before.totalSpl);
   EXPECT_EQ(app.store.inputImpedance, before.inputImpedance);
-  EXPECT_EQ(app.description.branches.front().response.filterResponse,
-            branchBefore.response.filterResponse);
+  EXPECT_EQ(app.store.branchResponse[branch].filterResponse,
+            before.branchResponse[branch].filterResponse);
   // The driver's own SEN stays as read.
   int targetEntries = 0;
   for (const SenEntry& e : app.description.senEntries) {
@@ -202,9 +204,9 @@ TEST(ChangeTargetSensitivity, SilentWhenItCannotRun) {
   m.s.console.GotoXY(5, 5);
   m.s.console.Write("menu");
   const ScreenCells screen = m.s.console.Cells();
-  d.fileErrors = true;
+  d.readState = ReadState::ReadWithErrors;
   EXPECT_FALSE(m.Run(ChangeTargetSensitivity, ""));
-  d.fileErrors = false;
+  d.readState = ReadState::Valid;
   for (SenEntry& e : d.senEntries) {
     if (e.module == ModuleKind::Target) e.module = ModuleKind::Weighting;
   }

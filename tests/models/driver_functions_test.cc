@@ -16,13 +16,15 @@ constexpr int kPoints = 5;
 struct Fixture {
   Fixture() {
     const float f[kPoints + 1] = {0.0f, 20.0f, 50.0f, 500.0f, 5000.0f, 20000.0f};
-    for (int p = 1; p <= kPoints; ++p) store->frequency[p] = f[p];
+    grid.count = kPoints;
+    for (int p = 1; p <= kPoints; ++p) grid.frequency[p] = f[p];
   }
   void Run() {
-    ComputeDriverImpedances(description, *store, kPoints, progress, issues);
-    ComputeDriverSoundPressures(description, *store, kPoints, progress, issues);
+    ComputeDriverImpedances(description, grid, *store, progress, issues);
+    ComputeDriverSoundPressures(description, grid, *store, progress, issues);
   }
   SystemDescription description;
+  FrequencyGrid grid;
   std::unique_ptr<ResponseStore> store = std::make_unique<ResponseStore>();
   SilentProgress progress;
   ComputationIssues issues;
@@ -114,7 +116,7 @@ TEST(TargetFunctions, CurvesFromTheirOwnModules) {
   d.senEntries.push_front({2.0f, 0, 'L', ModuleKind::Weighting});
   d.senEntries.push_front(
       {80.0f, 1, 'D', ModuleKind::SoundPressure});  // a driver's: ignored
-  ComputeTargetFunctions(d, *fx.store, kPoints, fx.progress, fx.issues);
+  ComputeTargetFunctions(d, fx.grid, *fx.store, fx.progress, fx.issues);
   EXPECT_NEAR(fx.store->targetSpl[2], 90.0 - 3.0103, 1e-3);  // at 50 Hz
   EXPECT_NEAR(fx.store->targetSplPhase[2], 90.0, 1e-3);      // BUT 2 high-pass at fc
   EXPECT_NEAR(fx.store->targetSpl[5], 90.0, 1e-4);           // 20 kHz
@@ -129,7 +131,7 @@ TEST(TargetFunctions, CurvesFromTheirOwnModules) {
 
 TEST(TargetFunctions, WithoutModulesFlatUnitCurves) {
   Fixture fx;
-  ComputeTargetFunctions(fx.description, *fx.store, kPoints, fx.progress, fx.issues);
+  ComputeTargetFunctions(fx.description, fx.grid, *fx.store, fx.progress, fx.issues);
   for (int p = 1; p <= kPoints; ++p) {
     EXPECT_EQ(fx.store->targetSpl[p], 0.0f);
     EXPECT_EQ(fx.store->targetImpedance[p], 0.0f);
@@ -141,7 +143,7 @@ TEST(TargetFunctions, WithoutModulesFlatUnitCurves) {
 TEST(TargetFunctions, ZeroTargetImpedanceIsTakenAsOneOhm) {
   Fixture fx;
   fx.description.icrEntries.push_front({0.0f, 0, ModuleKind::TargetImpedance});
-  ComputeTargetFunctions(fx.description, *fx.store, kPoints, fx.progress, fx.issues);
+  ComputeTargetFunctions(fx.description, fx.grid, *fx.store, fx.progress, fx.issues);
   for (int p = 1; p <= kPoints; ++p) EXPECT_EQ(fx.store->targetImpedance[p], 0.0f);
   ASSERT_EQ(fx.issues.factorFailures.size(), 1u);
   EXPECT_EQ(fx.issues.factorFailures[0].module, ModuleKind::TargetImpedance);

@@ -7,6 +7,8 @@
 #include <complex>
 #include <memory>
 
+#include "description/coordinates.h"
+
 namespace zephon {
 namespace {
 
@@ -28,15 +30,20 @@ SpkBranch Branch(int number, int driver, float x, float y, float z,
 
 struct Fixture {
   explicit Fixture(float f = 1000.0f) {
-    store->frequency[1] = f;
+    grid.count = 1;
+    grid.frequency[1] = f;
     for (int drv = 1; drv <= kMaxDrivers; ++drv) store->driverSpl[1][drv] = {0.6f, -0.3f};
   }
-  void Run() { ComputeGeometryCorrections(description, *store, 1, progress, issues); }
+  void Run() { ComputeGeometryCorrections(description, grid, *store, progress, issues); }
   Cx Response(const SpkBranch& b, int k) const {
-    const Complex z = b.response.driverResponse[1][k];
+    const Complex z = store->branchResponse[b.number].driverResponse[1][k];
     return {z.re, z.im};
   }
+  const BranchGeometry& Path(const SpkBranch& b) const {
+    return store->branchGeometry[b.number];
+  }
   SystemDescription description;
+  FrequencyGrid grid;
   std::unique_ptr<ResponseStore> store = std::make_unique<ResponseStore>();
   SilentProgress progress;
   ComputationIssues issues;
@@ -45,25 +52,26 @@ struct Fixture {
 TEST(GeometryCorrections, TwoWayDistancesDelaysAndLevels) {
   Fixture fx(1000.0f);
   SystemDescription& d = fx.description;
-  d.targetZ = 2.0f;  // no RAB points: the observation point follows the target
+  d.targetZ = 2.0f;  // no RAB points: the observation point is the target
+  SetTargetPoint(d);
   d.branches.push_front(Branch(1, 1, 0.0f, -0.100f, -0.025f));
   d.branches.push_front(Branch(2, 2, 0.0f, 0.100f, 0.000f));
   fx.Run();
   ASSERT_EQ(d.observationPoints.size(), 1u);
   const SpkBranch& woofer = *d.BranchByNumber(1);
   const SpkBranch& tweeter = *d.BranchByNumber(2);
-  EXPECT_NEAR(woofer.pointDistance[1], 2.02747, 1e-5);
-  EXPECT_NEAR(tweeter.pointDistance[1], 2.00250, 1e-5);
+  EXPECT_NEAR(fx.Path(woofer).pointDistance[1], 2.02747, 1e-5);
+  EXPECT_NEAR(fx.Path(tweeter).pointDistance[1], 2.00250, 1e-5);
   const double mean = (std::hypot(0.1, 2.025) + std::hypot(0.1, 2.0)) / 2.0;
   EXPECT_NEAR(mean, 2.01499, 1e-5);
-  EXPECT_NEAR(woofer.pointExcess[1], std::hypot(0.1, 2.025) - mean, 1e-6);
-  EXPECT_NEAR(woofer.pointExcess[1], 0.0125, 1e-4);
-  EXPECT_NEAR(tweeter.pointExcess[1], -0.0125, 1e-4);
+  EXPECT_NEAR(fx.Path(woofer).pointExcess[1], std::hypot(0.1, 2.025) - mean, 1e-6);
+  EXPECT_NEAR(fx.Path(woofer).pointExcess[1], 0.0125, 1e-4);
+  EXPECT_NEAR(fx.Path(tweeter).pointExcess[1], -0.0125, 1e-4);
   // Inverse distance and the phase of the excess path.
   const Cx spl(0.6, -0.3);
   for (const SpkBranch* b : {&woofer, &tweeter}) {
-    const double phi = -6.283185308 * 1000.0 * b->pointExcess[1] / 345.0;
-    const Cx expected = spl * std::polar(1.0 / b->pointDistance[1], phi);
+    const double phi = -6.283185308 * 1000.0 * fx.Path(*b).pointExcess[1] / 345.0;
+    const Cx expected = spl * std::polar(1.0 / fx.Path(*b).pointDistance[1], phi);
     EXPECT_NEAR(std::abs(fx.Response(*b, 1) - expected), 0.0, 1e-6) << b->number;
   }
 }
@@ -100,7 +108,7 @@ TEST(GeometryCorrections, PolarityCoincidenceAndDirectivity) {
   EXPECT_NEAR(std::abs(fx.Response(inverted, 1) + spl * delay), 0.0, 2e-6);
   EXPECT_NEAR(std::abs(fx.Response(inverted, 2) + spl * delay), 0.0, 2e-6);
   // No distance law and no phase where the point meets the branch.
-  EXPECT_EQ(coincident.pointDistance[1], 0.0f);
+  EXPECT_EQ(fx.Path(coincident).pointDistance[1], 0.0f);
   EXPECT_NEAR(std::abs(fx.Response(coincident, 1) - spl), 0.0, 1e-7);
 }
 
@@ -115,7 +123,7 @@ TEST(GeometryCorrections, PressureBeyondSinglePrecisionStaysFinite) {
   fx.description.observationPoints = {near};
   fx.description.branches.push_front(Branch(1, 1, 0.0f, 0.0f, 0.0f));
   fx.Run();
-  const Complex z = fx.description.branches.front().response.driverResponse[1][1];
+  const Complex z = fx.store->branchResponse[1].driverResponse[1][1];
   EXPECT_EQ(z.re, FLT_MAX);
   EXPECT_EQ(z.im, -FLT_MAX);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "optimiser/circuit_variables.h"
+#include "support/central_differences.h"
 #include "support/three_way_network.h"
 
 namespace zephon {
@@ -34,16 +35,21 @@ struct Evaluated {
 
 Evaluated Evaluate(TestSystem& system, Kind kind) {
   CircuitSolver solver;
-  const ObjectiveContext context{system.description, *system.store, solver,
-                                 system.pointCount};
+  // The frequency weights as the store holds them, so that a case chooses w.
+  RunWeights weights =
+      WeightsForRun(system.description, system.store->weighting, system.grid.count);
+  weights.frequency.assign(system.store->weighting.begin(),
+                           system.store->weighting.begin() + system.grid.count + 1);
+  const ObjectiveContext context{system.description, system.grid, *system.store, solver,
+                                 weights};
   Evaluated out;
-  out.residual.assign(system.pointCount + 1, 0.0f);
-  out.jacobian.Resize(system.pointCount, system.description.variableCount);
+  out.residual.assign(system.grid.count + 1, 0.0f);
+  out.jacobian.Resize(system.grid.count, system.description.variableCount);
   if (kind == Kind::Spl) {
     out.evaluation = EvaluateSpl(context, out.residual, out.jacobian);
   } else {
     const std::vector<float> weight(
-        system.pointCount + 1, static_cast<float>(std::sqrt(1.0 / system.pointCount)));
+        system.grid.count + 1, static_cast<float>(std::sqrt(1.0 / system.grid.count)));
     out.evaluation = EvaluateImpedance(context, weight, out.residual, out.jacobian);
   }
   return out;
@@ -57,36 +63,21 @@ void ExpectJacobianMatchesDifferences(TestSystem& system, Kind kind) {
   ASSERT_EQ(at.evaluation.singularPoints, 0);
   std::vector<float> x(n + 1);
   GetVariables(system.description, x);
-  const double h = 5e-3;
+  const ResidualsAt residualsAt = [&](std::vector<float> xs) {
+    SetVariables(system.description, xs);
+    return Evaluate(system, kind).residual;
+  };
   int j = 1;
   for (const Component& c : system.description.components) {
     if (!c.variable) continue;
     SCOPED_TRACE(std::string(KindName(c)) + " " + std::to_string(c.node1) + "-" +
                  std::to_string(c.node2));
-    std::vector<float> xs = x;
-    xs[j] = static_cast<float>(x[j] + h);
-    SetVariables(system.description, xs);
-    const Evaluated plus = Evaluate(system, kind);
-    xs[j] = static_cast<float>(x[j] - h);
-    SetVariables(system.description, xs);
-    const Evaluated minus = Evaluate(system, kind);
-    std::vector<float> restore = x;
-    SetVariables(system.description, restore);
-    // The step taken in single precision.
-    const double step =
-        double{static_cast<float>(x[j] + h)} - static_cast<float>(x[j] - h);
-    double largest = 0.0;
-    for (int k = 1; k <= system.pointCount; ++k) {
-      largest = std::max(largest, std::fabs(double{at.jacobian(k, j)}));
-    }
+    const double largest =
+        ExpectColumnMatchesCentralDifferences(at.jacobian, j, x, residualsAt);
     // Across the ideal source a component changes the current only.
     const bool acrossSource = c.node1 == 0 && c.node2 == 1;
     if (kind == Kind::Impedance || !acrossSource) {
       EXPECT_GT(largest, 1e-3) << "the component should matter somewhere";
-    }
-    for (int k = 1; k <= system.pointCount; ++k) {
-      const double difference = (plus.residual[k] - minus.residual[k]) / step;
-      EXPECT_NEAR(at.jacobian(k, j), difference, 2e-3 + 5e-3 * largest) << "point " << k;
     }
     ++j;
   }
@@ -119,10 +110,10 @@ std::unique_ptr<TestSystem> DividerSystem() {
   system->description.components = {MakeComponent(ComponentKind::Res, 1, 2, 8.0f)};
   system->description.variableCount = 1;
   AddBranch(*system, 1, 0, 2);
-  system->pointCount = 2;
+  system->grid.count = 2;
   ResponseStore& s = *system->store;
   for (int k = 1; k <= 2; ++k) {
-    s.frequency[k] = 1000.0f * k;
+    system->grid.frequency[k] = 1000.0f * k;
     s.weighting[k] = 0.5f;
     s.targetSpl[k] = 0.0f;
     s.targetImpedance[k] = ToDecibels(1.0f / 8.0f);
@@ -130,7 +121,7 @@ std::unique_ptr<TestSystem> DividerSystem() {
     // Pressure per volt 1, 2 and 4 at the three points.
     SpkBranch& b = system->description.branches.front();
     for (int p = 1; p <= 3; ++p)
-      b.response.driverResponse[k][p] = {float(1 << (p - 1)), 0.0f};
+      s.branchResponse[b.number].driverResponse[k][p] = {float(1 << (p - 1)), 0.0f};
   }
   return system;
 }
@@ -179,12 +170,13 @@ TEST(CircuitObjectivesTest, NetworkWithoutFreeNodes) {
   system->description.variableCount = 1;
   AddBranch(*system, 1, 0, 1);
   SetPoints(*system, {true});
-  system->pointCount = 2;
+  system->grid.count = 2;
   for (int k = 1; k <= 2; ++k) {
-    system->store->frequency[k] = 500.0f * k;
+    system->grid.frequency[k] = 500.0f * k;
     system->store->weighting[k] = 1.0f;
     system->store->driverAdmittance[k][1] = {0.25f, 0.0f};
-    system->description.branches.front().response.driverResponse[k][1] = {2.0f, 1.0f};
+    system->store->branchResponse[system->description.branches.front().number]
+        .driverResponse[k][1] = {2.0f, 1.0f};
   }
   const Evaluated spl = Evaluate(*system, Kind::Spl);
   EXPECT_EQ(spl.jacobian(1, 1), 1.0e-10f);
@@ -220,7 +212,8 @@ TEST(CircuitObjectivesTest, SingularNetworkMakesTheEvaluationUnusable) {
       for (int j = 1; j <= 2; ++j) EXPECT_TRUE(std::isfinite(e.jacobian(k, j)));
     }
   }
-  SplObjective objective(system->description, *system->store, 2);
+  SplObjective objective(system->description, system->grid, *system->store,
+                         system->store->weighting);
   std::vector<float> r(3);
   DenseMatrix J(2, 2);
   EXPECT_EQ(objective.Evaluate(r, J), kUnusableSquares);

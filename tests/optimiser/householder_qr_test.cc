@@ -125,5 +125,39 @@ TEST(HouseholderQrTest, ZeroColumnGetsTheSmallFactorAndStaysFinite) {
   EXPECT_NEAR(qr.b[1], 1.0, 1e-6);  // b is exactly column 1
 }
 
+// Columns zero from the diagonal down are reported, whether zero as given or
+// made zero by the reflections before them (a column that depends exactly on
+// the earlier ones); a matrix of full column rank reports none.
+TEST(HouseholderQrTest, FactorReportsTheColumnsItLeavesUnreflected) {
+  struct Case {
+    const char* name;
+    Rows columns;  // each of 4 rows
+    int zeroColumns;
+    int firstZeroColumn;
+  };
+  const Case cases[] = {
+      {"full rank", {{1, 2, 0, 1}, {0, 1, 3, 1}, {2, 0, 1, 0}}, 0, 0},
+      {"second column zero", {{1, 2, 3, 0}, {0, 0, 0, 0}, {1, 0, 1, 0}}, 1, 2},
+      {"third twice the first", {{1, 0, 0, 0}, {0, 1, 0, 0}, {2, 0, 0, 0}}, 1, 3},
+      {"first and third zero", {{0, 0, 0, 0}, {1, 1, 0, 0}, {0, 0, 0, 0}}, 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QrSystem qr;
+    qr.Resize(4, 3);
+    for (int j = 1; j <= 3; ++j) {
+      for (int i = 1; i <= 4; ++i)
+        qr.B(i, j) = static_cast<float>(c.columns[j - 1][i - 1]);
+    }
+    const QrFactorReport report = QrFactor(qr);
+    EXPECT_EQ(report.zeroColumns, c.zeroColumns);
+    EXPECT_EQ(report.firstZeroColumn, c.firstZeroColumn);
+    EXPECT_EQ(report.FullRank(), c.zeroColumns == 0);
+    if (c.firstZeroColumn != 0) {
+      EXPECT_EQ(qr.d[c.firstZeroColumn], kZeroColumnFactor);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zephon

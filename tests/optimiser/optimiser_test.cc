@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+#include "optimiser/run_weights.h"
+
 namespace zephon {
 namespace {
 
@@ -29,17 +31,11 @@ struct Model {
 // evaluations (1 = the first) can be forced to report a given sum of squares.
 class RecordingObjective : public Objective {
  public:
-  RecordingObjective(Model model, Vector start, std::span<const float> weighting = {})
-      : model_(std::move(model)), x_(std::move(start)), weighting_(weighting) {}
+  RecordingObjective(Model model, Vector start)
+      : model_(std::move(model)), x_(std::move(start)) {}
 
   float Evaluate(std::span<float> residual, DenseMatrix& jacobian) override {
     ++evaluations;
-    if (!weighting_.empty()) {
-      double sum = 0.0;
-      for (int k = 1; k <= model_.points; ++k)
-        sum += double{weighting_[k]} * weighting_[k];
-      weightSquareSums.push_back(sum);
-    }
     const Vector r = model_.residual(x_);
     const Rows J = model_.jacobian(x_);
     double F = 0.0;
@@ -68,12 +64,10 @@ class RecordingObjective : public Objective {
   std::optional<float> forceAllTrials;
   int evaluations = 0;
   std::vector<Vector> sets;
-  std::vector<double> weightSquareSums;
 
  private:
   Model model_;
   Vector x_;
-  std::span<const float> weighting_;
 };
 
 struct ProgressCall {
@@ -138,10 +132,6 @@ Model Rosenbrock() {
           }};
 }
 
-std::vector<float> UnitWeights(int points) {
-  return std::vector<float>(points + 1, 1.0f);
-}
-
 OptimiseOptions Options(const Model& model, float target, int maxIterations = 32000) {
   return {model.variables, model.points, target, maxIterations};
 }
@@ -158,9 +148,7 @@ TEST(OptimiserTest, FitsNonlinearProblems) {
     SCOPED_TRACE(c.name);
     RecordingObjective objective(c.model, c.start);
     RecordingProgress progress;
-    std::vector<float> w = UnitWeights(c.model.points);
-    const OptimiseResult result =
-        Optimise(objective, progress, Options(c.model, 1e-4f), w);
+    const OptimiseResult result = Optimise(objective, progress, Options(c.model, 1e-4f));
     EXPECT_EQ(result.stop, OptimiseStop::Converged);
     EXPECT_LE(std::sqrt(result.bestSquares), 1e-4f);
     EXPECT_NEAR(objective.X()[0], c.solution[0], 1e-3);
@@ -189,8 +177,7 @@ TEST(OptimiserTest, RejectedStepIsFollowedByTheDampedStep) {
   const double F0 = std::inner_product(y.begin(), y.end(), y.begin(), 0.0);
   objective.forcedSquares[2] = static_cast<float>(F0 + 10.0);
   RecordingProgress progress;
-  std::vector<float> w = UnitWeights(4);
-  Optimise(objective, progress, Options(model, 0.0f, 2), w);
+  Optimise(objective, progress, Options(model, 0.0f, 2));
   ASSERT_EQ(objective.evaluations, 3);
 
   // Reference values in double from the closed forms.
@@ -229,9 +216,7 @@ TEST(OptimiserTest, OneIterationMakesOneTrialAndEndsAtTheLimit) {
   const Model model = ExponentialFit();
   RecordingObjective objective(model, {1.0, 0.1});
   RecordingProgress progress;
-  std::vector<float> w = UnitWeights(6);
-  const OptimiseResult result =
-      Optimise(objective, progress, Options(model, 1e-6f, 1), w);
+  const OptimiseResult result = Optimise(objective, progress, Options(model, 1e-6f, 1));
   EXPECT_EQ(objective.evaluations, 2);
   EXPECT_EQ(result.iterations, 1);
   EXPECT_EQ(result.stop, OptimiseStop::IterationLimit);
@@ -243,9 +228,7 @@ TEST(OptimiserTest, TargetMetAtTheLimitIsConverged) {
   const Model model = LinearModel({{1.0, 0.0}, {0.0, 1.0}, {1.0, 1.0}}, {1.0, 2.0, 3.0});
   RecordingObjective objective(model, {0.0, 0.0});
   RecordingProgress progress;
-  std::vector<float> w = UnitWeights(3);
-  const OptimiseResult result =
-      Optimise(objective, progress, Options(model, 1e-3f, 1), w);
+  const OptimiseResult result = Optimise(objective, progress, Options(model, 1e-3f, 1));
   EXPECT_EQ(result.iterations, 1);
   EXPECT_EQ(result.stop, OptimiseStop::Converged);
 }
@@ -264,8 +247,7 @@ TEST(OptimiserTest, StopRequestLeavesTheBestValues) {
     RecordingObjective objective(model, {1.0, 0.1});
     RecordingProgress progress;
     progress.stopAtPoll = c.poll;
-    std::vector<float> w = UnitWeights(6);
-    const OptimiseResult result = Optimise(objective, progress, Options(model, 1e-6f), w);
+    const OptimiseResult result = Optimise(objective, progress, Options(model, 1e-6f));
     EXPECT_EQ(result.stop, OptimiseStop::Aborted);
     EXPECT_EQ(ClosingMessageFor(result.stop), ClosingMessage::None);
     EXPECT_EQ(objective.evaluations, c.evaluations);
@@ -286,8 +268,7 @@ TEST(OptimiserTest, StopRequestAfterARejectedStepComesBeforeItsUpdate) {
   objective.forcedSquares[2] = 1.0e6f;
   RecordingProgress progress;
   progress.stopAtPoll = 3;  // after the linearisation, before the trial, this one
-  std::vector<float> w = UnitWeights(6);
-  const OptimiseResult result = Optimise(objective, progress, Options(model, 1e-6f), w);
+  const OptimiseResult result = Optimise(objective, progress, Options(model, 1e-6f));
   EXPECT_EQ(result.stop, OptimiseStop::Aborted);
   EXPECT_EQ(result.iterations, 1);
   EXPECT_EQ(objective.evaluations, 2);
@@ -309,8 +290,7 @@ TEST(OptimiserTest, DampingStallsWhenEveryTrialFails) {
     RecordingObjective objective(model, {1.0, 0.1});
     objective.forceAllTrials = forced;
     RecordingProgress progress;
-    std::vector<float> w = UnitWeights(6);
-    const OptimiseResult result = Optimise(objective, progress, Options(model, 1e-6f), w);
+    const OptimiseResult result = Optimise(objective, progress, Options(model, 1e-6f));
     EXPECT_EQ(result.stop, OptimiseStop::Stalled);
     EXPECT_EQ(ClosingMessageFor(result.stop), ClosingMessage::Converged);
     EXPECT_GT(result.iterations, 5);
@@ -324,43 +304,84 @@ TEST(OptimiserTest, StartWithinTargetStillTriesOneStep) {
   const Model model = ExponentialFit();
   RecordingObjective objective(model, {2.0, 0.5});
   RecordingProgress progress;
-  std::vector<float> w = UnitWeights(6);
-  const OptimiseResult result = Optimise(objective, progress, Options(model, 0.1f), w);
+  const OptimiseResult result = Optimise(objective, progress, Options(model, 0.1f));
   EXPECT_EQ(result.iterations, 1);
   EXPECT_EQ(result.stop, OptimiseStop::Converged);
   EXPECT_NEAR(objective.X()[0], 2.0, 1e-5);
   EXPECT_NEAR(objective.X()[1], 0.5, 1e-5);
 }
 
-TEST(OptimiserTest, WeightsAreNormalisedForTheRunAndRestored) {
-  std::vector<float> w = {7.0f, 1.0f, 4.0f, 0.25f, 2.0f, 9.0f, 0.3f, 5.0f};
-  const std::vector<float> before = w;
-  const Model model = ExponentialFit();
-  RecordingObjective objective(model, {1.0, 0.1}, w);
-  RecordingProgress progress;
-  Optimise(objective, progress, Options(model, 1e-4f), w);
-  ASSERT_FALSE(objective.weightSquareSums.empty());
-  for (double sum : objective.weightSquareSums) EXPECT_NEAR(sum, 1.0, 1e-6);
-  EXPECT_EQ(w, before);  // slot 0 and the point beyond Nf untouched too
+// A variable that changes no residual leaves a zero column in every trial's
+// augmented matrix: the run counts those trials and goes on, fitting the
+// variables that matter. With full column rank no trial is counted.
+TEST(OptimiserTest, ZeroColumnsAreReportedAndTheRunGoesOn) {
+  struct Case {
+    const char* name;
+    Rows J;
+    bool zeroColumn;
+  };
+  const Case cases[] = {
+      {"second variable idle", {{1.0, 0.0}, {2.0, 0.0}, {1.0, 0.0}}, true},
+      {"full rank", {{1.0, 0.0}, {2.0, 1.0}, {1.0, 0.0}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Model model = LinearModel(c.J, {1.0, 2.0, 1.0});
+    RecordingObjective objective(model, {0.0, 0.5});
+    RecordingProgress progress;
+    const OptimiseResult result = Optimise(objective, progress, Options(model, 1e-4f));
+    EXPECT_EQ(result.stop, OptimiseStop::Converged);
+    EXPECT_NEAR(objective.X()[0], 1.0, 1e-5);
+    if (c.zeroColumn) {
+      EXPECT_EQ(result.zeroColumnTrials, result.iterations);
+      EXPECT_GE(result.zeroColumnTrials, 1);
+    } else {
+      EXPECT_EQ(result.zeroColumnTrials, 0);
+    }
+  }
 }
 
-TEST(OptimiserTest, WeightsDuringTheRunAreRootsOfTheShares) {
-  std::vector<float> w = {0.0f, 1.0f, 3.0f, 0.0f, 4.0f, 2.0f, 0.0f};  // sum 10
-  const Model model = ExponentialFit();
-  std::vector<float> seen;
-  Model spy = model;
-  spy.residual = [&](const Vector& x) {
-    if (seen.empty()) seen.assign(w.begin(), w.end());
-    return model.residual(x);
+TEST(RunWeightsTest, FrequencyWeightsAreRootsOfTheSharesAndLeaveTheStoredOnes) {
+  struct Case {
+    std::vector<float> weighting;  // slot 0 unused
+    std::vector<float> expected;
   };
-  RecordingObjective objective(spy, {1.0, 0.1});
-  RecordingProgress progress;
-  Optimise(objective, progress, Options(model, 1e-4f, 1), w);
-  const float expected[] = {0.0f, std::sqrt(0.1f), std::sqrt(0.3f),
-                            0.0f, std::sqrt(0.4f), std::sqrt(0.2f),
-                            0.0f};
-  ASSERT_EQ(seen.size(), 7u);
-  for (int k = 1; k <= 6; ++k) EXPECT_FLOAT_EQ(seen[k], expected[k]) << k;
+  const Case cases[] = {
+      {{0.0f, 1.0f, 3.0f, 0.0f, 4.0f, 2.0f, 0.0f},  // sum 10
+       {0.0f, std::sqrt(0.1f), std::sqrt(0.3f), 0.0f, std::sqrt(0.4f), std::sqrt(0.2f),
+        0.0f}},
+      {{7.0f, 2.0f, 2.0f, 2.0f, 2.0f}, {0.0f, 0.5f, 0.5f, 0.5f, 0.5f}},
+      {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},  // nothing to share
+  };
+  for (const Case& c : cases) {
+    const int nf = static_cast<int>(c.weighting.size()) - 1;
+    const std::vector<float> before = c.weighting;
+    const std::vector<float> w = NormalisedFrequencyWeights(c.weighting, nf);
+    ASSERT_EQ(w.size(), c.expected.size());
+    double squares = 0.0;
+    for (int k = 1; k <= nf; ++k) {
+      EXPECT_FLOAT_EQ(w[k], c.expected[k]) << k;
+      squares += double{w[k]} * w[k];
+    }
+    if (c.expected[1] > 0.0f) {
+      EXPECT_NEAR(squares, 1.0, 1e-6);
+    }
+    EXPECT_EQ(c.weighting, before);
+  }
+}
+
+TEST(RunWeightsTest, ListeningPointsAreWeightedByTheRootOfTheirWeightAsRead) {
+  SystemDescription d;
+  d.observationPoints.resize(3);
+  d.Point(1) = {.weight = 9.0f, .active = true};
+  d.Point(2) = {.weight = 4.0f, .active = false};
+  d.Point(3) = {.weight = 0.25f, .active = true};
+  const std::vector<float> weighting = {0.0f, 1.0f};
+  const RunWeights weights = WeightsForRun(d, weighting, 1);
+  EXPECT_EQ(weights.point[1], 3.0f);
+  EXPECT_EQ(weights.point[2], 0.0f);
+  EXPECT_EQ(weights.point[3], 0.5f);
+  EXPECT_EQ(d.Point(1).weight, 9.0f);
 }
 
 }  // namespace

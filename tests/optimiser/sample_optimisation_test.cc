@@ -11,6 +11,7 @@
 #include "optimiser/circuit_variables.h"
 #include "optimiser/optimiser.h"
 #include "platform/cp437.h"
+#include "support/central_differences.h"
 #include "support/sample_system.h"
 #include "support/scripted_app.h"
 
@@ -36,45 +37,28 @@ TEST(SampleOptimisationTest, JacobianMatchesCentralDifferences) {
   SystemDescription& d = s.app.description;
   const int nf = s.app.settings.analysis.pointCount;
   const int n = d.variableCount;
-  // The run's weights: square roots of the shares of the weighting.
-  double sum = 0.0;
-  for (int k = 1; k <= nf; ++k) sum += s.app.store.weighting[k];
-  for (int k = 1; k <= nf; ++k) {
-    s.app.store.weighting[k] =
-        static_cast<float>(std::sqrt(s.app.store.weighting[k] / sum));
-  }
   for (bool impedance : {false, true}) {
     SCOPED_TRACE(impedance ? "impedance" : "sound pressure");
     std::unique_ptr<Objective> objective;
     if (impedance) {
-      objective = std::make_unique<ImpedanceObjective>(d, s.app.store, nf);
+      objective = std::make_unique<ImpedanceObjective>(d, s.app.grid, s.app.store);
     } else {
-      objective = std::make_unique<SplObjective>(d, s.app.store, nf);
+      objective = std::make_unique<SplObjective>(d, s.app.grid, s.app.store,
+                                                 s.app.store.weighting);
     }
-    std::vector<float> x(n + 1), r(nf + 1), rPlus(nf + 1), rMinus(nf + 1);
+    std::vector<float> x(n + 1), r(nf + 1);
     DenseMatrix J(nf, n), unused(nf, n);
     objective->GetVariables(x);
     ASSERT_LT(objective->Evaluate(r, J), kUnusableSquares);
-    const double h = 5e-3;
+    const ResidualsAt residualsAt = [&](std::vector<float> xs) {
+      std::vector<float> residual(nf + 1);
+      objective->SetVariables(xs);
+      objective->Evaluate(residual, unused);
+      return residual;
+    };
     for (int j = 1; j <= n; ++j) {
       SCOPED_TRACE(j);
-      std::vector<float> xs = x;
-      xs[j] = static_cast<float>(x[j] + h);
-      objective->SetVariables(xs);
-      objective->Evaluate(rPlus, unused);
-      xs[j] = static_cast<float>(x[j] - h);
-      objective->SetVariables(xs);
-      objective->Evaluate(rMinus, unused);
-      std::vector<float> back = x;
-      objective->SetVariables(back);
-      const double step =
-          double{static_cast<float>(x[j] + h)} - static_cast<float>(x[j] - h);
-      double largest = 0.0;
-      for (int k = 1; k <= nf; ++k)
-        largest = std::max(largest, std::fabs(double{J(k, j)}));
-      for (int k = 1; k <= nf; ++k) {
-        EXPECT_NEAR(J(k, j), (rPlus[k] - rMinus[k]) / step, 2e-3 + 5e-3 * largest) << k;
-      }
+      ExpectColumnMatchesCentralDifferences(J, j, x, residualsAt);
     }
   }
 }
@@ -136,22 +120,19 @@ TEST(SampleOptimisationTest, ResidualsAreTheLevelErrorsOfTheComputedTotals) {
     double sum = 0.0;
     for (int k = 1; k <= nf; ++k) sum += store.weighting[k];
     std::vector<double> w(nf + 1);
-    for (int k = 1; k <= nf; ++k) {
-      w[k] = std::sqrt(store.weighting[k] / sum);
-      store.weighting[k] = static_cast<float>(w[k]);
-    }
+    for (int k = 1; k <= nf; ++k) w[k] = std::sqrt(store.weighting[k] / sum);
     std::vector<float> r(nf + 1);
     DenseMatrix J(nf, n);
-    SplObjective spl(s.app.description, store, nf);
+    SplObjective spl(s.app.description, s.app.grid, store, store.weighting);
     double expectedSquares = 0.0;
     const float squares = spl.Evaluate(r, J);
     for (int k = 1; k <= nf; ++k) {
       double pointSquares = 0.0, signedError = 0.0;
       for (int p = 1; p <= m; ++p) {
         if (!d.Point(p).active) continue;
-        // The read weight is the square of the stored one.
-        const double error =
-            d.Point(p).weight * w[k] * (store.totalSpl[k][p] - store.targetSpl[k]);
+        // A point's residual is scaled by the root of its weight as read.
+        const double error = std::sqrt(double{d.Point(p).weight}) * w[k] *
+                             (store.totalSpl[k][p] - store.targetSpl[k]);
         pointSquares += error * error;
         signedError = error;
       }
@@ -163,7 +144,7 @@ TEST(SampleOptimisationTest, ResidualsAreTheLevelErrorsOfTheComputedTotals) {
     }
     EXPECT_NEAR(squares, expectedSquares, 1e-4 * expectedSquares);
 
-    ImpedanceObjective impedance(s.app.description, store, nf);
+    ImpedanceObjective impedance(s.app.description, s.app.grid, store);
     const float impedanceSquares = impedance.Evaluate(r, J);
     expectedSquares = 0.0;
     for (int k = 1; k <= nf; ++k) {

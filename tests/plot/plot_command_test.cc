@@ -21,8 +21,7 @@ namespace {
 // The sample read and computed, on the default 640 x 480 screen (AUTO SET).
 struct SamplePlot {
   SamplePlot() {
-    RebuildFrequencyGrid(s.app.settings.analysis, s.app.store.frequency,
-                         s.app.store.weighting);
+    RebuildFrequencyGrid(s.app.settings.analysis, s.app.grid, s.app.store.weighting);
     ReadStartupData(s.app, "");
     ComputeTransferFunctions(s.app);
   }
@@ -69,7 +68,7 @@ TEST(PlotCommand, TotalSplIsDrawnWhereTheMappingPutsItsValues) {
   int upper = 0, lower = 0;
   // Every point but the last starts a segment, whose first pixel it is.
   for (int i = 1; i < count; ++i) {
-    const double f = store.frequency[i];
+    const double f = p.s.app.grid.frequency[i];
     const int x = SamplePlot::X(f);
     const int yUpper = SamplePlot::Y(store.totalSpl[i][point], 75, 100, 8, 258);
     if (yUpper >= 8 && yUpper <= 258) {

@@ -158,9 +158,8 @@ TEST_F(ListingTest, RabPointsAreListedWithTheirNumbers) {
                 0,
                 static_cast<float>(10 * 0.01745329252),
                 static_cast<float>(-30 * 0.01745329252),
-                2.0f,
+                4.0f,
                 true};
-  // The check takes the square root of active weights only.
   d.Point(2) = {1.5f, 0, 0, 0, 0.0f, 0.0f, 0.5f, false};
   Run("F", "rab.txt");
   const std::string text = FileContents(dir.File("rab.txt"));
@@ -185,7 +184,7 @@ TEST_F(ListingTest, RabWeightsAreListedAsTheDataFileGivesThem) {
   const ReadOutcome outcome =
       ReadDataFile(s.app.description, s.app.store, source, {"rab.dat", "", 21}, report);
   ASSERT_EQ(outcome.errorCount, 0);
-  ASSERT_TRUE(s.app.description.dataValid);
+  ASSERT_TRUE(s.app.description.dataValid());
   Run("F", "weights.txt");
   const std::string text = FileContents(dir.File("weights.txt"));
   EXPECT_NE(
@@ -237,7 +236,7 @@ TEST_F(ListingTest, CircuitFileReadsBackWithTheValuesAsPrinted) {
   const ReadOutcome outcome =
       ReadDataFile(back, store, source, {"pasted", "", 21}, report);
   EXPECT_EQ(outcome.errorCount, 0);
-  EXPECT_TRUE(back.dataValid);
+  EXPECT_TRUE(back.dataValid());
   ASSERT_EQ(back.components.size(), d.components.size());
   const float printed[] = {7.312e-4f, 15.68f, 11.97e-6f, 6.25e-6f, 0.28e-3f, 0.69f};
   for (size_t i = 0; i < back.components.size(); ++i) {

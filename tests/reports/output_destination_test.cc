@@ -171,15 +171,28 @@ TEST_F(DestinationTest, NamesThatCannotBeFilesWaitForEsc) {
 
 TEST_F(DestinationTest, FileThatCannotBeCreated) {
   ASSERT_EQ(mkfifo(dir.File("pipe").c_str(), 0600), 0);
-  // A directory that is not there, and a named pipe nobody reads (which
-  // must not hold the program).
-  for (const char* name : {"missing/a.txt", "pipe"}) {
+  ASSERT_EQ(mkdir(dir.File("locked").c_str(), 0500), 0);
+  // A directory that is not there, a named pipe nobody reads (which must not
+  // hold the program) and, unless we may write anywhere, a folder that
+  // cannot be written: each names the system's reason.
+  struct Case {
+    const char* name;
+    const char* message;
+  };
+  std::vector<Case> cases = {
+      {"missing/a.txt", "File creation error: No such file or directory - Press Esc "},
+      {"pipe", "File creation error: No such device or address - Press Esc "}};
+  if (::access(dir.File("locked").c_str(), W_OK) != 0) {
+    cases.push_back(
+        {"locked/a.txt", "File creation error: Permission denied - Press Esc "});
+  }
+  for (const Case& c : cases) {
     output.choice = 'F';
-    output.fileName = dir.File(name);
+    output.fileName = dir.File(c.name);
     s.app.console.GotoXY(1, 1);
     s.backend.Type("x");  // only Esc ends the message
-    ASSERT_TRUE(RunsOutOfKeys([&] { OpenDestination(s.app, output); })) << name;
-    EXPECT_EQ(s.Row(8), FramedRow({{2, "File creation error - Press Esc "}}));
+    ASSERT_TRUE(RunsOutOfKeys([&] { OpenDestination(s.app, output); })) << c.name;
+    EXPECT_EQ(s.Row(8), FramedRow({{2, c.message}}));
     s.app.console.GotoXY(1, 1);
     s.backend.Key(key::kEsc);
     EXPECT_FALSE(OpenDestination(s.app, output));
@@ -298,7 +311,7 @@ TEST_F(DestinationTest, CircuitFileReplacesTheOldOneOnlyWhenComplete) {
   broken.fileName = name;
   ASSERT_TRUE(OpenDestination(s.app, broken));
   OutLine(s.app, broken, "CIRCUIT");
-  ::close(broken.fileDescriptor);  // the disk goes away
+  ::close(broken.reportFile.Descriptor());  // the disk goes away
   OutLine(s.app, broken, "RES  8.200E+00  1  2              FIXED");
   EXPECT_TRUE(Failed(broken));
   s.backend.Key(key::kEsc);
@@ -316,6 +329,78 @@ TEST_F(DestinationTest, CircuitFileReplacesTheOldOneOnlyWhenComplete) {
   EXPECT_TRUE(FinishDestination(s.app, linked));
   EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.dat")));
   EXPECT_EQ(FileContents(name), "CIRCUIT 2\n");
+}
+
+// The user must see which printer or file failed: the name stays, and the
+// reason moves to the next row or is cut.
+TEST(FailureMessageTest, TheNameStaysAndTheReasonGivesWay) {
+  const std::string printer = "|false office-printer-second-floor";
+  const std::string stopped = "the print command stopped reading";
+  const std::string longName = "/data/" + std::string(50, 'a') + std::string(50, 'b');
+  struct Case {
+    std::string lead, name, reason;
+    int maxRows;
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {"Cannot print to ",
+       "|false lp",
+       "the print command ended with status 1",
+       2,
+       {"Cannot print to |false lp: the print command ended with status 1 - Press Esc "}},
+      {"Cannot print to ",
+       printer,
+       stopped,
+       2,
+       {"Cannot print to |false office-printer-second-floor:",
+        "the print command stopped reading - Press Esc "}},
+      {"Cannot print to ",
+       printer,
+       stopped,
+       1,
+       {"Cannot print to |false office-printer-second-floor: the print co - Press Esc "}},
+      {"Cannot write ",
+       longName,
+       "No space left on device",
+       2,
+       {"Cannot write /data/" + std::string(24, 'a') + "..." + std::string(30, 'b') + ":",
+        "No space left on device - Press Esc "}},
+      {"Cannot write ",
+       longName,
+       "No space left on device",
+       1,
+       {"Cannot write /data/" + std::string(18, 'a') + "..." + std::string(24, 'b') +
+        " - Press Esc "}},
+      {"Cannot write ",
+       "/tmp/für.txt",
+       std::string(100, 'r'),
+       2,
+       {"Cannot write /tmp/für.txt:", std::string(64, 'r') + " - Press Esc "}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> rows =
+        FailureMessage(c.lead, c.name, c.reason, 78, c.maxRows);
+    EXPECT_EQ(rows, c.rows) << c.name << " in " << c.maxRows << " rows";
+    for (const std::string& row : rows) EXPECT_LE(CharacterCount(row), 77u) << row;
+  }
+  EXPECT_EQ(CutInMiddle("abcdefghij", 7), "ab...ij");
+  EXPECT_EQ(CutInMiddle("äbcdefghij", 8), "äbc...ij");
+  EXPECT_EQ(CutInMiddle("abc", 3), "abc");
+}
+
+TEST_F(DestinationTest, AFailedPrintCommandIsNamedAboveItsReason) {
+  setenv("ZEPHON_PRINTER", "|false office-printer-second-floor", 1);
+  output.choice = 'P';
+  s.backend.Key(key::kEnter);
+  ASSERT_TRUE(OpenDestination(s.app, output));
+  for (int i = 1; i <= 20; ++i) OutLine(s.app, output, "line " + std::to_string(i));
+  ASSERT_TRUE(RunsOutOfKeys([&] { FinishDestination(s.app, output); }));
+  // The last report line stays in sight above the two rows of the message.
+  EXPECT_EQ(s.Row(21), FramedRow({{2, "line 20"}}));
+  EXPECT_EQ(s.Row(22),
+            FramedRow({{2, "Cannot print to |false office-printer-second-floor:"}}));
+  EXPECT_TRUE(s.Row(23, 2, 18) == "the print command") << s.Row(23);
+  EXPECT_NE(s.Row(23).find(" - Press Esc "), std::string::npos) << s.Row(23);
 }
 
 TEST(CutToCharactersTest, CountsCharactersNotBytes) {

@@ -27,10 +27,11 @@ class ResponseTableTest : public ::testing::Test {
     s.app.state.currentDirectory = dir.Slash();
     s.app.settings.analysis.pointCount = 3;
     ResponseStore& st = s.app.store;
-    st.frequency[1] = 20.0f;
-    st.frequency[2] = 200.0f;
-    st.frequency[3] = 2000.5f;
-    auto& driver = d.BranchByNumber(1)->response.driverResponse;
+    s.app.grid.count = 3;
+    s.app.grid.frequency[1] = 20.0f;
+    s.app.grid.frequency[2] = 200.0f;
+    s.app.grid.frequency[3] = 2000.5f;
+    auto& driver = st.branchResponse[1].driverResponse;
     driver[1][1] = {3.0f, 4.0f};   // 13.98 dB at 53.13 degrees
     driver[2][1] = {0.0f, 0.0f};   // nothing: -999.0
     driver[3][1] = {-1.0f, 0.0f};  // 0 dB at 180 degrees

@@ -29,12 +29,14 @@ class ExtractionTest : public ::testing::Test {
     SpkBranch& b1 = *d.BranchByNumber(1);
     for (int i = 1; i <= 4; ++i) {
       for (int p = 1; p <= 3; ++p) {
-        b1.response.driverResponse[i][p] = {3.0f * p,
-                                            4.0f * p};  // |.| = 5p, 53.130 degrees
-        b1.response.productResponse[i][p] = {0.0f, -1.0f * p};  // |.| = p, -90 degrees
+        st.branchResponse[b1.number].driverResponse[i][p] = {
+            3.0f * p, 4.0f * p};  // |.| = 5p, 53.130 degrees
+        st.branchResponse[b1.number].productResponse[i][p] = {
+            0.0f, -1.0f * p};  // |.| = p, -90 degrees
       }
-      b1.response.filterResponse[i] = {-0.5f, 0.0f};  // 0.5 at 180 degrees
-      st.driverAdmittance[i][1] = {0.1f, 0.1f};       // 7.0711 ohms at -45 degrees
+      st.branchResponse[b1.number].filterResponse[i] = {-0.5f,
+                                                        0.0f};  // 0.5 at 180 degrees
+      st.driverAdmittance[i][1] = {0.1f, 0.1f};  // 7.0711 ohms at -45 degrees
       for (int p = 0; p <= 3; ++p) {
         st.totalSpl[i][p] = 80.0f + p;
         st.totalSplPhase[i][p] = -10.0f * p;
@@ -47,7 +49,7 @@ class ExtractionTest : public ::testing::Test {
       st.targetImpedancePhase[i] = 30.0f;
       st.weighting[i] = 0.5f;
     }
-    b1.response.driverResponse[4][2] = {0.0f, 0.0f};
+    st.branchResponse[b1.number].driverResponse[4][2] = {0.0f, 0.0f};
     for (int e = 1; e <= 5; ++e) {
       st.experimentalValue[e] = 100.0f + e;
       st.experimentalPhase[e] = -e;
@@ -57,8 +59,9 @@ class ExtractionTest : public ::testing::Test {
   ExtractedSeries Extract(int pointIndex, int k, int ordinal = 1) {
     ExtractedSeries series;
     series.value.fill(-1.0f);
-    ExtractFunction(s.app.description, s.app.store, s.app.settings.analysis.pointCount,
-                    selection, pointIndex, ordinal, k, series);
+    s.app.grid.count = s.app.settings.analysis.pointCount;
+    ExtractFunction(s.app.description, s.app.grid, s.app.store, selection, pointIndex,
+                    ordinal, k, series);
     return series;
   }
 

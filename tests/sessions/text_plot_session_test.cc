@@ -53,8 +53,7 @@ int CellRow(double y, int rows) {
 // The sample's responses, computed here as the program computes them.
 struct Sample {
   Sample() {
-    RebuildFrequencyGrid(s.app.settings.analysis, s.app.store.frequency,
-                         s.app.store.weighting);
+    RebuildFrequencyGrid(s.app.settings.analysis, s.app.grid, s.app.store.weighting);
     ReadStartupData(s.app, "");
     ComputeTransferFunctions(s.app);
   }
@@ -149,20 +148,21 @@ TEST(TextPlotSession, TextsAndTheTotalCurveLieWhereTheMappingPutsThem) {
     ASSERT_TRUE(terminal.WaitFor("PRESS THE P KEY")) << terminal.Text();
     const auto cells = terminal.Cells();
     const ResponseStore& store = sample.s.app.store;
+    const FrequencyGrid& grid = sample.s.app.grid;
     const int point = sample.s.app.description.firstActivePoint;
     const int count = sample.s.app.settings.analysis.pointCount;
     int checked = 0;
     for (double wanted : {100.0, 1000.0, 10000.0}) {
       int i = 1;
       for (int j = 1; j <= count; ++j) {
-        if (std::fabs(std::log10(store.frequency[j] / wanted)) <
-            std::fabs(std::log10(store.frequency[i] / wanted)))
+        if (std::fabs(std::log10(grid.frequency[j] / wanted)) <
+            std::fabs(std::log10(grid.frequency[i] / wanted)))
           i = j;
       }
       const double db = store.totalSpl[i][point];
       ASSERT_GT(db, 75.0);
       ASSERT_LT(db, 100.0);
-      const int column = CellColumn(FrequencyX(store.frequency[i]), size.columns);
+      const int column = CellColumn(FrequencyX(grid.frequency[i]), size.columns);
       const int row = CellRow(UpperY(db), size.rows);
       bool found = false;
       for (int r = row - 1; r <= row + 1; ++r) {
@@ -172,8 +172,8 @@ TEST(TextPlotSession, TextsAndTheTotalCurveLieWhereTheMappingPutsThem) {
         const PaneCell& cell = cells[r][column];
         found = found || (IsBraille(cell.character) && cell.foreground == 92);
       }
-      EXPECT_TRUE(found) << store.frequency[i] << " Hz, " << db << " dB: column "
-                         << column << ", row " << row << "\n"
+      EXPECT_TRUE(found) << grid.frequency[i] << " Hz, " << db << " dB: column " << column
+                         << ", row " << row << "\n"
                          << terminal.Text();
       ++checked;
     }

@@ -4,11 +4,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -96,6 +98,12 @@ class TmuxSession {
     RunShell(tmux_ + " send-keys -t zephon " + name + " >/dev/null 2>&1");
   }
   fs::path ConfigDirectory() const { return dir_ / "config"; }
+  // From the main menu: N, Y, and the program ends with status 0.
+  bool ExitsFromTheMenu() const {
+    if (!WaitFor("Select command letter :")) return false;
+    Keys("NY");
+    return WaitFor("[exit 0]");
+  }
 
  private:
   fs::path dir_;
@@ -148,13 +156,82 @@ TEST(Session, EditingKeysArriveAsOnThePc) {
   session.Special("BSpace");
   session.Keys("x");
   ASSERT_TRUE(session.WaitFor("DEMO.DxT")) << session.ScreenText();
+  // Esc reads nothing: back to the menu, with no recalculation offered.
   session.Special("Escape");
-  ASSERT_TRUE(session.WaitFor("Calculate system transfer functions now <Y/N> : Y"))
-      << session.ScreenText();
-  session.Special("Enter");
   ASSERT_TRUE(session.WaitFor("Select command letter :")) << session.ScreenText();
-  session.Keys("NY");
-  ASSERT_TRUE(session.WaitFor("[exit 0]")) << session.ScreenText();
+  EXPECT_EQ(session.ScreenText().find("Calculate system transfer functions"),
+            std::string::npos)
+      << session.ScreenText();
+  EXPECT_TRUE(session.ExitsFromTheMenu()) << session.ScreenText();
+}
+
+// A /proc file reports a size of 0 and reads without end: the reading stops
+// at the limit and says why, and the program goes on.
+TEST(Session, AnEndlessDataFileIsRefused) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  TmuxSession session(Quoted(kProgram) + " /proc/self/pagemap", 80, 25);
+  ASSERT_TRUE(session.WaitFor("Press any key to continue....")) << session.ScreenText();
+  session.Keys("x");
+  ASSERT_TRUE(session.WaitFor("Cannot open data file /proc/self/pagemap", 10))
+      << session.ScreenText();
+  EXPECT_NE(session.ScreenText().find(" File too large"), std::string::npos)
+      << session.ScreenText();
+  session.Keys("x");
+  EXPECT_TRUE(session.ExitsFromTheMenu()) << session.ScreenText();
+}
+
+// A listing written over a table on a full disk: the message names the file
+// and the reason, the old table is intact and no temporary file is left.
+TEST(Session, AFullDiskKeepsTheOldFile) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  char pattern[] = "/tmp/zephon-full-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path disk = pattern;
+  int status = 0;
+  RunShell("mount -t tmpfs -o size=16k tmpfs " + Quoted(disk.string()) + " 2>&1",
+           &status);
+  if (status != 0) {
+    fs::remove(disk);
+    GTEST_SKIP() << "a 16 KB tmpfs cannot be mounted here (needs root)";
+  }
+  const fs::path table = disk / "table.txt";
+  const std::string old(4000, 'o');
+  std::ofstream(table) << old;
+  RunShell("dd if=/dev/zero of=" + Quoted((disk / "filler").string()) +
+           " bs=1024 >/dev/null 2>&1");
+  {
+    TmuxSession session(Quoted(kProgram), 80, 25);
+    ASSERT_TRUE(session.WaitFor("Press any key to continue....")) << session.ScreenText();
+    session.Keys("x");
+    ASSERT_TRUE(session.WaitFor("Select command letter :")) << session.ScreenText();
+    session.Keys("GF");
+    ASSERT_TRUE(session.WaitFor("Write file: ")) << session.ScreenText();
+    session.Keys(table.string());
+    session.Special("Enter");
+    ASSERT_TRUE(session.WaitFor("File exists, overwrite <Y/N> = "))
+        << session.ScreenText();
+    session.Keys("Y");
+    ASSERT_TRUE(session.WaitFor("No space left on device - Press Esc"))
+        << session.ScreenText();
+    EXPECT_NE(session.ScreenText().find("Cannot write " + table.string() + ":"),
+              std::string::npos)
+        << session.ScreenText();
+    session.Special("Escape");
+    EXPECT_TRUE(session.ExitsFromTheMenu()) << session.ScreenText();
+  }
+  std::string kept;
+  {
+    std::ifstream in(table);
+    kept.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  EXPECT_EQ(kept, old);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(disk))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"filler", "table.txt"}));
+  RunShell("umount " + Quoted(disk.string()));
+  fs::remove_all(disk);
 }
 
 TEST(Session, SettingsChangedInTheMenusAreInForceAfterARestart) {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "base/frequency_grid.h"
 #include "base/settings.h"
 #include "platform/console.h"
 #include "platform/scripted_backend.h"
@@ -13,7 +14,11 @@
 namespace zephon {
 
 struct ScriptedApp {
-  ScriptedApp() { ApplyDefaultSettings(app.settings, app.state); }
+  // The default settings and their grid, as at start-up.
+  ScriptedApp() {
+    ApplyDefaultSettings(app.settings, app.state);
+    RebuildFrequencyGrid(app.settings.analysis, app.grid, app.store.weighting);
+  }
 
   // Text of one screen row, columns first..last inclusive (1-based).
   std::string Row(int row, int first = 1, int last = kScreenColumns) const;

@@ -33,9 +33,7 @@ void BuildBranches(SystemDescription& description, int branches, int observation
     description.experimentalSets.push_back({static_cast<int16_t>(spec.count), spec.type});
   }
   description.experimentalPresent = !experimental.empty();
-  description.dataRead = true;
-  description.dataValid = true;
-  description.fileErrors = false;
+  description.readState = ReadState::Valid;
 }
 
 std::string FramedRow(const std::vector<std::pair<int, std::string>>& texts) {

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "base/complex_arithmetic.h"
+#include "base/frequency_grid.h"
 #include "description/response_store.h"
 #include "description/system_description.h"
 
@@ -17,7 +18,7 @@ namespace zephon {
 struct TestSystem {
   SystemDescription description;
   std::unique_ptr<ResponseStore> store = std::make_unique<ResponseStore>();
-  int pointCount = 0;
+  FrequencyGrid grid;
 };
 
 inline Component MakeComponent(ComponentKind kind, int node1, int node2, float value,
@@ -41,10 +42,11 @@ inline void AddBranch(TestSystem& system, int driver, int node1, int node2) {
   system.description.branches.push_front(branch);
 }
 
-// Points 1..3 with weights sqrt(1), sqrt(2), sqrt(0.5); `active` picks them.
+// Points 1..3 with weights 1, 2 and 0.5 as read (their residuals scaled by
+// sqrt(1), sqrt(2), sqrt(0.5)); `active` picks them.
 inline void SetPoints(TestSystem& system, std::initializer_list<bool> active) {
   system.description.observationPoints.clear();
-  const float weights[] = {1.0f, std::sqrt(2.0f), std::sqrt(0.5f)};
+  const float weights[] = {1.0f, 2.0f, 0.5f};
   int count = 0, p = 0;
   for (bool a : active) {
     ObservationPoint point;
@@ -83,14 +85,14 @@ inline std::unique_ptr<TestSystem> ThreeWaySystem() {
   SetPoints(*system, {true, false, true});
 
   ResponseStore& s = *system->store;
-  system->pointCount = 12;
+  system->grid.count = 12;
   const float re[] = {0.0f, 6.2f, 5.6f, 4.8f};
   const float le[] = {0.0f, 0.9e-3f, 0.3e-3f, 0.05e-3f};
   const float fc[] = {0.0f, 60.0f, 400.0f, 1800.0f};
-  for (int k = 1; k <= system->pointCount; ++k) {
+  for (int k = 1; k <= system->grid.count; ++k) {
     const double f = 100.0 * std::pow(120.0, (k - 1) / 11.0);
     const double omega = 6.283185308 * f;
-    s.frequency[k] = static_cast<float>(f);
+    system->grid.frequency[k] = static_cast<float>(f);
     s.weighting[k] = static_cast<float>(std::sqrt((1.0 + 0.1 * k) / 20.0));
     s.targetSpl[k] = static_cast<float>(1.0 - 0.05 * k);
     s.targetImpedance[k] = static_cast<float>(-18.0 + 0.2 * k);  // about 8 ohms
@@ -100,15 +102,16 @@ inline std::unique_ptr<TestSystem> ThreeWaySystem() {
     }
   }
   for (SpkBranch& b : d.branches) {
-    for (int k = 1; k <= system->pointCount; ++k) {
+    for (int k = 1; k <= system->grid.count; ++k) {
       // A second-order high-pass at the driver's corner, a little different
       // and delayed at each observation point.
-      const double x = s.frequency[k] / fc[b.driver];
+      const double x = system->grid.frequency[k] / fc[b.driver];
       for (int p = 1; p <= 3; ++p) {
-        const double phase = -0.0004 * p * s.frequency[k] / (1 + b.driver);
+        const double phase = -0.0004 * p * system->grid.frequency[k] / (1 + b.driver);
         const double gain = (1.0 + 0.1 * p) * x * x / std::hypot(1.0 - x * x, 1.4 * x);
-        b.response.driverResponse[k][p] = {static_cast<float>(gain * std::cos(phase)),
-                                           static_cast<float>(gain * std::sin(phase))};
+        s.branchResponse[b.number].driverResponse[k][p] = {
+            static_cast<float>(gain * std::cos(phase)),
+            static_cast<float>(gain * std::sin(phase))};
       }
     }
   }

@@ -112,6 +112,40 @@ TEST(EditLine, KeysEditTheProposal) {
   }
 }
 
+// Ctrl-U empties a file-name field, as in the line editors of Linux; the
+// other fields keep to the keys they always had and ignore it.
+TEST(EditFileName, CtrlUEmptiesTheField) {
+  struct Case {
+    const char* name;
+    bool fileName;
+    std::string keys;
+    std::string text;
+    bool escaped;
+  };
+  const Case cases[] = {
+      {"then typed", true,
+       "\x15"
+       "abc\r",
+       "abc", false},
+      {"then Enter", true, "\x15\r", "", false},
+      {"then Esc", true, "\x15\x1b", "DEMO.DAT", true},
+      {"in the middle", true, "\x13\x13\x15x\r", "x", false},
+      {"ignored elsewhere", false,
+       "\x15"
+       "ABC\r",
+       "DEMO.DATABC", false},
+  };
+  for (const Case& c : cases) {
+    ScriptedApp s;
+    s.backend.Type(c.keys);
+    const EditResult result =
+        c.fileName ? EditFileName(s.app, 1, 1, 66, "DEMO.DAT")
+                   : EditLine(s.app, 1, 1, 66, "DEMO.DAT", true, PathCharacters());
+    EXPECT_EQ(result.text, c.text) << c.name;
+    EXPECT_EQ(result.escaped, c.escaped) << c.name;
+  }
+}
+
 TEST(EditLine, ShowsTheTextAndClearsTheRestOfTheLine) {
   ScriptedApp s;
   s.console.GotoXY(1, 3);

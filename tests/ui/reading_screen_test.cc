@@ -62,8 +62,8 @@ TEST_F(ReadingScreen, NineErrorsShowEightLinesAndTheTotal) {
   EXPECT_EQ(Row(16), Padded(""));
   EXPECT_EQ(Row(17),
             Padded(" Press any key to return to main menu and then invoke the editor. "));
-  EXPECT_TRUE(s.app.description.dataRead);
-  EXPECT_TRUE(s.app.description.fileErrors);
+  EXPECT_TRUE(s.app.description.dataRead());
+  EXPECT_TRUE(s.app.description.fileErrors());
   EXPECT_EQ(s.app.state.lastDataFileName, path);
 }
 
@@ -95,9 +95,9 @@ TEST_F(ReadingScreen, AFullTableEndsTheReadingAndTheProgramGoesOn) {
             Padded(" ERROR ** Number RES+CAP+IND submodules exceeds 60 in line 62"));
   EXPECT_EQ(Row(15), Padded(" 1 ERROR DETECTED IN DATA FILE"));
   EXPECT_EQ(s.app.description.counts.components, 60);
-  EXPECT_TRUE(s.app.description.dataRead);
-  EXPECT_TRUE(s.app.description.fileErrors);
-  EXPECT_FALSE(s.app.description.dataValid);
+  EXPECT_TRUE(s.app.description.dataRead());
+  EXPECT_TRUE(s.app.description.fileErrors());
+  EXPECT_FALSE(s.app.description.dataValid());
 }
 
 TEST_F(ReadingScreen, ASubmoduleFirstShowsTheHelpText) {
@@ -122,7 +122,7 @@ TEST_F(ReadingScreen, TheSampleAtStartUpPassesWithTheHeadingOnly) {
   EXPECT_EQ(Row(1),
             Padded(" ============= D A T A   V A L I D I T Y   C H E C K ============="));
   for (int row = 2; row <= 17; ++row) EXPECT_EQ(Row(row), Padded("")) << row;
-  EXPECT_TRUE(s.app.description.dataValid);
+  EXPECT_TRUE(s.app.description.dataValid());
   EXPECT_EQ(s.app.description.counts.components, 6);
   EXPECT_EQ(s.app.state.dataFileName, "DEMO.DAT");
   EXPECT_EQ(s.app.state.lastDataFileName, "");
@@ -146,7 +146,7 @@ TEST_F(ReadingScreen, FourteenFindingsListElevenAndTheTotal) {
   EXPECT_EQ(
       Row(17),
       Padded(" Press any key to continue then invoke editor to correct data file...."));
-  EXPECT_FALSE(s.app.description.dataValid);
+  EXPECT_FALSE(s.app.description.dataValid());
 }
 
 TEST_F(ReadingScreen, AFileThatCannotBeOpenedLeavesTheDescriptionAsItWas) {
@@ -157,10 +157,10 @@ TEST_F(ReadingScreen, AFileThatCannotBeOpenedLeavesTheDescriptionAsItWas) {
   EXPECT_EQ(s.Row(7, 2), Padded(" Cannot open data file " + dir + "miss?ing.dat") + " ");
   EXPECT_EQ(s.Row(11, 2),
             Padded(" No data file has been read. Press any key to continue...") + " ");
-  EXPECT_FALSE(s.app.description.dataRead);
+  EXPECT_FALSE(s.app.description.dataRead());
 
   ReadStartupData(s.app, "");
-  ASSERT_TRUE(s.app.description.dataValid);
+  ASSERT_TRUE(s.app.description.dataValid());
   const std::string missing = dir + "missing.dat";
   s.backend.Type(missing + "\r" + " ");
   ReadDataFileCommand(s.app);
@@ -169,7 +169,7 @@ TEST_F(ReadingScreen, AFileThatCannotBeOpenedLeavesTheDescriptionAsItWas) {
   EXPECT_EQ(s.Row(9, 2), Padded(" No such file or directory") + " ");
   EXPECT_EQ(s.Row(11, 2),
             Padded(" The data read before are kept. Press any key to continue...") + " ");
-  EXPECT_TRUE(s.app.description.dataValid);
+  EXPECT_TRUE(s.app.description.dataValid());
   EXPECT_EQ(s.app.description.counts.components, 6);
   EXPECT_EQ(s.app.state.dataFileName, "DEMO.DAT");
 
@@ -180,6 +180,13 @@ TEST_F(ReadingScreen, AFileThatCannotBeOpenedLeavesTheDescriptionAsItWas) {
   s.backend.Key(key::kEsc);
   ReadDataFileCommand(s.app);
   EXPECT_EQ(s.app.description.counts.components, 6);
+
+  // A file whose reading has no end stops at the size limit, as a file
+  // whose size says so is refused.
+  s.backend.Type("/proc/self/pagemap\r ");
+  ReadDataFileCommand(s.app);
+  EXPECT_EQ(s.Row(9, 2), Padded(" File too large") + " ");
+  EXPECT_EQ(s.app.description.counts.components, 6);
 }
 
 TEST_F(ReadingScreen, CommandIProposesTheLastNameAndReadsTheSampleForDemoDat) {
@@ -187,7 +194,7 @@ TEST_F(ReadingScreen, CommandIProposesTheLastNameAndReadsTheSampleForDemoDat) {
   s.backend.Type(path + "\r");
   ReadDataFileCommand(s.app);
   EXPECT_EQ(s.app.description.counts.components, 1);
-  EXPECT_TRUE(s.app.description.dataValid);
+  EXPECT_TRUE(s.app.description.dataValid());
   EXPECT_EQ(s.app.state.dataFileName, path);
 
   // The proposal is the file just read (shown in the field, row 9 from
@@ -198,7 +205,7 @@ TEST_F(ReadingScreen, CommandIProposesTheLastNameAndReadsTheSampleForDemoDat) {
   s.backend.Type("\r");
   ReadDataFileCommand(s.app);
   EXPECT_EQ(s.app.description.counts.components, 1);
-  EXPECT_TRUE(s.app.description.dataValid);
+  EXPECT_TRUE(s.app.description.dataValid());
 
   // The working directory holds no DEMO.DAT: the built-in sample is read.
   ASSERT_FALSE(std::filesystem::exists("DEMO.DAT"));

@@ -1,0 +1,79 @@
+// Feeds arbitrary bytes to the reader of measurement files (FRD, ZMA) as a
+// file that a data file names, once for a sound-pressure set and once for an
+// impedance set, so the two sets share the point limit. Besides any crash or
+// sanitizer report, a fault is a stored point the reader should have refused
+// or a message too long for its row of the reading screen.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "description/data_reader.h"
+#include "description/line_source.h"
+#include "description/reading_report.h"
+#include "description/response_store.h"
+#include "description/system_description.h"
+
+namespace {
+
+constexpr int kPointCount = 50;
+// " ERROR ** ", the message, " in line " and four digits fill at most the
+// 77 columns of the reading screen's row.
+constexpr size_t kLongestMessage = 54;
+
+class CheckedReport : public zephon::ReadingReport {
+ public:
+  void Error(int, const std::string& message, int) override {
+    if (message.size() > kLongestMessage) std::abort();
+  }
+};
+
+// The measurement file: one file in memory, rewritten for every input and
+// named by its descriptor's path.
+int MeasurementFile() {
+  static const int fd = memfd_create("zephon-fuzz-measurement", 0);
+  if (fd < 0) std::abort();
+  return fd;
+}
+
+void CheckPoints(const zephon::SystemDescription& d, const zephon::ResponseStore& store) {
+  if (d.experimentalSets.size() > 2) std::abort();
+  int first = 1;
+  for (const zephon::ExperimentalSet& set : d.experimentalSets) {
+    if (set.count < 1) std::abort();
+    for (int i = first; i < first + set.count; ++i) {
+      if (!(store.experimentalFrequency[i] > 0.0f)) std::abort();
+      if (i > first &&
+          !(store.experimentalFrequency[i] > store.experimentalFrequency[i - 1]))
+        std::abort();
+    }
+    first += set.count;
+  }
+  if (first - 1 > zephon::kMaxExperimentalPoints) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace zephon;
+  const int fd = MeasurementFile();
+  if (ftruncate(fd, 0) != 0) std::abort();
+  if (size > 0 && pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) std::abort();
+  const std::string path = "/proc/self/fd/" + std::to_string(fd);
+  const std::string text =
+      "EXPERIMENTAL SPL " + path + "\nEXPERIMENTAL IMPEDANCE " + path + "\n";
+
+  auto description = std::make_unique<SystemDescription>();
+  auto store = std::make_unique<ResponseStore>();
+  for (int i = 1; i <= kPointCount; ++i) store->weighting[i] = 1.0f;
+  TextLineSource source(text);
+  CheckedReport report;
+  const ReadRequest request{"FUZZ.DAT", "/nonexistent-zephon-fuzz/", kPointCount};
+  ReadDataFile(*description, *store, source, request, report);
+  CheckPoints(*description, *store);
+  return 0;
+}
