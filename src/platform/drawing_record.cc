@@ -2,6 +2,16 @@
 
 namespace zephon {
 
+TextOrigin PlaceText(int x, int y, int width, int height, HorizontalJustify h,
+                     VerticalJustify v) {
+  TextOrigin origin{x, y};
+  if (h == HorizontalJustify::kCentre) origin.left = x - width / 2;
+  if (h == HorizontalJustify::kRight) origin.left = x - width + 1;
+  if (v == VerticalJustify::kCentre) origin.top = y - height / 2;
+  if (v == VerticalJustify::kBottom) origin.top = y - height + 1;
+  return origin;
+}
+
 DrawingItem LineItem(int x1, int y1, int x2, int y2, int colour, uint16_t pattern) {
   DrawingItem item;
   item.kind = DrawingItem::Kind::kLine;

@@ -42,6 +42,15 @@ struct DrawingItem {
   int group = 0;      // 0: drawn alone
 };
 
+// The top-left pixel of a text width x height pixels large placed at
+// (x, y): (x, y) is its left, centre or right-most column and its top,
+// centre or bottom row.
+struct TextOrigin {
+  int left, top;
+};
+TextOrigin PlaceText(int x, int y, int width, int height, HorizontalJustify h,
+                     VerticalJustify v);
+
 DrawingItem LineItem(int x1, int y1, int x2, int y2, int colour, uint16_t pattern);
 DrawingItem MarkerItem(int x, int y, int colour);
 DrawingItem ClearItem(int left, int top, int right, int bottom);

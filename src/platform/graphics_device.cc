@@ -193,12 +193,10 @@ void GraphicsDevice::Bar(int left, int top, int right, int bottom) {
 
 void GraphicsDevice::OutTextXY(int x, int y, std::string_view codes) {
   RecordShape(TextItem(x, y, hJustify_, vJustify_, codes, colour_));
-  const int width = TextWidth(codes), height = TextHeight(codes);
-  int left = x, top = y;
-  if (hJustify_ == HorizontalJustify::kCentre) left = x - width / 2;
-  if (hJustify_ == HorizontalJustify::kRight) left = x - width + 1;
-  if (vJustify_ == VerticalJustify::kCentre) top = y - height / 2;
-  if (vJustify_ == VerticalJustify::kBottom) top = y - height + 1;
+  const TextOrigin origin =
+      PlaceText(x, y, TextWidth(codes), TextHeight(codes), hJustify_, vJustify_);
+  int left = origin.left;
+  const int top = origin.top;
   for (char ch : codes) {
     const Glyph& glyph = GlyphFor(static_cast<uint8_t>(ch));
     for (int row = 0; row < 8; ++row) {

@@ -117,10 +117,10 @@ class GraphicsDevice {
   // placed by the justification: (x, y) is the left, centre or right-most
   // column and the top, centre or bottom row of the text.
   void OutTextXY(int x, int y, std::string_view codes);
-  int TextWidth(std::string_view codes) const {
+  static constexpr int TextWidth(std::string_view codes) {
     return 8 * static_cast<int>(codes.size());
   }
-  int TextHeight(std::string_view) const { return 8; }
+  static constexpr int TextHeight(std::string_view) { return 8; }
 
   // Colour indices, row after row.
   const std::vector<uint8_t>& FrameBuffer() const { return pixels_; }

@@ -13,9 +13,8 @@ namespace {
 
 using Kind = DrawingItem::Kind;
 
-// The text font's cell, in device pixels: the line pitch a group keeps.
-constexpr int kGlyphWidth = 8;
-constexpr int kGlyphHeight = 8;
+// The text font's line, in device pixels: the pitch a group keeps.
+constexpr int kGlyphHeight = GraphicsDevice::TextHeight("");
 
 int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
@@ -29,13 +28,11 @@ struct PixelBox {
 
 // Where the device put a text's pixels.
 PixelBox TextBox(const DrawingItem& text) {
-  const int width = kGlyphWidth * static_cast<int>(text.codes.size());
-  int left = text.x1, top = text.y1;
-  if (text.hJustify == HorizontalJustify::kCentre) left -= width / 2;
-  if (text.hJustify == HorizontalJustify::kRight) left -= width - 1;
-  if (text.vJustify == VerticalJustify::kCentre) top -= kGlyphHeight / 2;
-  if (text.vJustify == VerticalJustify::kBottom) top -= kGlyphHeight - 1;
-  return {left, top, left + width - 1, top + kGlyphHeight - 1};
+  const int width = GraphicsDevice::TextWidth(text.codes);
+  const int height = GraphicsDevice::TextHeight(text.codes);
+  const TextOrigin origin =
+      PlaceText(text.x1, text.y1, width, height, text.hJustify, text.vJustify);
+  return {origin.left, origin.top, origin.left + width - 1, origin.top + height - 1};
 }
 
 // The characters of a text that show: from its first to its last non-blank
