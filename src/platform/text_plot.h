@@ -6,12 +6,8 @@
 // dots in their colour, stepped at the dots' own resolution with their
 // pattern, so dotted lines stay dotted and curves keep their line patterns;
 // a measured point is a mark of its own. Every text is real characters, one
-// a cell whatever the terminal's size, in the row and column nearest its
-// place: a text that would fall on another text moves to the nearest free
-// row, one that would run off the screen moves inside, and a text wins its
-// cells over any dot or mark. The items of a group keep the text's line
-// pitch (one row per 8 pixels), so a legend entry's headings and sample, or
-// the lines of the prompt box, stay together.
+// a cell whatever the terminal's size, placed as text_layout.h says, and a
+// text wins its cells over any dot or mark.
 #ifndef ZEPHON_PLATFORM_TEXT_PLOT_H_
 #define ZEPHON_PLATFORM_TEXT_PLOT_H_
 
