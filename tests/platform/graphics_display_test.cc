@@ -35,6 +35,23 @@ std::string DrainUntilQuiet(int master, int quietMilliseconds) {
 
 void IgnoreSignal(int) {}
 
+TEST(PlotViewChoice, TheSettingChoosesElseSixelWhenTheTerminalSaidSoElseText) {
+  const struct {
+    const char* setting;
+    bool sixel;
+    PlotView view;
+  } cases[] = {
+      {nullptr, true, PlotView::kSixel},    {nullptr, false, PlotView::kText},
+      {"", false, PlotView::kText},         {"sixel", false, PlotView::kSixel},
+      {"text", true, PlotView::kText},      {"blocks", true, PlotView::kBlocks},
+      {"blocks", false, PlotView::kBlocks}, {"Blocks", true, PlotView::kSixel},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ChoosePlotView(c.setting, c.sixel), c.view)
+        << (c.setting != nullptr ? c.setting : "(unset)") << ", sixel " << c.sixel;
+  }
+}
+
 struct SignalCase {
   int signalNumber;
   const char* name;
