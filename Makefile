@@ -5,14 +5,20 @@ TEST_DIR := build/test
 FUZZ_DIR := build/fuzz
 FUZZ_SECONDS ?= 20
 
-.PHONY: run test build bench fuzz clean deps
+PREFIX ?= /usr/local
+DESTDIR ?=
+BIN_DIR = $(DESTDIR)$(PREFIX)/bin
+MAN_DIR = $(DESTDIR)$(PREFIX)/share/man/man1
+DOC_DIR = $(DESTDIR)$(PREFIX)/share/doc/zephon
+
+.PHONY: run test build bench fuzz clean deps install uninstall
 
 # The Debian packages the build needs. A fresh Debian 12 machine lacks some
 # of them: `deps` installs those with apt-get when it runs as root, and
 # otherwise stops with the one command to type.
 PACKAGES := g++ cmake libgtest-dev libbenchmark-dev libncurses-dev libpng-dev \
   clang tmux libfftw3-dev libcli11-dev nlohmann-json3-dev libcairo2-dev \
-  libfiu-dev
+  libfiu-dev fonts-dejavu-core libxml2-dev poppler-utils
 # The benchmarks compare the network solver with this circuit simulator.
 BENCH_PACKAGES := ngspice
 
@@ -22,6 +28,27 @@ deps:
 build: deps
 	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DZEPHON_TESTS=OFF
 	cmake --build $(RELEASE_DIR) -j $(JOBS) --target zephon
+
+# The measured two-way example: its data file and the FRD and ZMA files it names.
+MEASURED_EXAMPLE := $(wildcard examples/measured/*.dat examples/measured/*.frd examples/measured/*.zma)
+
+# `make install` puts the program, its manual page, the data-format guide
+# and the examples under PREFIX (inside DESTDIR when set, for packaging);
+# `make uninstall` takes exactly those away again.
+install: build
+	install -d $(BIN_DIR) $(MAN_DIR) $(DOC_DIR)/examples $(DOC_DIR)/examples/measured
+	install -m 755 $(RELEASE_DIR)/zephon $(BIN_DIR)/zephon
+	install -m 644 docs/zephon.1 $(MAN_DIR)/zephon.1
+	install -m 644 docs/*.md $(DOC_DIR)/
+	install -m 644 examples/*.dat $(DOC_DIR)/examples/
+	install -m 644 $(MEASURED_EXAMPLE) $(DOC_DIR)/examples/measured/
+
+uninstall:
+	rm -f $(BIN_DIR)/zephon $(MAN_DIR)/zephon.1
+	rm -f $(addprefix $(DOC_DIR)/,$(notdir $(wildcard docs/*.md)))
+	rm -f $(addprefix $(DOC_DIR)/examples/,$(notdir $(wildcard examples/*.dat)))
+	rm -f $(addprefix $(DOC_DIR)/examples/measured/,$(notdir $(MEASURED_EXAMPLE)))
+	-rmdir $(DOC_DIR)/examples/measured $(DOC_DIR)/examples $(DOC_DIR) 2>/dev/null
 
 run: build
 	./$(RELEASE_DIR)/zephon $(if $(FILE),"$(FILE)")

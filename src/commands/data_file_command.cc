@@ -27,7 +27,7 @@ void ReadFrom(App& app, LineSource& source, const std::string& shownName,
   SetContentWindow(app, 1, 1);
   ConsoleReadingReport report(app);
   const ReadRequest request{shownName, directory, app.grid.count};
-  ReadDataFile(app.description, app.store, source, request, report);
+  ReadDataFile(app.description, app.store, source, request, report, BandOf(app.grid));
 }
 
 void ShowOpenFailure(App& app, const std::string& name, const std::string& reason) {

@@ -230,6 +230,10 @@ void ReportError(ReaderState& state, const std::string& message) {
                      state.lineNumber);
 }
 
+void ReportNotice(ReaderState& state, const std::string& message) {
+  state.report.Notice(message.substr(0, kDataLineLength), state.lineNumber);
+}
+
 void ReportLimit(ReaderState& state, const std::string& message, int limit) {
   ReportError(state, message + std::to_string(limit));
   state.stopReading = true;

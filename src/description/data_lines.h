@@ -85,6 +85,8 @@ bool ToInteger(ReaderState& state, float value, int16_t& result);
 
 // Reports an error of the current line (message cut to 80 characters).
 void ReportError(ReaderState& state, const std::string& message);
+// A notice about the current line (cut to 80 characters); no error.
+void ReportNotice(ReaderState& state, const std::string& message);
 // A table is full: the message with its limit is reported as an error of the
 // file and the reading stops.
 void ReportLimit(ReaderState& state, const std::string& message, int limit);

@@ -7,6 +7,7 @@
 #include "description/coordinates.h"
 #include "description/data_lines.h"
 #include "description/experimental_data.h"
+#include "description/measured_driver.h"
 #include "description/submodule_handlers.h"
 #include "description/validity_check.h"
 
@@ -80,6 +81,7 @@ void ReadComponent(ReaderState& state, ComponentKind kind) {
   component.value = state.values[1];
   if (kind == ComponentKind::Ind) component.resistance = state.values[4];
   component.variable = state.letter != 'F';
+  component.lineNumber = state.lineNumber;
   d.components.push_back(component);
   ++d.counts.components;
 }
@@ -103,6 +105,7 @@ void ReadSpk(ReaderState& state) {
   if (!ToInteger(state, state.values[2], branch.node1)) return;
   if (!ToInteger(state, state.values[3], branch.node2)) return;
   branch.number = static_cast<int16_t>(d.counts.branches + 1);
+  branch.lineNumber = state.lineNumber;
   branch.x = state.values[4];
   branch.y = state.values[5];
   branch.z = state.values[6];
@@ -162,6 +165,7 @@ void ReadRab(ReaderState& state) {
   point.y = static_cast<float>(r * std::sin(alpha));
   point.z = static_cast<float>(r * std::cos(alpha) * std::cos(beta));
   point.active = state.letter == 'A';
+  point.lineNumber = state.lineNumber;
   d.observationPoints.resize(d.counts.observationPoints);
   d.observationPoints.push_back(point);
   ++d.counts.observationPoints;
@@ -183,8 +187,15 @@ void ReadSen(ReaderState& state) {
   ++d.counts.senEntries;
 }
 
-void ReadSubmodule(ReaderState& state, ResponseStore& store,
-                   const std::string& directory) {
+// Where a reading's measured files are found and the band the notices
+// compare them with.
+struct MeasuredFiles {
+  std::string directory;
+  AnalysisBand band;
+};
+
+void ReadSubmodule(ReaderState& state, ResponseStore& store, const MeasuredFiles& files) {
+  const std::string& directory = files.directory;
   if (IsExperimentalHeading(state.line)) {
     ReadExperimentalHeading(state, store, directory);
     return;
@@ -223,10 +234,14 @@ void ReadSubmodule(ReaderState& state, ResponseStore& store,
   if (keyword == "IND") return ReadComponent(state, ComponentKind::Ind);
   if (keyword == "RAB") return ReadRab(state);
   if (keyword == "SPK") return ReadSpk(state);
+  if (keyword == "FRD")
+    return ReadMeasuredSubmodule(state, MeasuredKind::Frd, directory, files.band);
+  if (keyword == "ZMA")
+    return ReadMeasuredSubmodule(state, MeasuredKind::Zma, directory, files.band);
   ReportError(state, "Unrecognised data encountered");
 }
 
-void ReadLine(ReaderState& state, ResponseStore& store, const std::string& directory) {
+void ReadLine(ReaderState& state, ResponseStore& store, const MeasuredFiles& files) {
   const std::string& line = state.line;
   SystemDescription& d = state.description;
   if (line.starts_with("DRIVER")) {
@@ -254,7 +269,7 @@ void ReadLine(ReaderState& state, ResponseStore& store, const std::string& direc
     state.module = ModuleKind::Weighting;
     state.currentDriver = 0;
   } else {
-    ReadSubmodule(state, store, directory);
+    ReadSubmodule(state, store, files);
   }
 }
 
@@ -262,16 +277,17 @@ void ReadLine(ReaderState& state, ResponseStore& store, const std::string& direc
 
 ReadOutcome ReadDataFile(SystemDescription& description, ResponseStore& store,
                          LineSource& source, const ReadRequest& request,
-                         ReadingReport& report) {
+                         ReadingReport& report, const AnalysisBand& band) {
   report.BeginReading(request.sourceName);
   Clear(description);
   ReaderState state(source, report, description);
+  const MeasuredFiles files{request.directory, band};
   while (!state.endOfData && !state.stopReading) {
     NextLine(state);
     if (state.endOfData || state.skipLine || state.lineError || state.stopReading)
       continue;
     if (TakeExperimentalPoint(state, store)) continue;
-    ReadLine(state, store, request.directory);
+    ReadLine(state, store, files);
   }
   // A set left empty by an early stop is dropped without a further message.
   if (state.stopReading) state.ignoreExperimental = true;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "description/line_source.h"
+#include "description/measured_driver.h"
 #include "description/reading_report.h"
 #include "description/response_store.h"
 #include "description/system_description.h"
@@ -16,8 +17,8 @@ namespace zephon {
 struct ReadRequest {
   // The data file as the user knows it, for the reading screen.
   std::string sourceName;
-  // Directory that names of experimental data files are taken relative to;
-  // ends in '/', or is empty for the current directory.
+  // Directory that names of measured and experimental data files are taken
+  // relative to; ends in '/', or is empty for the current directory.
   std::string directory;
   // Frequency points whose weighting the validity check examines.
   int pointCount = 0;
@@ -32,10 +33,11 @@ struct ReadOutcome {
 // Clears the description, reads the whole source into it and, when no error
 // was reported, runs the validity check. Afterwards readState tells whether
 // errors were reported and whether the check passed. The experimental arrays of the store
-// are filled from the experimental data sets.
+// are filled from the experimental data sets. The notices compare measured
+// files with band, the analysis grid's (none when it is empty).
 ReadOutcome ReadDataFile(SystemDescription& description, ResponseStore& store,
                          LineSource& source, const ReadRequest& request,
-                         ReadingReport& report);
+                         ReadingReport& report, const AnalysisBand& band = {});
 
 }  // namespace zephon
 

@@ -1,53 +1,18 @@
 #include "description/experimental_data.h"
 
-#include <cstdlib>
+#include <cmath>
 #include <string_view>
 #include <vector>
 
-#include "description/line_source.h"
+#include "description/measurement_file.h"
 
 namespace zephon {
 namespace {
-
-constexpr size_t kExperimentalFileLineLength = 255;
-// A measurement file holds a few hundred lines; anything far larger is no
-// such file and is not read.
-constexpr long long kMaxExperimentalFileBytes = 4 << 20;
-// Messages stay short enough for " ERROR ** ", the message and " in line "
-// with a four-digit number to fit one row of the reading screen.
-constexpr size_t kMessageWidth = 54;
-constexpr size_t kMinNameWidth = 12;
 
 int PointsHeld(const SystemDescription& d) {
   int total = 0;
   for (const ExperimentalSet& set : d.experimentalSets) total += set.count;
   return total;
-}
-
-std::vector<std::string_view> SplitFields(std::string_view text,
-                                          std::string_view separators) {
-  std::vector<std::string_view> fields;
-  size_t i = 0;
-  while (i < text.size()) {
-    const size_t start = text.find_first_not_of(separators, i);
-    if (start == std::string_view::npos) break;
-    size_t end = text.find_first_of(separators, start);
-    if (end == std::string_view::npos) end = text.size();
-    fields.push_back(text.substr(start, end - start));
-    i = end;
-  }
-  return fields;
-}
-
-// Reads frequency, value and optional phase from the first fields.
-bool ParsePoint(const std::vector<std::string_view>& fields, float point[3]) {
-  if (fields.size() < 2) return false;
-  point[2] = 0.0f;
-  const size_t used = fields.size() < 3 ? fields.size() : 3;
-  for (size_t i = 0; i < used; ++i) {
-    if (!ParseReal(fields[i], point[i])) return false;
-  }
-  return true;
 }
 
 enum class PointResult { Stored, Full, BadFrequency, Decreasing };
@@ -83,8 +48,8 @@ void ReportForHeading(ReaderState& state, const std::string& message) {
   state.lineError = lineError;
 }
 
-// The file name after the heading's two words, as typed; a comment from "!"
-// and surrounding blanks or quotes are not part of it.
+// The file name after the heading's two words, as typed; a comment and
+// surrounding blanks or quotes are not part of it.
 std::string NameAfterHeading(std::string_view typed) {
   size_t i = 0;
   for (int word = 0; word < 2; ++word) {
@@ -93,17 +58,7 @@ std::string NameAfterHeading(std::string_view typed) {
     i = typed.find_first_of(" ,", i);
     if (i == std::string_view::npos) return {};
   }
-  std::string_view name = typed.substr(i);
-  name = name.substr(0, name.find('!'));
-  // A lone C word starts a comment, as the cleaning of the line has it.
-  const auto separator = [](char c) { return c == ' ' || c == ','; };
-  for (size_t k = 0; k + 2 < name.size(); ++k) {
-    if (separator(name[k]) && (name[k + 1] == 'C' || name[k + 1] == 'c') &&
-        separator(name[k + 2])) {
-      name = name.substr(0, k);
-      break;
-    }
-  }
+  std::string_view name = CutComment(typed.substr(i));
   const size_t first = name.find_first_not_of(" ,");
   if (first == std::string_view::npos) return {};
   name.remove_prefix(first);
@@ -114,83 +69,62 @@ std::string NameAfterHeading(std::string_view typed) {
   return std::string(name);
 }
 
-std::string ResolvePath(const std::string& name, const std::string& directory) {
-  if (name.starts_with('/')) return name;
-  if (name.starts_with("~/")) {
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && *home != '\0') return std::string(home) + name.substr(1);
+// Indices of `room` of the points (room >= 2 and below their count), evenly
+// spread in log frequency with both ends kept: each is the point nearest to
+// its share of the band that leaves enough points for the shares after it.
+std::vector<size_t> ThinnedIndices(const std::vector<float>& frequency, size_t room) {
+  const size_t n = frequency.size();
+  const double low = std::log(frequency.front());
+  const double step = (std::log(frequency.back()) - low) / static_cast<double>(room - 1);
+  std::vector<size_t> kept;
+  size_t next = 0;
+  for (size_t k = 0; k < room; ++k) {
+    const double wanted = low + step * static_cast<double>(k);
+    const size_t last = n - (room - k);
+    size_t best = next;
+    while (best < last && std::fabs(std::log(frequency[best + 1]) - wanted) <=
+                              std::fabs(std::log(frequency[best]) - wanted)) {
+      ++best;
+    }
+    kept.push_back(best);
+    next = best + 1;
   }
-  return directory + name;
-}
-
-// The file name as typed, shortened from the front to leave `used` columns
-// of the message for the rest of it.
-std::string FittedName(const std::string& name, size_t used) {
-  const size_t width =
-      used + kMinNameWidth < kMessageWidth ? kMessageWidth - used : kMinNameWidth;
-  if (name.size() <= width) return name;
-  return "..." + name.substr(name.size() - (width - 3));
-}
-
-std::string OpenFailureMessage(const std::string& name, const std::string& reason) {
-  const std::string before = "Cannot read ";
-  const std::string after = ": " + reason;
-  return before + FittedName(name, before.size() + after.size()) + after;
-}
-
-std::string FileLineMessage(const std::string& name, int fileLine,
-                            const std::string& text) {
-  const std::string before = "Line " + std::to_string(fileLine) + " of ";
-  const std::string after = ": " + text;
-  return before + FittedName(name, before.size() + after.size()) + after;
+  return kept;
 }
 
 void ReadExperimentalFile(ReaderState& state, ResponseStore& store,
                           const std::string& name, const std::string& directory) {
   SystemDescription& d = state.description;
-  const std::string path = ResolvePath(name, directory);
-  FileLineSource file(kExperimentalFileLineLength, kMaxExperimentalFileBytes);
-  if (!file.Open(path)) {
-    ReportError(state, OpenFailureMessage(name, file.ErrorText()));
+  MeasurementReading reading =
+      ReadMeasurementFile(state, name, ResolveMeasurementPath(name, directory), {});
+  const MeasurementPoints& points = reading.points;
+  if (reading.status != MeasurementStatus::Read) {
     d.experimentalSets.pop_back();
     return;
   }
-  std::string text;
-  int fileLine = 0;
-  for (;;) {
-    const FetchStatus status = file.Next(text);
-    if (status == FetchStatus::End) break;
-    if (status == FetchStatus::IoError) {
-      ReportError(state, OpenFailureMessage(name, file.ErrorText()));
-      break;
-    }
-    ++fileLine;
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) continue;
-    const char c = text[first];
-    const bool number = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
-    if (!number) continue;
-    float point[3];
-    if (!ParsePoint(SplitFields(text, " ,;"), point)) {
-      ReportError(state, FileLineMessage(name, fileLine, "not a data point"));
-      continue;
-    }
-    const PointResult result = StorePoint(d, store, point);
-    if (result == PointResult::Full) {
-      ReportError(state, FullLimitMessage());
-      break;
-    }
-    if (result == PointResult::BadFrequency) {
-      ReportError(state, FileLineMessage(name, fileLine, "frequency not above 0"));
-    } else if (result == PointResult::Decreasing) {
-      ReportError(state, FileLineMessage(name, fileLine, "frequency not rising"));
-    }
+  const size_t room = static_cast<size_t>(kMaxExperimentalPoints - PointsHeld(d));
+  if (room == 0 && !points.frequency.empty()) {
+    ReportError(state, FullLimitMessage());
+    d.experimentalSets.pop_back();
+    return;
+  }
+  std::vector<size_t> kept;
+  if (points.frequency.size() > room) {
+    kept = room >= 2 ? ThinnedIndices(points.frequency, room) : std::vector<size_t>{0};
+    ReportNotice(state,
+                 FileMessage("", name,
+                             " thinned from " + std::to_string(points.frequency.size()) +
+                                 " to " + std::to_string(kept.size()) + " points"));
+  } else {
+    for (size_t i = 0; i < points.frequency.size(); ++i) kept.push_back(i);
+  }
+  for (size_t i : kept) {
+    const float point[3] = {points.frequency[i], points.value[i], points.phase[i]};
+    StorePoint(d, store, point);
   }
   if (d.experimentalSets.back().count == 0) {
-    if (!state.lineError) {
-      const std::string before = "No data points in ";
-      ReportError(state, before + FittedName(name, before.size()));
-    }
+    if (reading.badLines == 0)
+      ReportError(state, FileMessage("No data points in ", name, ""));
     d.experimentalSets.pop_back();
   }
 }
@@ -239,7 +173,7 @@ bool TakeExperimentalPoint(ReaderState& state, ResponseStore& store) {
   if (state.experimentalSet == 0 && !state.ignoreExperimental) return false;
   float point[3];
   const std::vector<std::string_view> fields = SplitFields(state.line, " ");
-  if (fields.size() > 3 || !ParsePoint(fields, point)) {
+  if (fields.size() > 3 || ParsePointFields(fields, point) != PointFields::Point) {
     CloseExperimentalSet(state);
     return false;
   }

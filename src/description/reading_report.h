@@ -26,6 +26,10 @@ class ReadingReport {
   // every error; the screen shows only the first kMaxShownErrors.
   virtual void Error(int /*errorCount*/, const std::string& /*message*/,
                      int /*lineNumber*/) {}
+  // Something the user should know of a line that is no error (a measured
+  // file's band, a derived phase, a thinned set). Shown in the list with the
+  // errors; a reading with notices waits for a key before the check.
+  virtual void Notice(const std::string& /*message*/, int /*lineNumber*/) {}
   // A submodule line came before any module heading; the reading stops.
   virtual void NoModuleHelp() {}
   // The reading is over. With errors (errorCount > 0) the summary is shown
@@ -37,6 +41,11 @@ class ReadingReport {
   // The number-th invalid item. Called for every finding; the screen shows
   // only the first kMaxShownFindings.
   virtual void Invalid(int /*number*/, const std::string& /*message*/) {}
+  // The same finding with the data-file line of the item it concerns (0 when
+  // it concerns no one line); a report that shows lines overrides this.
+  virtual void InvalidAt(int number, const std::string& message, int /*lineNumber*/) {
+    Invalid(number, message);
+  }
   // The check is over; invalidCount > 0 shows the total and waits for a key.
   virtual void EndCheck(int /*invalidCount*/) {}
 };

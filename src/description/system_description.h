@@ -72,6 +72,7 @@ struct Component {
   float value = 0.0f;  // ohms, farads or henries
   ComponentKind kind = ComponentKind::Res;
   float resistance = 0.0f;  // IND only: series resistance, ohms
+  int lineNumber = 0;       // the data-file line it was read from
 };
 
 struct SpkBranch {
@@ -83,6 +84,7 @@ struct SpkBranch {
   float x = 0.0f, y = 0.0f, z = 0.0f;
   float alpha = 0.0f, beta = 0.0f;  // elevation and azimuth of the axis
   float axisTheta = 0.0f;           // polar angle of the axis from +z
+  int lineNumber = 0;  // the data-file line it was read from
 };
 
 struct ObservationPoint {
@@ -91,6 +93,7 @@ struct ObservationPoint {
   float alpha = 0.0f, beta = 0.0f;
   float weight = 0.0f;  // as read, 0 to 1000
   bool active = false;
+  int lineNumber = 0;  // the RAB line it was read from; 0 for the XYZ point
 };
 
 struct SenEntry {
@@ -188,6 +191,32 @@ struct ExperimentalSet {
   ExperimentalType type = ExperimentalType::Spl;
 };
 
+enum class MeasuredKind : char { Frd = 'F', Zma = 'Z' };
+
+// A measured curve as read from an FRD or ZMA file: points in rising
+// frequency (Hz), the level in dB (FRD) or the impedance magnitude in ohms
+// (ZMA, above 0), and the phase in degrees as the file has it (wrapped or
+// not).
+struct MeasuredCurve {
+  std::string name;  // as typed, for messages
+  std::string path;  // as opened; one curve per path, kind and reading
+  MeasuredKind kind = MeasuredKind::Frd;  // the rules it was read by
+  std::vector<float> frequency;
+  std::vector<float> value;
+  std::vector<float> phase;  // empty when the file has no phase column
+};
+
+// An FRD or ZMA submodule: a factor of its driver's chain taken from a
+// measured curve. derivePhase: the phase is the minimum phase of the level
+// (the option MINIMUM, or a file without phase).
+struct MeasuredEntry {
+  MeasuredKind kind = MeasuredKind::Frd;
+  int curve = 0;  // index into SystemDescription::measuredCurves
+  bool derivePhase = false;
+  int16_t driver = 0;
+  ModuleKind module = ModuleKind::NoModule;
+};
+
 struct SubmoduleCounts {
   int16_t components = 0;
   int16_t branches = 0;
@@ -236,6 +265,8 @@ struct SystemDescription {
   std::deque<EpdEntry> epdEntries;
   std::deque<TfnEntry> tfnEntries;
   std::deque<BoxModelEntry> boxModelEntries;
+  std::deque<MeasuredEntry> measuredEntries;
+  std::vector<MeasuredCurve> measuredCurves;  // read order
 
   TitleBlock title;
   std::vector<ExperimentalSet> experimentalSets;  // at most 2

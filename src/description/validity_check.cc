@@ -13,7 +13,9 @@ namespace {
 class Findings {
  public:
   explicit Findings(ReadingReport& report) : report_(report) {}
-  void Add(const std::string& message) { report_.Invalid(++count_, message); }
+  void Add(const std::string& message, int lineNumber = 0) {
+    report_.InvalidAt(++count_, message, lineNumber);
+  }
   int Count() const { return count_; }
 
  private:
@@ -68,7 +70,8 @@ int CheckData(SystemDescription& d, const ResponseStore& store, int pointCount,
     ++d.activePointCount;
     d.firstActivePoint = static_cast<int16_t>(number);
     if (point.weight < 0.0f || point.weight > 1000.0f) {
-      findings.Add("weighting in RAB module #" + Text(number) + " is < 0 or > 1000");
+      findings.Add("weighting in RAB module #" + Text(number) + " is < 0 or > 1000",
+                   point.lineNumber);
     }
   }
   if (d.activePointCount == 0) findings.Add("no active RAB modules were specified");
@@ -116,7 +119,8 @@ int CheckData(SystemDescription& d, const ResponseStore& store, int pointCount,
     for (int k = 1; k <= definedDrivers; ++k)
       defined = defined || d.driverOrder[k] == b.driver;
     if (!defined) {
-      findings.Add("DRIVER " + Text(b.driver) + " not defined but used in SPK submodule");
+      findings.Add("DRIVER " + Text(b.driver) + " not defined but used in SPK submodule",
+                   b.lineNumber);
     }
   }
 
@@ -125,31 +129,33 @@ int CheckData(SystemDescription& d, const ResponseStore& store, int pointCount,
     const Component& c = d.components[i - 1];
     const std::string where = Text(i) + " in CIRCUIT module";
     if (NodeOutOfRange(c.node1))
-      findings.Add("invalid number for node 1 for component " + where);
+      findings.Add("invalid number for node 1 for component " + where, c.lineNumber);
     if (NodeOutOfRange(c.node2))
-      findings.Add("invalid number for node 2 for component " + where);
+      findings.Add("invalid number for node 2 for component " + where, c.lineNumber);
     if (c.node2 < c.node1)
-      findings.Add("node 1 is greater than node 2 for component " + where);
+      findings.Add("node 1 is greater than node 2 for component " + where, c.lineNumber);
     if (c.node1 == c.node2)
-      findings.Add("node 1 is equal to node 2 for component " + where);
+      findings.Add("node 1 is equal to node 2 for component " + where, c.lineNumber);
   }
   for (const SpkBranch& b : d.branches) {
     const std::string where = Text(b.number) + " in CIRCUIT module";
     if (b.node2 < b.node1)
-      findings.Add("node 1 is greater than node 2 for SPK submodule " + where);
+      findings.Add("node 1 is greater than node 2 for SPK submodule " + where,
+                   b.lineNumber);
     if (b.node1 == b.node2)
-      findings.Add("node 1 is equal to node 2 for SPK submodule " + where);
+      findings.Add("node 1 is equal to node 2 for SPK submodule " + where, b.lineNumber);
     if (NodeOutOfRange(b.node1))
-      findings.Add("invalid value for node 1 for SPK submodule " + where);
+      findings.Add("invalid value for node 1 for SPK submodule " + where, b.lineNumber);
     if (NodeOutOfRange(b.node2))
-      findings.Add("invalid value for node 2 for SPK submodule " + where);
+      findings.Add("invalid value for node 2 for SPK submodule " + where, b.lineNumber);
   }
   if (maxNode > kMaxNode)
     findings.Add("maximum node number is greater than " + Text(kMaxNode));
   for (const SpkBranch& b : d.branches) {
     if (b.polarity != 1.0f && b.polarity != -1.0f) {
-      findings.Add("polarity incorrect in SPK submodule for loudspeaker " +
-                   Text(b.number));
+      findings.Add(
+          "polarity incorrect in SPK submodule for loudspeaker " + Text(b.number),
+          b.lineNumber);
     }
   }
   for (int i = 1; i <= static_cast<int>(d.components.size()); ++i) {
@@ -166,11 +172,13 @@ int CheckData(SystemDescription& d, const ResponseStore& store, int pointCount,
     }
   }
   for (int i = 1; i <= static_cast<int>(d.components.size()); ++i) {
-    const float value = d.components[i - 1].value;
-    if (std::fabs(value) < 1.0e-15f) {
-      findings.Add("value less than 1.0E-15 for component number " + Text(i));
+    const Component& c = d.components[i - 1];
+    if (std::fabs(c.value) < 1.0e-15f) {
+      findings.Add("value less than 1.0E-15 for component number " + Text(i),
+                   c.lineNumber);
     }
-    if (value < 0.0f) findings.Add("negative value for component number " + Text(i));
+    if (c.value < 0.0f)
+      findings.Add("negative value for component number " + Text(i), c.lineNumber);
   }
 
   d.readState = findings.Count() == 0 ? ReadState::Valid : ReadState::Invalid;

@@ -29,7 +29,7 @@ ReadOutcome ReadSystem(SystemDescription& description, const FrequencyGrid& grid
                        const std::string& sourceName, const std::string& directory,
                        ReadingReport& report) {
   const ReadRequest request{sourceName, directory, grid.count};
-  return ReadDataFile(description, results, source, request, report);
+  return ReadDataFile(description, results, source, request, report, BandOf(grid));
 }
 
 ReadStatus ReadSystemFile(EngineSystem& system, const std::string& path,

@@ -2,12 +2,14 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "base/complex_arithmetic.h"
 #include "base/single_precision.h"
 #include "models/driver_models.h"
 #include "models/filters.h"
 #include "models/geometry_corrections.h"
+#include "models/measured_response.h"
 #include "models/target_functions.h"
 
 namespace zephon {
@@ -26,6 +28,35 @@ void ApplyEntries(const List& list, ModuleKind module, DriverValues& values,
     if (entry.module != module || !ValidDriver(entry.driver)) continue;
     const auto [name, factor] = evaluate(entry);
     MultiplyByFactor(values[entry.driver], factor, name, module, entry.driver, issues);
+  }
+}
+
+struct PreparedMeasurement {
+  const MeasuredEntry* entry;
+  MeasuredResponse response;
+};
+
+// The measured entries of `kind` under `module`, each made ready once for
+// all the points of a pass.
+std::vector<PreparedMeasurement> PrepareMeasurements(const SystemDescription& d,
+                                                     ModuleKind module,
+                                                     MeasuredKind kind) {
+  std::vector<PreparedMeasurement> prepared;
+  for (const MeasuredEntry& e : d.measuredEntries) {
+    if (e.module != module || e.kind != kind || !ValidDriver(e.driver)) continue;
+    prepared.push_back(
+        {&e, MeasuredResponse(d.measuredCurves[e.curve], e.kind, e.derivePhase)});
+  }
+  return prepared;
+}
+
+void ApplyMeasurements(const std::vector<PreparedMeasurement>& prepared, float f,
+                       ModuleKind module, DriverValues& values,
+                       ComputationIssues& issues) {
+  for (const PreparedMeasurement& m : prepared) {
+    const std::string_view name = m.entry->kind == MeasuredKind::Frd ? "FRD" : "ZMA";
+    MultiplyByFactor(values[m.entry->driver], m.response.At(f), name, module,
+                     m.entry->driver, issues);
   }
 }
 
@@ -53,6 +84,8 @@ void ComputeDriverImpedances(const SystemDescription& d, const FrequencyGrid& gr
                              ComputationIssues& issues) {
   constexpr ModuleKind kModule = ModuleKind::Impedance;
   progress.BeginPass(ComputationPass::DriverImpedance);
+  const std::vector<PreparedMeasurement> measured =
+      PrepareMeasurements(d, kModule, MeasuredKind::Zma);
   for (int p = 1; p <= grid.count; ++p) {
     progress.Point(p);
     const float f = grid.frequency[p];
@@ -75,6 +108,7 @@ void ComputeDriverImpedances(const SystemDescription& d, const FrequencyGrid& gr
     ApplyEntries(d.boxModelEntries, kModule, z, issues, [f](const BoxModelEntry& e) {
       return std::pair{BoxKeyword(e), BoxImpedance(e, f)};
     });
+    ApplyMeasurements(measured, f, kModule, z, issues);
     for (int drv = 1; drv <= kMaxDrivers; ++drv) {
       // A driver whose impedance came out 0 would have no finite admittance:
       // it is taken as 1 ohm at that point.
@@ -91,6 +125,8 @@ void ComputeDriverSoundPressures(const SystemDescription& d, const FrequencyGrid
                                  ComputationIssues& issues) {
   constexpr ModuleKind kModule = ModuleKind::SoundPressure;
   progress.BeginPass(ComputationPass::DriverSpl);
+  const std::vector<PreparedMeasurement> measured =
+      PrepareMeasurements(d, kModule, MeasuredKind::Frd);
   const float drive = static_cast<float>(d.inputVoltage / 2.83);
   for (int p = 1; p <= grid.count; ++p) {
     progress.Point(p);
@@ -126,6 +162,7 @@ void ComputeDriverSoundPressures(const SystemDescription& d, const FrequencyGrid
                  [f](const BoxModelEntry& e) {
                    return std::pair{BoxKeyword(e), BoxSpl(e, f)};
                  });
+    ApplyMeasurements(measured, f, kModule, pressure, issues);
     for (int drv = 1; drv <= kMaxDrivers; ++drv) store.driverSpl[p][drv] = pressure[drv];
   }
   progress.EndPass(ComputationPass::DriverSpl);

@@ -21,10 +21,6 @@
 namespace zephon {
 namespace {
 
-struct Rgb {
-  int r, g, b;
-};
-
 constexpr std::array<Rgb, 16> kPcColours = {{
     {0, 0, 0},
     {0, 0, 170},
@@ -43,6 +39,12 @@ constexpr std::array<Rgb, 16> kPcColours = {{
     {255, 255, 85},
     {255, 255, 255},
 }};
+
+}  // namespace
+
+Rgb PcColour(int index) { return kPcColours[index & 15]; }
+
+namespace {
 
 // Takes the terminal for the picture: its own screen (the shell's stays as
 // it was), no wrap at the right edge (nothing scrolls), no cursor; and gives

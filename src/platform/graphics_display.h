@@ -20,6 +20,13 @@
 
 namespace zephon {
 
+struct Rgb {
+  int r, g, b;  // 0 to 255
+};
+
+// The colour the PC shows for colour index 0 to 15 (0 black, 15 white).
+Rgb PcColour(int index);
+
 class GraphicsDisplay {
  public:
   virtual ~GraphicsDisplay() = default;

@@ -10,12 +10,6 @@
 namespace zephon {
 namespace {
 
-// Decade multipliers of the logarithmic frequency axis; 10, 20, 50 and 100
-// are the major ones.
-constexpr std::array<double, 11> kDecadeMultipliers = {10, 15, 20, 30, 40, 50,
-                                                       60, 70, 80, 90, 100};
-bool IsMajorMultiplier(size_t j) { return j == 0 || j == 2 || j == 5 || j == 10; }
-
 int Nearest(double v) { return static_cast<int>(std::lround(v)); }
 
 // Fixed-point text right-aligned in width characters, halves rounded away
@@ -56,9 +50,8 @@ AxisSettings AxisOf(const PlotSettings& ps, int kind) {
 
 class FrameDrawer {
  public:
-  FrameDrawer(WorldLayer& layer, const FrameSettings& frame, int kind)
-      : layer_(layer),
-        device_(layer.Device()),
+  FrameDrawer(FrameCanvas& canvas, const FrameSettings& frame, int kind)
+      : canvas_(canvas),
         frame_(frame),
         upper_(kind == kSoundPressurePanel || kind == kImpedancePanel),
         panel_(frame.layout.panels[upper_ ? 1 : 2]),
@@ -68,11 +61,14 @@ class FrameDrawer {
     const PlotLayout& lay = frame_.layout;
     const bool majorGrid = frame_.plot.majorVerticalGridLines;
     const int left = panel_.left, right = panel_.right;
-    device_.SetTextJustify(HorizontalJustify::kRight, VerticalJustify::kCentre);
+    constexpr auto kRight = HorizontalJustify::kRight;
+    constexpr auto kCentre = VerticalJustify::kCentre;
     const int labelX = left - lay.majorTickX - 3;
     if (axis.major <= 0) {
-      device_.OutTextXY(labelX, panel_.top + 1, Fixed(axisMax, 7, 1) + axis.unit);
-      device_.OutTextXY(labelX, panel_.bottom + 1, Fixed(axisMin, 7, 1) + axis.unit);
+      canvas_.Text(labelX, panel_.top + 1, kRight, kCentre,
+                   Fixed(axisMax, 7, 1) + axis.unit);
+      canvas_.Text(labelX, panel_.bottom + 1, kRight, kCentre,
+                   Fixed(axisMin, 7, 1) + axis.unit);
       return;
     }
     const double majorStep = static_cast<double>(panel_.bottom - panel_.top) / axis.major;
@@ -80,25 +76,22 @@ class FrameDrawer {
     for (int k = 0; k <= axis.major; ++k) {
       const double yk = panel_.bottom - k * majorStep;
       const int y = Nearest(yk);
-      layer_.ClippedLine(left - lay.majorTickX, y, left, y);
-      layer_.ClippedLine(right + lay.majorTickX, y, right, y);
+      canvas_.Line(left - lay.majorTickX, y, left, y, false);
+      canvas_.Line(right + lay.majorTickX, y, right, y, false);
       const double value =
           axisMin + k * (static_cast<double>(axisMax) - axisMin) / axis.major;
-      device_.OutTextXY(labelX, y, Fixed(value, 7, 0) + axis.unit);
-      if (majorGrid) {
-        layer_.PlotPointRow(left, y, 2, (right - left) / 2);
-      }
+      canvas_.Text(labelX, y, kRight, kCentre, Fixed(value, 7, 0) + axis.unit);
+      if (majorGrid) canvas_.DotRow(left, y, 2, (right - left) / 2);
       if (axis.minor > 0 && k < axis.major) {
         // With major grid lines the last minor tick would fall on the next
         // major tick, and is left out.
         const int last = majorGrid ? axis.minor - 1 : axis.minor;
         for (int i = 1; i <= last; ++i) {
           const int yi = Nearest(yk - i * minorStep);
-          layer_.ClippedLine(left - lay.minorTickX, yi, left, yi);
-          layer_.ClippedLine(right + lay.minorTickX, yi, right, yi);
-          if (frame_.plot.minorVerticalGridLines) {
-            layer_.PlotPointRow(left, yi, 4, (right - left) / 4);
-          }
+          canvas_.Line(left - lay.minorTickX, yi, left, yi, false);
+          canvas_.Line(right + lay.minorTickX, yi, right, yi, false);
+          if (frame_.plot.minorVerticalGridLines)
+            canvas_.DotRow(left, yi, 4, (right - left) / 4);
         }
       }
     }
@@ -144,12 +137,8 @@ class FrameDrawer {
           Tick(x, major, false);
         } else if (major) {
           Tick(x, true, true);
-        } else if (j == 1) {
-          device_.SetLineStyle(LineStyle::kDotted);
-          layer_.ClippedLine(x, panel_.bottom, x, panel_.top);
-          device_.SetLineStyle(LineStyle::kSolid);
         } else {
-          layer_.ClippedLine(x, panel_.bottom, x, panel_.top);
+          canvas_.Line(x, panel_.bottom, x, panel_.top, j == 1);
         }
       }
     }
@@ -160,36 +149,36 @@ class FrameDrawer {
     const bool log = frame_.scale == "LOG";
     const double low = log ? ps.logFMin : ps.linFMin;
     const double high = log ? ps.logFMax : ps.linFMax;
-    device_.SetTextJustify(HorizontalJustify::kLeft, VerticalJustify::kCentre);
-    device_.OutTextXY(panel_.left, labelRow_, TrimmedFixed(low, 11, 1));
-    device_.SetTextJustify(HorizontalJustify::kRight, VerticalJustify::kCentre);
-    device_.OutTextXY(panel_.right, labelRow_, Fixed(high, 11, 1));
-    device_.SetTextJustify(HorizontalJustify::kCentre, VerticalJustify::kCentre);
-    device_.OutTextXY((panel_.left + panel_.right) / 2, labelRow_, "FREQUENCY (Hz)");
+    constexpr auto kCentre = VerticalJustify::kCentre;
+    canvas_.Text(panel_.left, labelRow_, HorizontalJustify::kLeft, kCentre,
+                 TrimmedFixed(low, 11, 1));
+    canvas_.Text(panel_.right, labelRow_, HorizontalJustify::kRight, kCentre,
+                 Fixed(high, 11, 1));
+    canvas_.Text((panel_.left + panel_.right) / 2, labelRow_, HorizontalJustify::kCentre,
+                 kCentre, "FREQUENCY (Hz)");
   }
 
   void NameMark() {
-    device_.SetTextJustify(HorizontalJustify::kLeft, VerticalJustify::kTop);
     if (!upper_) return;
     const std::string& name = frame_.programName;
-    const int w = device_.TextWidth(name), h = device_.TextHeight(name);
-    device_.SetFillStyle(FillStyle::kEmpty, 0);
-    device_.Bar(panel_.right - 4 - w, panel_.top + 1, panel_.right - 4,
-                panel_.top + 2 + h);
-    device_.OutTextXY(panel_.right - 4 - w, panel_.top + 2, name);
+    const int w = canvas_.TextWidth(name), h = canvas_.TextHeight(name);
+    canvas_.ClearBox(panel_.right - 4 - w, panel_.top + 1, panel_.right - 4,
+                     panel_.top + 2 + h);
+    canvas_.Text(panel_.right - 4 - w, panel_.top + 2, HorizontalJustify::kLeft,
+                 VerticalJustify::kTop, name);
   }
 
  private:
   // Centred on x, or against the screen's right edge when that is nearer
   // than 16 pixels.
   void FrequencyLabel(const std::string& text, int x) {
-    const int maxX = device_.MaxX();
+    const int maxX = canvas_.MaxX();
     if (maxX - x < 16) {
-      device_.SetTextJustify(HorizontalJustify::kRight, VerticalJustify::kCentre);
-      device_.OutTextXY(maxX, labelRow_, text);
+      canvas_.Text(maxX, labelRow_, HorizontalJustify::kRight, VerticalJustify::kCentre,
+                   text);
     } else {
-      device_.SetTextJustify(HorizontalJustify::kCentre, VerticalJustify::kCentre);
-      device_.OutTextXY(x, labelRow_, text);
+      canvas_.Text(x, labelRow_, HorizontalJustify::kCentre, VerticalJustify::kCentre,
+                   text);
     }
   }
 
@@ -200,19 +189,18 @@ class FrameDrawer {
     const int length = major ? lay.majorTickY : lay.minorTickY;
     if (gridLine) {
       if (upper_) {
-        layer_.ClippedLine(x, panel_.bottom + lay.majorTickY, x, panel_.top);
+        canvas_.Line(x, panel_.bottom + lay.majorTickY, x, panel_.top, false);
       } else {
-        layer_.ClippedLine(x, panel_.bottom, x, panel_.top - lay.majorTickY);
+        canvas_.Line(x, panel_.bottom, x, panel_.top - lay.majorTickY, false);
       }
     } else if (upper_) {
-      layer_.ClippedLine(x, panel_.bottom + length, x, panel_.bottom);
+      canvas_.Line(x, panel_.bottom + length, x, panel_.bottom, false);
     } else {
-      layer_.ClippedLine(x, panel_.top - length, x, panel_.top);
+      canvas_.Line(x, panel_.top - length, x, panel_.top, false);
     }
   }
 
-  WorldLayer& layer_;
-  GraphicsDevice& device_;
+  FrameCanvas& canvas_;
   const FrameSettings& frame_;
   const bool upper_;
   const PanelRect panel_;
@@ -240,17 +228,68 @@ std::string LabelText(double x, int width, int decimals) {
   return TrimmedFixed(scaled, width, decimals) + prefix;
 }
 
+namespace {
+
+// The graphics screen as a canvas: lines clipped to the current window (the
+// whole screen), dots inside it, text by the device's justification; the
+// text justification is left and top afterwards.
+class DeviceCanvas : public FrameCanvas {
+ public:
+  explicit DeviceCanvas(WorldLayer& layer) : layer_(layer), device_(layer.Device()) {}
+  ~DeviceCanvas() override {
+    device_.SetTextJustify(HorizontalJustify::kLeft, VerticalJustify::kTop);
+  }
+  int MaxX() const override { return device_.MaxX(); }
+  void Border(const PanelRect&, int window) override {
+    layer_.SelectWorld(1);
+    layer_.SelectWindow(window);
+    layer_.DrawBorder();
+    layer_.SelectWindow(1);
+  }
+  void Line(int x1, int y1, int x2, int y2, bool dotted) override {
+    if (dotted) device_.SetLineStyle(LineStyle::kDotted);
+    layer_.ClippedLine(x1, y1, x2, y2);
+    if (dotted) device_.SetLineStyle(LineStyle::kSolid);
+  }
+  void DotRow(int x0, int y, int step, int count) override {
+    layer_.PlotPointRow(x0, y, step, count);
+  }
+  void Text(int x, int y, HorizontalJustify horizontal, VerticalJustify vertical,
+            const std::string& text) override {
+    device_.SetTextJustify(horizontal, vertical);
+    device_.OutTextXY(x, y, text);
+  }
+  int TextWidth(const std::string& text) const override {
+    return device_.TextWidth(text);
+  }
+  int TextHeight(const std::string& text) const override {
+    return device_.TextHeight(text);
+  }
+  void ClearBox(int left, int top, int right, int bottom) override {
+    device_.SetFillStyle(FillStyle::kEmpty, 0);
+    device_.Bar(left, top, right, bottom);
+  }
+
+ private:
+  WorldLayer& layer_;
+  GraphicsDevice& device_;
+};
+
+}  // namespace
+
 void DrawPanelFrame(WorldLayer& layer, const FrameSettings& frame, int kind,
                     float axisMin, float axisMax) {
+  layer.SetDrawColour(layer.Device().MaxColour());
+  DeviceCanvas canvas(layer);
+  DrawPanelFrame(canvas, frame, kind, axisMin, axisMax);
+}
+
+void DrawPanelFrame(FrameCanvas& canvas, const FrameSettings& frame, int kind,
+                    float axisMin, float axisMax) {
   assert(kind >= 0 && kind <= 3);
-  GraphicsDevice& device = layer.Device();
-  layer.SetDrawColour(device.MaxColour());
-  FrameDrawer drawer(layer, frame, kind);
+  FrameDrawer drawer(canvas, frame, kind);
   const bool upper = kind == kSoundPressurePanel || kind == kImpedancePanel;
-  layer.SelectWorld(1);
-  layer.SelectWindow(upper ? 2 : 3);
-  layer.DrawBorder();
-  layer.SelectWindow(1);
+  canvas.Border(frame.layout.panels[upper ? 1 : 2], upper ? 2 : 3);
   drawer.VerticalAxis(AxisOf(frame.plot, kind), axisMin, axisMax);
   if (frame.scale == "LOG") {
     drawer.LogFrequencyAxis();

@@ -6,6 +6,8 @@
 #ifndef ZEPHON_PLOT_PANEL_FRAME_H_
 #define ZEPHON_PLOT_PANEL_FRAME_H_
 
+#include <array>
+#include <cstddef>
 #include <string>
 
 #include "base/settings.h"
@@ -21,6 +23,27 @@ inline constexpr int kSoundPressurePhasePanel = 1;
 inline constexpr int kImpedancePanel = 2;
 inline constexpr int kImpedancePhasePanel = 3;
 
+// What a frame is drawn on, in the device coordinates of the layout: the
+// graphics screen, or a picture file that scales them.
+class FrameCanvas {
+ public:
+  virtual ~FrameCanvas() = default;
+  virtual int MaxX() const = 0;
+  // The panel's border; window is the panel's window of the world layer.
+  virtual void Border(const PanelRect& panel, int window) = 0;
+  // A line with both ends drawn, solid or in the library's dotted style.
+  virtual void Line(int x1, int y1, int x2, int y2, bool dotted) = 0;
+  // count dots on row y at x0 + step, x0 + 2 step, ...
+  virtual void DotRow(int x0, int y, int step, int count) = 0;
+  // Text in code-page-437 codes, placed by its justification at (x, y).
+  virtual void Text(int x, int y, HorizontalJustify horizontal, VerticalJustify vertical,
+                    const std::string& text) = 0;
+  virtual int TextWidth(const std::string& text) const = 0;
+  virtual int TextHeight(const std::string& text) const = 0;
+  // Clears the box to the background (the mark's blank box).
+  virtual void ClearBox(int left, int top, int right, int bottom) = 0;
+};
+
 struct FrameSettings {
   const PlotLayout& layout;
   const PlotSettings& plot;
@@ -30,6 +53,15 @@ struct FrameSettings {
 
 void DrawPanelFrame(WorldLayer& layer, const FrameSettings& frame, int kind,
                     float axisMin, float axisMax);
+// The same frame on any canvas.
+void DrawPanelFrame(FrameCanvas& canvas, const FrameSettings& frame, int kind,
+                    float axisMin, float axisMax);
+
+// Decade multipliers of the logarithmic frequency axis; 10, 20, 50 and 100
+// are the major ones.
+inline constexpr std::array<double, 11> kDecadeMultipliers = {10, 15, 20, 30, 40, 50,
+                                                              60, 70, 80, 90, 100};
+inline bool IsMajorMultiplier(size_t j) { return j == 0 || j == 2 || j == 5 || j == 10; }
 
 // A frequency tick label in code-page-437 codes: x scaled into its decimal
 // prefix range (micro, m, none, K, M), formatted with width and decimals,

@@ -39,10 +39,8 @@ constexpr std::array<ModeChoice, 14> kModeChoices = {{
     {adapter::kVga, 2},
 }};
 
-constexpr std::array<int, 9> kColourCurves = {0, 10, 14, 11, 12, 9, 3, 13, 1};
 constexpr std::array<int, 9> kFourColourCurves = {0, 10, 14, 12, 10, 14, 12, 10, 14};
 constexpr std::array<int, 9> kMonochromeCurves = {0, 1, 1, 1, 1, 1, 1, 1, 1};
-constexpr std::array<int, 9> kCurvePatterns = {0, 0, 3, 1, 2, 4, 5, 6, 7};
 
 // A failure message on the text screen, then one key.
 void GraphicsFailure(App& app, const std::string& message) {

@@ -19,6 +19,11 @@ struct PlotLayout {
   std::array<int, 9> curveColours{};   // 1-based
 };
 
+// The curve colours of the 16-colour modes and the line patterns (style
+// numbers of the world layer) of curves 1 to 8; slot 0 unused.
+inline constexpr std::array<int, 9> kColourCurves = {0, 10, 14, 11, 12, 9, 3, 13, 1};
+inline constexpr std::array<int, 9> kCurvePatterns = {0, 0, 3, 1, 2, 4, 5, 6, 7};
+
 inline constexpr char kUnknownResolutionMessage[] = "Graphics error: unknown resolution.";
 
 // The layout for a screen of width x height pixels; none for a resolution

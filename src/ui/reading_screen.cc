@@ -36,6 +36,8 @@ void ConsoleReadingReport::BeginReading(const std::string& sourceName) {
   console.WriteLine();
   console.GotoXY(1, kLineCounterRow);
   console.Write("  Line ");
+  listed_ = 0;
+  notices_ = 0;
 }
 
 void ConsoleReadingReport::LineNumber(int lineNumber) {
@@ -43,15 +45,15 @@ void ConsoleReadingReport::LineNumber(int lineNumber) {
   app_.console.Write(std::to_string(lineNumber));
 }
 
-void ConsoleReadingReport::Error(int errorCount, const std::string& message,
-                                 int lineNumber) {
-  if (errorCount > kMaxShownErrors) return;
+void ConsoleReadingReport::ListLine(const std::string& prefix, const std::string& message,
+                                    int lineNumber) {
+  if (listed_ >= kMaxShownErrors) return;
+  ++listed_;
   Console& console = app_.console;
-  console.GotoXY(1, errorCount + kFirstErrorRow - 1);
-  // Each error keeps to its own row: a message too long for the window is cut
-  // so that the line number stays in sight instead of wrapping onto the next
-  // error's row, which would overwrite it.
-  const std::string prefix = " ERROR ** ";
+  console.GotoXY(1, listed_ + kFirstErrorRow - 1);
+  // Each message keeps to its own row: a message too long for the window is
+  // cut so that the line number stays in sight instead of wrapping onto the
+  // next row, which would overwrite it.
   const std::string suffix = " in line " + std::to_string(lineNumber);
   const size_t width =
       static_cast<size_t>(console.WindowRight() - console.WindowLeft() + 1);
@@ -61,6 +63,16 @@ void ConsoleReadingReport::Error(int errorCount, const std::string& message,
     shown = shown.substr(0, width - prefix.size() - suffix.size() - 3) + "...";
   }
   console.Write(prefix + shown + suffix);
+}
+
+void ConsoleReadingReport::Error(int /*errorCount*/, const std::string& message,
+                                 int lineNumber) {
+  ListLine(" ERROR ** ", message, lineNumber);
+}
+
+void ConsoleReadingReport::Notice(const std::string& message, int lineNumber) {
+  ++notices_;
+  ListLine(" NOTE  ** ", message, lineNumber);
 }
 
 void ConsoleReadingReport::NoModuleHelp() {
@@ -77,7 +89,13 @@ void ConsoleReadingReport::NoModuleHelp() {
 void ConsoleReadingReport::EndReading(int errorCount) {
   Console& console = app_.console;
   console.WriteLine();
-  if (errorCount == 0) return;
+  if (errorCount == 0) {
+    if (notices_ == 0) return;
+    console.GotoXY(1, kSummaryRow);
+    console.Write(" Press any key to continue. ");
+    WaitAnyKey(app_);
+    return;
+  }
   console.GotoXY(1, kSummaryRow);
   if (errorCount == 1) {
     console.Write(" 1 ERROR DETECTED IN DATA FILE");

@@ -4,7 +4,9 @@
 // below are relative to it.
 //
 // Reading: row 2 names the file, row 4 counts "  Line " n, rows 6 to 13
-// show the first eight " ERROR ** " lines, row 15 the error summary.
+// show the first eight " ERROR ** " and " NOTE  ** " lines in the order they
+// came, row 15 the error summary. A reading without errors but with notices
+// asks for a key on row 15 before the check clears the screen.
 // Validity check: the heading on row 1, the first eleven findings from row 3,
 // then the total.
 #ifndef ZEPHON_UI_READING_SCREEN_H_
@@ -24,6 +26,7 @@ class ConsoleReadingReport : public ReadingReport {
   void BeginReading(const std::string& sourceName) override;
   void LineNumber(int lineNumber) override;
   void Error(int errorCount, const std::string& message, int lineNumber) override;
+  void Notice(const std::string& message, int lineNumber) override;
   void NoModuleHelp() override;
   void EndReading(int errorCount) override;
 
@@ -32,7 +35,12 @@ class ConsoleReadingReport : public ReadingReport {
   void EndCheck(int invalidCount) override;
 
  private:
+  // Writes one row of the list, or nothing once the list is full.
+  void ListLine(const std::string& prefix, const std::string& message, int lineNumber);
+
   App& app_;
+  int listed_ = 0;   // rows of the list used by this reading
+  int notices_ = 0;  // notices of this reading
 };
 
 // Text from a file or the command line with its control characters shown as

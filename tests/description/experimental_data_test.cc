@@ -3,27 +3,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "read_helpers.h"
+#include "support/temp_dir.h"
 
 namespace zephon {
 namespace {
-
-struct TempDir {
-  TempDir() {
-    char pattern[] = "/tmp/zephon_exp_XXXXXX";
-    path = std::string(mkdtemp(pattern)) + "/";
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
-  void Write(const std::string& name, const std::string& contents) const {
-    std::ofstream(path + name, std::ios::binary) << contents;
-  }
-  std::string path;
-};
 
 struct Point {
   float f, value, phase;
@@ -197,6 +187,51 @@ TEST(ExperimentalData, AtMost300PointsTogether) {
   EXPECT_EQ(r->description.experimentalSets[1].count, 50);
   EXPECT_EQ(r->description.components.size(), 1u);
   EXPECT_FLOAT_EQ(r->store.experimentalFrequency[300], 50.0f);
+}
+
+// A file with more points than the room left is thinned to the room, evenly
+// in log frequency with both ends kept; an inline set keeps its rule.
+TEST(ExperimentalData, FilesWithMorePointsThanTheRoomAreThinned) {
+  TempDir dir;
+  std::string big;
+  for (int k = 0; k < 480; ++k) {
+    big +=
+        std::to_string(20.0 * std::pow(2.0, k / 48.0)) + " " + std::to_string(k) + "\n";
+  }
+  dir.Write("big.frd", big);
+  std::string inline250 = "EXPERIMENTAL SPL\n";
+  for (int i = 1; i <= 250; ++i) inline250 += std::to_string(i) + " 80\n";
+  struct Case {
+    std::string text;
+    int kept;
+    std::string notice;
+  };
+  const std::vector<Case> cases = {
+      {"EXPERIMENTAL SPL big.frd\n", 300,
+       "big.frd thinned from 480 to 300 points in line 1"},
+      {inline250 + "EXPERIMENTAL IMPEDANCE big.frd\n", 50,
+       "big.frd thinned from 480 to 50 points in line 252"},
+  };
+  for (const Case& c : cases) {
+    auto r = ReadText(c.text + "CIRCUIT\nRES 8 0 1 F\n", dir.path);
+    EXPECT_TRUE(r->report.errors.empty()) << r->report.errors[0];
+    EXPECT_EQ(r->report.notices, std::vector<std::string>{c.notice});
+    const ExperimentalSet& set = r->description.experimentalSets.back();
+    ASSERT_EQ(set.count, c.kept);
+    const int start = ExperimentalSetStart(
+        r->description, static_cast<int>(r->description.experimentalSets.size()));
+    const auto f = [&](int i) {
+      return double{r->store.experimentalFrequency[start + i]};
+    };
+    EXPECT_FLOAT_EQ(f(0), 20.0f);
+    EXPECT_EQ(r->store.experimentalValue[start + c.kept - 1], 479.0f);
+    // Steps in log frequency as even as the file's own 1/48 octave allows.
+    const double step = std::log(f(c.kept - 1) / f(0)) / (c.kept - 1);
+    for (int i = 1; i < c.kept; ++i) {
+      EXPECT_NEAR(std::log(f(i) / f(i - 1)), step, std::log(2.0) / 48.0 + 1e-6) << i;
+    }
+    EXPECT_EQ(r->description.components.size(), 1u);
+  }
 }
 
 }  // namespace

@@ -20,11 +20,15 @@ struct RecordingReport : ReadingReport {
   void Error(int, const std::string& message, int lineNumber) override {
     errors.push_back(message + " in line " + std::to_string(lineNumber));
   }
+  void Notice(const std::string& message, int lineNumber) override {
+    notices.push_back(message + " in line " + std::to_string(lineNumber));
+  }
   void NoModuleHelp() override { help = true; }
   void Invalid(int, const std::string& message) override { findings.push_back(message); }
   void EndCheck(int invalidCount) override { checkTotal = invalidCount; }
 
-  std::vector<std::string> errors;  // "message in line N"
+  std::vector<std::string> errors;   // "message in line N"
+  std::vector<std::string> notices;  // "message in line N"
   std::vector<std::string> findings;
   bool help = false;
   int checkTotal = -1;

@@ -16,15 +16,16 @@ namespace zephon {
 
 // Reads the data file `text` into app (grid fMin..fMax, LOG, `subintervals`)
 // and computes its transfer functions through the engine; true when it read
-// valid and computed without meeting anything.
+// valid and computed without meeting anything. Measured files are taken
+// relative to directory.
 inline bool LoadSystem(App& app, const std::string& text, float fMin, float fMax,
-                       int subintervals) {
+                       int subintervals, const std::string& directory = "") {
   app.settings.analysis = LogGrid(fMin, fMax, subintervals);
   RebuildFrequencyGrid(app.settings.analysis, app.grid, app.store.weighting);
   TextLineSource source(text);
   ReadingReport report;
-  const ReadOutcome outcome =
-      ReadSystem(app.description, app.grid, app.store, source, "DEMO.DAT", "", report);
+  const ReadOutcome outcome = ReadSystem(app.description, app.grid, app.store, source,
+                                         "DEMO.DAT", directory, report);
   if (outcome.errorCount != 0 || !app.description.dataValid()) return false;
   SilentProgress progress;
   ComputationIssues issues;

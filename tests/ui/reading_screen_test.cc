@@ -249,5 +249,27 @@ TEST(FitName, KeepsTheEndOfLongNames) {
   EXPECT_EQ(FitName("/very/long/path/file.dat", 12), ".../file.dat");
 }
 
+// Notices share the list with the errors, in the order they came; a reading
+// with notices and no errors waits for a key before the validity check.
+TEST_F(ReadingScreen, NoticesAreListedWithTheErrors) {
+  Write("tweeter.frd", "1000 90\n10000 90\n");
+  const std::string measured = "DRIVER 1\nTweeter\nSOUND PRESSURE\nFRD tweeter.frd\n";
+  const std::string withError = Write("error.dat", measured + "RES 8 1 2\n");
+  s.backend.Type("x");
+  ReadStartupData(s.app, withError);
+  EXPECT_EQ(s.backend.PendingKeys(), 0u);
+  EXPECT_EQ(Row(6), Padded(" NOTE  ** tweeter.frd covers 1000 to 10000 Hz in line 4"));
+  EXPECT_EQ(Row(7), Padded(" NOTE  ** Minimum phase derived for tweeter.frd in line 4"));
+  EXPECT_EQ(Row(8), Padded(" ERROR ** Too few tokens of data in line 5"));
+  EXPECT_EQ(Row(15), Padded(" 1 ERROR DETECTED IN DATA FILE"));
+
+  const std::string valid = Write("valid.dat", kValidFile + measured);
+  s.backend.Type("xy");
+  ReadStartupData(s.app, valid);
+  EXPECT_EQ(s.backend.PendingKeys(), 1u);  // one key closed the notices
+  EXPECT_TRUE(s.app.description.dataValid());
+  ASSERT_EQ(s.app.description.measuredEntries.size(), 1u);
+}
+
 }  // namespace
 }  // namespace zephon

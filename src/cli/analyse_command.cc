@@ -1,0 +1,34 @@
+// zephon analyse FILE: the chosen functions as a table, csv or json.
+#include "cli/command_support.h"
+#include "cli/commands.h"
+#include "cli/function_list.h"
+#include "cli/result_formats.h"
+
+namespace zephon {
+
+int RunAnalyse(const AnalyseOptions& options) {
+  constexpr const char* kCommand = "analyse";
+  if (options.format != "text" && options.format != "csv" && options.format != "json") {
+    CommandError(kCommand, "--format must be text, csv or json");
+    return kExitFailure;
+  }
+  Settings settings;
+  const auto system =
+      LoadForCommand(kCommand, options.file, options.grid, settings, true);
+  if (!system) return kExitFailure;
+  FunctionChoice choice;
+  if (!ChooseCommandFunctions(kCommand, *system, options.functions, choice))
+    return kExitFailure;
+  const std::vector<ResultColumn> columns = ExtractColumns(*system, choice);
+  std::string text;
+  if (options.format == "text") {
+    text = TableText(*system, columns);
+  } else if (options.format == "csv") {
+    text = CsvText(*system, columns);
+  } else {
+    text = JsonText(*system, NameDataFile(options.file).shown, columns);
+  }
+  return WriteResult(kCommand, options.out, text) ? kExitSuccess : kExitFailure;
+}
+
+}  // namespace zephon

@@ -1,0 +1,27 @@
+// zephon check FILE: the reading errors and validity findings, nothing else.
+#include "cli/command_support.h"
+#include "cli/commands.h"
+
+namespace zephon {
+
+int RunCheck(const CheckOptions& options) {
+  Settings settings;
+  std::vector<std::string> notes;
+  std::string error;
+  if (!CommandSettings(options.grid, settings, notes, error)) {
+    CommandError("check", error);
+    return kExitFailure;
+  }
+  for (const std::string& note : notes) CommandError("check", note);
+  const DataFileName name = NameDataFile(options.file);
+  LoadedSystem system(settings.analysis);
+  const ReadResult result = system.Read(name.path);
+  if (!result.opened) {
+    CommandError("check", "cannot open " + name.shown + ": " + result.openError);
+    return kExitFailure;
+  }
+  ReportFileMessages(name.shown, result);
+  return result.errors.empty() && result.findings.empty() ? kExitSuccess : kExitFailure;
+}
+
+}  // namespace zephon

@@ -1,0 +1,189 @@
+#include "cli/command_line.h"
+
+#include <sys/stat.h>
+
+#include <CLI/CLI.hpp>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "cli/command_support.h"
+#include "cli/commands.h"
+#include "cli/function_list.h"
+
+#ifndef ZEPHON_VERSION
+#define ZEPHON_VERSION "unknown"
+#endif
+
+namespace zephon {
+namespace {
+
+constexpr std::string_view kCommands[] = {"check",    "analyse",  "analyze",
+                                          "optimise", "optimize", "plot"};
+
+bool IsCommand(std::string_view word) {
+  for (std::string_view c : kCommands) {
+    if (word == c) return true;
+  }
+  return false;
+}
+
+bool Exists(const char* path) {
+  struct stat info {};
+  return stat(path, &info) == 0;
+}
+
+void AddGridOptions(CLI::App& command, GridOptions& grid) {
+  constexpr const char* kGroup = "Grid (default: the saved settings)";
+  command.add_option("--fmin", grid.fMin, "Lowest analysis frequency, Hz")->group(kGroup);
+  command.add_option("--fmax", grid.fMax, "Highest analysis frequency, Hz")
+      ->group(kGroup);
+  command
+      .add_option("--subintervals", grid.subintervals,
+                  "Steps between fmin and fmax, 0 to 100 (0: the single frequency)")
+      ->group(kGroup);
+  command.add_option("--scale", grid.scale, "log or lin")->group(kGroup);
+  command
+      .add_option("--settings", grid.settingsFile,
+                  "Settings file to use in place of the saved ZEPHON.CFG (never written)")
+      ->group(kGroup);
+}
+
+CLI::Option* AddFile(CLI::App& command, std::string& file) {
+  return command
+      .add_option("FILE", file,
+                  "Data file (DEMO.DAT, when no such file exists: the built-in sample)")
+      ->required();
+}
+
+// The first argument that names a command, for the message of a usage error.
+std::string CommandOf(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (IsCommand(argv[i])) return argv[i];
+  }
+  return {};
+}
+
+// The options a command (or the program) accepts, for the message of an
+// unknown one: "--functions, --format, -o, ...".
+std::string AcceptedOptions(const CLI::App& command) {
+  std::string names;
+  for (const CLI::Option* option : command.get_options()) {
+    for (const std::string& name : option->get_snames()) names += ", -" + name;
+    for (const std::string& name : option->get_lnames()) names += ", --" + name;
+  }
+  return names.empty() ? names : names.substr(2);
+}
+
+}  // namespace
+
+bool IsCommandLineCall(int argc, const char* const* argv) {
+  if (argc <= 1) return false;
+  if (argc > 2 || IsCommand(argv[1]) || argv[1][0] == '-') return true;
+  // A lone word that is no file and does not look like a path is a mistyped
+  // command rather than a data file.
+  const std::string_view word = argv[1];
+  return !Exists(argv[1]) && word.find_first_of("/.") == std::string_view::npos;
+}
+
+int RunCommandLine(int argc, const char* const* argv) {
+  // A closed pipe is reported as a write error, not ended by a signal.
+  std::signal(SIGPIPE, SIG_IGN);
+
+  CLI::App app{
+      "ZEPHON designs multi-way loudspeaker systems with passive crossovers.\n"
+      "Without a command it runs full screen on FILE (or the built-in sample).",
+      "zephon"};
+  app.set_version_flag("--version", std::string("zephon ") + ZEPHON_VERSION,
+                       "Print the version and exit");
+  app.require_subcommand(1, 1);
+  app.footer(
+      "Usage: zephon [FILE] runs the full-screen program; zephon COMMAND --help tells "
+      "more.\nExit status: 0 success, 2 bad usage or data, 3 optimisation target not "
+      "reached.");
+
+  CheckOptions check;
+  CLI::App* checkCommand = app.add_subcommand(
+      "check", "Read FILE and report every error and validity finding");
+  AddFile(*checkCommand, check.file);
+  AddGridOptions(*checkCommand, check.grid);
+
+  AnalyseOptions analyse;
+  CLI::App* analyseCommand = app.add_subcommand(
+      "analyse", "Compute the responses and write the chosen functions");
+  analyseCommand->alias("analyze");
+  AddFile(*analyseCommand, analyse.file);
+  analyseCommand->add_option("--functions", analyse.functions, kFunctionNamesHelp);
+  analyseCommand->add_option("--format", analyse.format, "text (default), csv or json");
+  analyseCommand->add_option("-o,--output", analyse.out,
+                             "Write to OUT instead of stdout");
+  AddGridOptions(*analyseCommand, analyse.grid);
+
+  OptimiseCliOptions optimise;
+  CLI::App* optimiseCommand = app.add_subcommand(
+      "optimise", "Optimise the VARIABLE components and write the data file again");
+  optimiseCommand->alias("optimize");
+  AddFile(*optimiseCommand, optimise.file);
+  optimiseCommand->add_option("--objective", optimise.objective,
+                              "spl or impedance (default: spl when there is a TARGET)");
+  optimiseCommand->add_option("--max-iterations", optimise.maxIterations,
+                              "Iteration limit, 1 to 32767 (default: the settings)");
+  optimiseCommand->add_option(
+      "--error", optimise.error,
+      "Allowable error: dB for spl, per cent for impedance (default: the settings)");
+  optimiseCommand->add_option("-o,--output", optimise.out,
+                              "Write the optimised data file to OUT");
+  optimiseCommand->add_flag("--in-place", optimise.inPlace,
+                            "Replace FILE, keeping the old one as FILE.bak");
+  AddGridOptions(*optimiseCommand, optimise.grid);
+
+  PlotOptions plot;
+  CLI::App* plotCommand = app.add_subcommand(
+      "plot", "Draw the chosen functions, magnitude above and phase below");
+  AddFile(*plotCommand, plot.file);
+  plotCommand->add_option("--functions", plot.functions, kFunctionNamesHelp);
+  plotCommand->add_option("-o,--output", plot.out, "OUT.png, OUT.svg or OUT.pdf")
+      ->required();
+  plotCommand->add_option("--size", plot.size,
+                          "Picture size WxH in pixels (default 960x720)");
+  AddGridOptions(*plotCommand, plot.grid);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    const std::string command = CommandOf(argc, argv);
+    std::string message = e.what();
+    if (command.empty() && argc >= 2 && argv[1][0] != '-') {
+      message = std::string("'") + argv[1] +
+                "' is neither a command nor a file; the commands are check, analyse, "
+                "optimise and plot";
+    } else if (command.empty() && argc >= 2) {
+      message = std::string("'") + argv[1] +
+                "' is not an option; accepted: " + AcceptedOptions(app) +
+                ", or a command: check, analyse, optimise, plot";
+    } else if (command.empty()) {
+      message = "a command is needed: check, analyse, optimise or plot";
+    } else if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr) {
+      message += "; accepted: " + AcceptedOptions(*app.get_subcommand(command));
+    }
+    const std::string help =
+        command.empty() ? "zephon --help" : "zephon " + command + " --help";
+    std::fprintf(stderr, "zephon%s%s: %s (see %s)\n", command.empty() ? "" : " ",
+                 command.c_str(), message.c_str(), help.c_str());
+    return kExitFailure;
+  }
+  if (checkCommand->parsed()) return RunCheck(check);
+  if (analyseCommand->parsed()) return RunAnalyse(analyse);
+  if (optimiseCommand->parsed()) return RunOptimise(optimise);
+  return RunPlot(plot);
+}
+
+}  // namespace zephon

@@ -1,0 +1,118 @@
+#include "cli/command_support.h"
+
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "commands/transfer_functions_command.h"
+#include "description/sample_data.h"
+#include "os/atomic_file.h"
+
+namespace zephon {
+namespace {
+
+std::string Located(const std::string& file, int lineNumber) {
+  return lineNumber > 0 ? file + ":" + std::to_string(lineNumber) + ": " : file + ": ";
+}
+
+bool SameText(std::string a, std::string_view b) {
+  for (char& c : a) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return a == b;
+}
+
+}  // namespace
+
+void CommandError(std::string_view command, std::string_view message) {
+  std::fprintf(stderr, "zephon %.*s: %.*s\n", static_cast<int>(command.size()),
+               command.data(), static_cast<int>(message.size()), message.data());
+}
+
+void ReportFileMessages(const std::string& file, const ReadResult& result) {
+  for (const FileMessage& m : result.errors) {
+    std::fprintf(stderr, "%s%s\n", Located(file, m.lineNumber).c_str(),
+                 m.message.c_str());
+  }
+  for (const FileMessage& m : result.findings) {
+    std::fprintf(stderr, "%s%s\n", Located(file, m.lineNumber).c_str(),
+                 m.message.c_str());
+  }
+}
+
+DataFileName NameDataFile(const std::string& argument) {
+  struct stat info {};
+  if (SameText(argument, kSampleName) && stat(argument.c_str(), &info) != 0) {
+    return {"", std::string(kSampleName)};
+  }
+  return {argument, argument};
+}
+
+std::unique_ptr<LoadedSystem> LoadForCommand(std::string_view command,
+                                             const std::string& file,
+                                             const GridOptions& options,
+                                             Settings& settings, bool compute) {
+  std::vector<std::string> notes;
+  std::string error;
+  if (!CommandSettings(options, settings, notes, error)) {
+    CommandError(command, error);
+    return nullptr;
+  }
+  for (const std::string& note : notes) CommandError(command, note);
+  const DataFileName name = NameDataFile(file);
+  auto system = std::make_unique<LoadedSystem>(settings.analysis);
+  const ReadResult result = system->Read(name.path);
+  if (!result.opened) {
+    CommandError(command, "cannot open " + name.shown + ": " + result.openError);
+    return nullptr;
+  }
+  if (!result.usable) {
+    ReportFileMessages(name.shown, result);
+    if (result.errors.empty() && result.findings.empty()) {
+      CommandError(command, name.shown + " defines no circuit to compute");
+    } else {
+      CommandError(command, name.shown + " cannot be used; `zephon check` lists why");
+    }
+    return nullptr;
+  }
+  if (compute) {
+    const std::vector<std::string> notice = ComputationNoticeLines(system->Compute());
+    // The first line is the notice's heading; the conditions follow.
+    for (size_t i = 1; i < notice.size(); ++i) {
+      std::string line = notice[i];
+      line.erase(0, line.find_first_not_of(' '));
+      CommandError(command, "notice: " + line);
+    }
+  }
+  return system;
+}
+
+bool ChooseCommandFunctions(std::string_view command, const LoadedSystem& system,
+                            const std::string& list, FunctionChoice& choice) {
+  std::string error;
+  if (ChooseFunctions(system, list, choice, error)) return true;
+  CommandError(command, error);
+  return false;
+}
+
+bool WriteResult(std::string_view command, const std::string& out,
+                 std::string_view text) {
+  if (out.empty() || out == "-") {
+    const size_t written = std::fwrite(text.data(), 1, text.size(), stdout);
+    if (written != text.size() || std::fflush(stdout) != 0) {
+      CommandError(command,
+                   std::string("cannot write the output: ") + std::strerror(errno));
+      return false;
+    }
+    return true;
+  }
+  const std::string problem = WriteFileAtomically(out, text);
+  if (!problem.empty()) {
+    CommandError(command, "cannot write " + out + ": " + problem);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace zephon

@@ -1,0 +1,56 @@
+// What every command of the command line shares: its messages on standard
+// error, one line each; its exit statuses; reading the data file named on
+// the command line; and writing a result to standard output or a file.
+#ifndef ZEPHON_CLI_COMMAND_SUPPORT_H_
+#define ZEPHON_CLI_COMMAND_SUPPORT_H_
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "base/settings.h"
+#include "cli/command_settings.h"
+#include "cli/function_list.h"
+#include "cli/loaded_system.h"
+
+namespace zephon {
+
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFailure = 2;       // bad data, usage or a file problem
+inline constexpr int kExitTargetNotMet = 3;  // optimise ended above the target
+
+// "zephon COMMAND: message" on standard error.
+void CommandError(std::string_view command, std::string_view message);
+
+// The reader's errors and the validity findings of file as
+// "FILE:LINE: message" (without LINE where none applies).
+void ReportFileMessages(const std::string& file, const ReadResult& result);
+
+// The data file as the command line names it: the built-in sample for
+// DEMO.DAT when no such file exists, else the path.
+struct DataFileName {
+  std::string path;  // "" for the built-in sample
+  std::string shown;
+};
+DataFileName NameDataFile(const std::string& argument);
+
+// Settings from the options, then the file read and checked and, when
+// compute holds, its responses computed. Null after a message (settings
+// that cannot be used, a file that does not open, data with errors or not
+// valid).
+std::unique_ptr<LoadedSystem> LoadForCommand(std::string_view command,
+                                             const std::string& file,
+                                             const GridOptions& options,
+                                             Settings& settings, bool compute);
+
+// The functions of list (function_list.h), or false after a message.
+bool ChooseCommandFunctions(std::string_view command, const LoadedSystem& system,
+                            const std::string& list, FunctionChoice& choice);
+
+// Writes text to standard output when out is "" or "-", else to the file out
+// (replaced whole, never left half written). False after a message.
+bool WriteResult(std::string_view command, const std::string& out, std::string_view text);
+
+}  // namespace zephon
+
+#endif  // ZEPHON_CLI_COMMAND_SUPPORT_H_

@@ -1,0 +1,53 @@
+// The commands of the command line. Each takes its parsed options, writes
+// its result where they say, its messages on standard error, and returns the
+// exit status.
+#ifndef ZEPHON_CLI_COMMANDS_H_
+#define ZEPHON_CLI_COMMANDS_H_
+
+#include <optional>
+#include <string>
+
+#include "cli/command_settings.h"
+
+namespace zephon {
+
+struct CheckOptions {
+  std::string file;
+  GridOptions grid;
+};
+// 0 when the file reads without errors and passes the validity check.
+int RunCheck(const CheckOptions& options);
+
+struct AnalyseOptions {
+  std::string file;
+  GridOptions grid;
+  std::string functions;
+  std::string format = "text";  // text, csv or json
+  std::string out;
+};
+int RunAnalyse(const AnalyseOptions& options);
+
+struct OptimiseCliOptions {
+  std::string file;
+  GridOptions grid;
+  std::string objective;  // "", spl or impedance
+  std::optional<int> maxIterations;
+  std::optional<double> error;  // dB for spl, per cent for impedance
+  std::string out;
+  bool inPlace = false;
+};
+// 0 within the target, 3 above it, 2 when it cannot run.
+int RunOptimise(const OptimiseCliOptions& options);
+
+struct PlotOptions {
+  std::string file;
+  GridOptions grid;
+  std::string functions;
+  std::string out;
+  std::string size;  // WxH
+};
+int RunPlot(const PlotOptions& options);
+
+}  // namespace zephon
+
+#endif  // ZEPHON_CLI_COMMANDS_H_

@@ -1,0 +1,105 @@
+#include "cli/function_list.h"
+
+#include <cctype>
+#include <charconv>
+
+namespace zephon {
+namespace {
+
+constexpr const char* kSystemNames[] = {
+    "total-spl",        "total-power", "input-impedance", "target-spl",
+    "target-impedance", "weighting",   "experimental-1",  "experimental-2"};
+constexpr const char* kBranchNames[] = {"driver-", "filter-", "driver-filter-",
+                                        "driver-impedance-"};
+
+std::string Trimmed(const std::string& text) {
+  size_t first = 0, last = text.size();
+  while (first < last && std::isspace(static_cast<unsigned char>(text[first]))) ++first;
+  while (last > first && std::isspace(static_cast<unsigned char>(text[last - 1]))) --last;
+  return text.substr(first, last - first);
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The number of item (a number or a name), 0 when it is neither.
+int NumberOf(const LoadedSystem& system, const std::string& item) {
+  int number = 0;
+  const char* end = item.data() + item.size();
+  const auto [rest, error] = std::from_chars(item.data(), end, number);
+  if (error == std::errc() && rest == end) {
+    return number >= 1 && number <= system.LastFunctionNumber() ? number : 0;
+  }
+  for (int k = 1; k <= system.LastFunctionNumber(); ++k) {
+    if (FunctionName(system, k) == item) return k;
+  }
+  return 0;
+}
+
+std::string WidenedName(const LoadedSystem& system, const FunctionChoice& choice,
+                        int ordinal) {
+  const FunctionSelection& s = choice.selection;
+  const std::string base = FunctionName(system, s.functions[1]);
+  if (s.perPointPower) {
+    return ordinal == 1 ? base + "-average"
+                        : base + "-point-" + std::to_string(ordinal - 1);
+  }
+  if (s.perPointDriver || s.perPointDriverFilter || s.perPointTotalSpl) {
+    return base + "-point-" + std::to_string(ordinal);
+  }
+  return base;
+}
+
+}  // namespace
+
+std::string FunctionName(const LoadedSystem& system, int k) {
+  const DecodedFunction decoded = system.Decode(k);
+  if (decoded.branch <= system.Description().counts.branches) {
+    return kBranchNames[decoded.kind - 1] + std::to_string(decoded.branch);
+  }
+  return kSystemNames[decoded.kind - 1];
+}
+
+bool ChooseFunctions(const LoadedSystem& system, const std::string& list,
+                     FunctionChoice& choice, std::string& error) {
+  std::vector<int> numbers;
+  if (Trimmed(list).empty()) {
+    for (int k = 1; k <= system.LastFunctionNumber(); ++k) numbers.push_back(k);
+  } else {
+    size_t start = 0;
+    for (;;) {
+      const size_t comma = list.find(',', start);
+      const std::string item = Lower(Trimmed(list.substr(start, comma - start)));
+      const int k = NumberOf(system, item);
+      if (k == 0) {
+        error = "'" + item + "' is not a function of these data (1 to " +
+                std::to_string(system.LastFunctionNumber()) + ", or a name from --help)";
+        return false;
+      }
+      numbers.push_back(k);
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+  }
+  choice = FunctionChoice{};
+  if (numbers.size() == 1) {
+    FunctionSelection& s = choice.selection;
+    s.count = 1;
+    s.functions[1] = static_cast<int16_t>(numbers[0]);
+    WidenSelection(system.Description(), s);
+    for (int j = 1; j <= s.count; ++j) {
+      choice.functions.push_back({s.functions[j], j, WidenedName(system, choice, j),
+                                  system.Decode(s.functions[j]).isImpedance});
+    }
+    return true;
+  }
+  for (int k : numbers) {
+    choice.functions.push_back(
+        {k, 1, FunctionName(system, k), system.Decode(k).isImpedance});
+  }
+  return true;
+}
+
+}  // namespace zephon

@@ -1,0 +1,11 @@
+// zephon [FILE]: the full-screen program on FILE, or the built-in sample.
+// zephon COMMAND ...: a command that runs without a terminal (zephon --help).
+#include <string>
+
+#include "app/full_screen.h"
+#include "cli/command_line.h"
+
+int main(int argc, char** argv) {
+  if (zephon::IsCommandLineCall(argc, argv)) return zephon::RunCommandLine(argc, argv);
+  return zephon::RunFullScreen(argc == 2 ? argv[1] : "");
+}

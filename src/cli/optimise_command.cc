@@ -1,0 +1,201 @@
+// zephon optimise FILE (-o OUT | --in-place): optimises the VARIABLE
+// components and writes the data file again with the new values.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include "cli/circuit_update.h"
+#include "cli/command_support.h"
+#include "cli/commands.h"
+#include "cli/optimiser_progress.h"
+#include "description/line_source.h"
+#include "description/sample_data.h"
+#include "os/atomic_file.h"
+
+namespace zephon {
+namespace {
+
+constexpr const char* kCommand = "optimise";
+
+std::string SampleText() {
+  std::string text;
+  for (int k = 1; k <= kSampleLineCount; ++k) {
+    text += SampleLine(k).text;
+    text += '\n';
+  }
+  return text;
+}
+
+// The whole of a regular file no larger than a data file can be.
+bool ReadWholeFile(const std::string& path, std::string& text) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+      info.st_size > kMaxDataFileBytes) {
+    return false;
+  }
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return !file.bad();
+}
+
+// Why no run can be made, or "".
+std::string RunRefusal(const SystemDescription& d, int points, ObjectiveKind objective) {
+  if (d.counts.components == 0 || d.variableCount == 0) {
+    return "the circuit has no VARIABLE components to optimise";
+  }
+  if (points < 2) return "the optimiser needs at least two frequency points";
+  if (points < d.variableCount) {
+    return "the grid has " + std::to_string(points) +
+           " frequency points, fewer than the " + std::to_string(d.variableCount) +
+           " VARIABLE components";
+  }
+  if (objective == ObjectiveKind::Spl && !d.targetPresent) {
+    return "the data have no TARGET module to optimise the sound pressure for";
+  }
+  if (objective == ObjectiveKind::Impedance && !d.targetImpedancePresent) {
+    return "the data have no TARGET IMPEDANCE module to optimise the impedance for";
+  }
+  if (objective == ObjectiveKind::Spl && d.activePointCount < 1) {
+    return "the data have no active listening position";
+  }
+  return "";
+}
+
+// The new text reads back with the optimised values and nothing else
+// changed in the circuit.
+bool ReadsBackOptimised(const std::string& text, const DataFileName& name,
+                        const AnalysisSettings& analysis,
+                        const SystemDescription& optimised) {
+  LoadedSystem check(analysis);
+  const size_t slash = name.path.find_last_of('/');
+  const std::string directory =
+      slash == std::string::npos ? std::string() : name.path.substr(0, slash + 1);
+  if (!check.ReadText(text, name.shown, directory).usable) return false;
+  const auto& before = optimised.components;
+  const auto& after = check.Description().components;
+  if (before.size() != after.size()) return false;
+  for (size_t i = 0; i < before.size(); ++i) {
+    if (before[i].value != after[i].value || before[i].kind != after[i].kind ||
+        before[i].node1 != after[i].node1 || before[i].node2 != after[i].node2 ||
+        before[i].variable != after[i].variable) {
+      return false;
+    }
+  }
+  return true;
+}
+
+const char* StopText(const OptimiseResult& result, bool met) {
+  if (result.stop == OptimiseStop::IterationLimit && !met) return "iteration limit";
+  return met ? "converged" : "target not reached";
+}
+
+}  // namespace
+
+int RunOptimise(const OptimiseCliOptions& options) {
+  if (options.inPlace == !options.out.empty()) {
+    CommandError(kCommand, "give either -o OUT or --in-place");
+    return kExitFailure;
+  }
+  if (!options.objective.empty() && options.objective != "spl" &&
+      options.objective != "impedance") {
+    CommandError(kCommand, "--objective must be spl or impedance");
+    return kExitFailure;
+  }
+  const DataFileName name = NameDataFile(options.file);
+  if (options.inPlace && name.path.empty()) {
+    CommandError(kCommand, "the built-in sample cannot be changed in place; use -o OUT");
+    return kExitFailure;
+  }
+  Settings settings;
+  if (options.maxIterations) {
+    if (*options.maxIterations < 1 || *options.maxIterations > 32767) {
+      CommandError(kCommand, "--max-iterations must lie between 1 and 32767");
+      return kExitFailure;
+    }
+  }
+  // The reading refuses what is no regular file of a data file's size before
+  // anything waits on it; only then are its bytes taken for the rewrite.
+  auto system = LoadForCommand(kCommand, options.file, options.grid, settings, true);
+  if (!system) return kExitFailure;
+  std::string original;
+  if (name.path.empty()) {
+    original = SampleText();
+  } else if (!ReadWholeFile(name.path, original)) {
+    CommandError(kCommand, "cannot read " + name.shown);
+    return kExitFailure;
+  }
+  const SystemDescription& d = system->Description();
+  const ObjectiveKind objective =
+      options.objective == "impedance" ||
+              (options.objective.empty() && !d.targetPresent && d.targetImpedancePresent)
+          ? ObjectiveKind::Impedance
+          : ObjectiveKind::Spl;
+  // The iteration limit and the allowed error apply to this run only.
+  AnalysisSettings analysis = settings.analysis;
+  if (options.maxIterations)
+    analysis.maxIterations = static_cast<int16_t>(*options.maxIterations);
+  if (options.error) {
+    const bool spl = objective == ObjectiveKind::Spl;
+    const double low = 0.0001, high = spl ? 100.0 : 1000.0;
+    if (!(*options.error >= low && *options.error <= high)) {
+      CommandError(kCommand, spl ? "--error must lie between 0.0001 and 100 dB"
+                                 : "--error must lie between 0.0001 and 1000 per cent");
+      return kExitFailure;
+    }
+    (spl ? analysis.allowableSplError : analysis.allowableImpedanceError) =
+        static_cast<float>(*options.error);
+  }
+  if (const std::string refusal = RunRefusal(d, system->PointCount(), objective);
+      !refusal.empty()) {
+    CommandError(kCommand, refusal);
+    return kExitFailure;
+  }
+  if (!system->OptimisationPossible(objective)) {
+    CommandError(kCommand, "the circuit cannot be optimised as it stands");
+    return kExitFailure;
+  }
+  system->SetOptimiserLimits(analysis);
+
+  StreamOptimiserProgress progress(stderr, isatty(STDERR_FILENO) == 1,
+                                   objective == ObjectiveKind::Impedance);
+  const OptimiseResult result = system->Optimise(objective, progress);
+  progress.Finish();
+  const float target = system->OptimiseTarget(objective);
+  const float finalError = std::sqrt(result.bestSquares);
+  const bool met = finalError <= target;
+
+  std::string updated, error;
+  if (!UpdateCircuitValues(original, system->Description(), updated, error)) {
+    CommandError(kCommand, name.shown + ": " + error + "; nothing written");
+    return kExitFailure;
+  }
+  if (!ReadsBackOptimised(updated, name, settings.analysis, system->Description())) {
+    CommandError(kCommand,
+                 "the rewritten " + name.shown +
+                     " would not read back with the optimised values; nothing written");
+    return kExitFailure;
+  }
+  if (options.inPlace) {
+    const std::string backup = name.path + ".bak";
+    if (const std::string problem = WriteFileAtomically(backup, original);
+        !problem.empty()) {
+      CommandError(kCommand, "cannot keep the old file as " + backup + ": " + problem +
+                                 "; nothing written");
+      return kExitFailure;
+    }
+  }
+  const std::string out = options.inPlace ? name.path : options.out;
+  if (!WriteResult(kCommand, out, updated)) return kExitFailure;
+  std::fprintf(stderr, "start error %s, final error %s, %d %s, %s\n",
+               progress.ErrorText(std::sqrt(result.startSquares)).c_str(),
+               progress.ErrorText(finalError).c_str(), result.iterations,
+               result.iterations == 1 ? "iteration" : "iterations",
+               StopText(result, met));
+  return met ? kExitSuccess : kExitTargetNotMet;
+}
+
+}  // namespace zephon

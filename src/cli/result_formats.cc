@@ -1,0 +1,143 @@
+#include "cli/result_formats.h"
+
+#include <algorithm>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "cli/circuit_update.h"
+#include "reports/response_table_text.h"
+
+namespace zephon {
+namespace {
+
+// Single-precision numbers, written with the shortest digits that read back.
+using Json = nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t,
+                                  std::uint64_t, float>;
+
+std::vector<float> Frequencies(const LoadedSystem& system) {
+  std::vector<float> frequencies;
+  for (int i = 1; i <= system.PointCount(); ++i)
+    frequencies.push_back(system.Frequency(i));
+  return frequencies;
+}
+
+std::vector<float> ExperimentalFrequencies(const LoadedSystem& system,
+                                           const ExtractedSeries& series) {
+  std::vector<float> frequencies;
+  for (int i = 1; i <= series.pointCount; ++i) {
+    frequencies.push_back(system.ExperimentalFrequency(series.experimentalOffset + i));
+  }
+  return frequencies;
+}
+
+std::string CsvField(std::string text) {
+  if (text.find_first_of(",\"\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
+}
+
+}  // namespace
+
+std::vector<ResultColumn> ExtractColumns(const LoadedSystem& system,
+                                         const FunctionChoice& choice) {
+  std::vector<ResultColumn> columns(choice.functions.size());
+  for (size_t j = 0; j < columns.size(); ++j) {
+    columns[j].function = choice.functions[j];
+    system.Extract(choice.selection, choice.functions[j].ordinal,
+                   choice.functions[j].number, columns[j].series);
+  }
+  return columns;
+}
+
+std::string UnitOf(const ResultColumn& column) {
+  return column.function.isImpedance ? "ohm" : "dB";
+}
+
+bool HasPhase(const LoadedSystem& system, const ResultColumn& column) {
+  const DecodedFunction decoded = system.Decode(column.function.number);
+  const bool systemFunction = decoded.branch > system.Description().counts.branches;
+  return !(systemFunction && (decoded.kind == kTotalPower || decoded.kind == kWeighting));
+}
+
+std::string TableText(const LoadedSystem& system,
+                      const std::vector<ResultColumn>& columns) {
+  std::vector<ExtractedSeries> series;
+  for (const ResultColumn& column : columns) series.push_back(column.series);
+  std::vector<float> frequency(kPointSlots), experimental(kExperimentalSlots);
+  for (int i = 1; i <= system.PointCount(); ++i) frequency[i] = system.Frequency(i);
+  for (int i = 1; i < kExperimentalSlots; ++i) {
+    experimental[i] = system.ExperimentalFrequency(i);
+  }
+  const ResponseTableInput input{series, frequency, system.PointCount(), experimental};
+  std::string text;
+  for (const std::string& line : ResponseTableLines(input)) text += line + "\n";
+  return text;
+}
+
+std::string CsvText(const LoadedSystem& system,
+                    const std::vector<ResultColumn>& columns) {
+  std::string text = "frequency_hz";
+  int rows = system.PointCount();
+  for (const ResultColumn& column : columns) {
+    const std::string& name = column.function.name;
+    if (column.series.isExperimental) {
+      text += "," + CsvField(name + "_frequency_hz");
+      rows = std::max<int>(rows, column.series.pointCount);
+    }
+    text += "," + CsvField(name + "_" + UnitOf(column));
+    text += "," + CsvField(name + "_phase_deg");
+  }
+  text += "\n";
+  for (int r = 1; r <= rows; ++r) {
+    text += r <= system.PointCount() ? RoundTripDigits(system.Frequency(r)) : "";
+    for (const ResultColumn& column : columns) {
+      const ExtractedSeries& s = column.series;
+      const bool present = r <= s.pointCount;
+      if (s.isExperimental) {
+        text += ",";
+        if (present)
+          text += RoundTripDigits(system.ExperimentalFrequency(s.experimentalOffset + r));
+      }
+      text += ",";
+      if (present) text += RoundTripDigits(s.value[r]);
+      text += ",";
+      if (present && HasPhase(system, column)) text += RoundTripDigits(s.phase[r]);
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+std::string JsonText(const LoadedSystem& system, const std::string& fileName,
+                     const std::vector<ResultColumn>& columns) {
+  Json document;
+  document["file"] = fileName;
+  document["scale"] = system.Analysis().scale;
+  document["frequencies"] = Frequencies(system);
+  Json functions = Json::array();
+  for (const ResultColumn& column : columns) {
+    const ExtractedSeries& s = column.series;
+    Json function;
+    function["number"] = column.function.number;
+    function["name"] = column.function.name;
+    function["unit"] = UnitOf(column);
+    function["heading"] = {s.heading1, s.heading2};
+    if (s.isExperimental) function["frequencies"] = ExperimentalFrequencies(system, s);
+    std::vector<float> values(s.value.begin() + 1, s.value.begin() + 1 + s.pointCount);
+    function["values"] = values;
+    if (HasPhase(system, column)) {
+      function["phases"] =
+          std::vector<float>(s.phase.begin() + 1, s.phase.begin() + 1 + s.pointCount);
+    } else {
+      function["phases"] = nullptr;
+    }
+    functions.push_back(function);
+  }
+  document["functions"] = functions;
+  // Headings are the data file's own text: a byte that is not UTF-8 is
+  // replaced rather than stopping the output.
+  return document.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace zephon

@@ -1,0 +1,45 @@
+// The three forms analyse writes the chosen functions in:
+//   text: the response table of the full-screen program, line for line;
+//   csv:  one header row (frequency_hz, then per function its value column
+//         named after it with its unit and its phase column; an experimental
+//         set adds its own frequency column first), one row per point;
+//   json: {"file", "scale", "frequencies", "functions": [{"number", "name",
+//         "unit", "heading", "values", "phases"}]}, phases null for a
+//         function without phase, an experimental set with "frequencies" of
+//         its own.
+// Numbers in csv and json carry the shortest digits that give back the
+// single-precision value.
+#ifndef ZEPHON_CLI_RESULT_FORMATS_H_
+#define ZEPHON_CLI_RESULT_FORMATS_H_
+
+#include <string>
+#include <vector>
+
+#include "cli/function_list.h"
+#include "cli/loaded_system.h"
+
+namespace zephon {
+
+struct ResultColumn {
+  ChosenFunction function;
+  ExtractedSeries series;
+};
+
+// Extracts every chosen function.
+std::vector<ResultColumn> ExtractColumns(const LoadedSystem& system,
+                                         const FunctionChoice& choice);
+
+// "dB" or "ohm".
+std::string UnitOf(const ResultColumn& column);
+// False for total power and weighting, whose phase is the 360 of "none".
+bool HasPhase(const LoadedSystem& system, const ResultColumn& column);
+
+std::string TableText(const LoadedSystem& system,
+                      const std::vector<ResultColumn>& columns);
+std::string CsvText(const LoadedSystem& system, const std::vector<ResultColumn>& columns);
+std::string JsonText(const LoadedSystem& system, const std::string& fileName,
+                     const std::vector<ResultColumn>& columns);
+
+}  // namespace zephon
+
+#endif  // ZEPHON_CLI_RESULT_FORMATS_H_

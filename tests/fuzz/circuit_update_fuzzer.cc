@@ -1,0 +1,58 @@
+// Feeds arbitrary bytes as a data file, changes every VARIABLE component's
+// value and writes the values back into the text as optimise does. Whenever
+// the update is accepted, the new text must read back with exactly the new
+// values and with the same components otherwise; any crash or sanitizer
+// report is a fault too.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "cli/circuit_update.h"
+#include "description/data_reader.h"
+#include "description/line_source.h"
+#include "description/reading_report.h"
+#include "description/response_store.h"
+#include "description/system_description.h"
+
+namespace {
+
+constexpr int kPointCount = 50;
+
+std::unique_ptr<zephon::SystemDescription> Read(std::string_view text) {
+  using namespace zephon;
+  auto description = std::make_unique<SystemDescription>();
+  auto store = std::make_unique<ResponseStore>();
+  for (int i = 1; i <= kPointCount; ++i) store->weighting[i] = 1.0f;
+  TextLineSource source(text);
+  ReadingReport silent;
+  const ReadRequest request{"FUZZ.DAT", "/nonexistent-zephon-fuzz/", kPointCount};
+  ReadDataFile(*description, *store, source, request, silent);
+  return description;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace zephon;
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  auto description = Read(text);
+  for (Component& c : description->components) {
+    if (c.variable) c.value = c.value * 1.37f + 1.0e-7f;
+  }
+  std::string updated, error;
+  if (!UpdateCircuitValues(text, *description, updated, error)) return 0;
+  const auto back = Read(updated);
+  if (back->components.size() != description->components.size()) std::abort();
+  for (size_t i = 0; i < back->components.size(); ++i) {
+    const Component& a = description->components[i];
+    const Component& b = back->components[i];
+    if (a.value != b.value || a.node1 != b.node1 || a.node2 != b.node2 ||
+        a.variable != b.variable || a.kind != b.kind || a.lineNumber != b.lineNumber) {
+      std::abort();
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,97 @@
+#include "support/zephon_process.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace zephon {
+namespace {
+
+std::string Contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void Redirect(const std::string& path, int fd, int flags) {
+  const int opened = open(path.c_str(), flags, 0644);
+  if (opened >= 0) {
+    dup2(opened, fd);
+    close(opened);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> ProcessResult::ErrLines() const {
+  std::vector<std::string> lines;
+  std::istringstream in(err);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+ProcessResult RunZephon(const std::vector<std::string>& args, const ProcessSetup& setup) {
+  char pattern[] = "/tmp/zephon-process-XXXXXX";
+  const std::filesystem::path scratch = mkdtemp(pattern);
+  const std::string outPath =
+      setup.stdoutPath.empty() ? (scratch / "out").string() : setup.stdoutPath;
+  const std::string errPath = (scratch / "err").string();
+  std::string config = setup.configDirectory;
+  if (config.empty()) {
+    config = (scratch / "config").string();
+    std::filesystem::create_directory(config);
+  }
+  const std::string program = std::string(ZEPHON_BINARY_DIR) + "/zephon";
+  std::vector<std::string> words{program};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+
+  int closedPipe[2] = {-1, -1};
+  if (setup.stdoutClosedPipe && pipe(closedPipe) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    setsid();  // no controlling terminal
+    if (!setup.workingDirectory.empty() && chdir(setup.workingDirectory.c_str()) != 0)
+      _exit(127);
+    Redirect(setup.stdinPath, 0, O_RDONLY);
+    if (setup.stdoutClosedPipe) {
+      close(closedPipe[0]);
+      dup2(closedPipe[1], 1);
+      close(closedPipe[1]);
+    } else {
+      Redirect(outPath, 1, O_WRONLY | O_CREAT | O_TRUNC);
+    }
+    Redirect(errPath, 2, O_WRONLY | O_CREAT | O_TRUNC);
+    setenv("ZEPHON_CONFIG_DIR", config.c_str(), 1);
+    unsetenv("ZEPHON_PRINTER");
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  if (setup.stdoutClosedPipe) {
+    close(closedPipe[0]);
+    close(closedPipe[1]);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ProcessResult result;
+  if (WIFEXITED(status)) {
+    result.status = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    result.signal = WTERMSIG(status);
+  }
+  if (setup.stdoutPath.empty()) result.out = Contents(outPath);
+  result.err = Contents(errPath);
+  std::error_code ignored;
+  std::filesystem::remove_all(scratch, ignored);
+  return result;
+}
+
+}  // namespace zephon
