@@ -33,7 +33,8 @@ void Console::ScrollWindowUp() {
   for (int r = top_; r < bottom_; ++r) {
     for (int c = left_; c <= right_; ++c) cells_[r - 1][c - 1] = cells_[r][c - 1];
   }
-  for (int c = left_; c <= right_; ++c) cells_[bottom_ - 1][c - 1] = Cell{' ', attribute_};
+  for (int c = left_; c <= right_; ++c)
+    cells_[bottom_ - 1][c - 1] = Cell{' ', attribute_};
 }
 
 void Console::LineFeed() {
@@ -103,7 +104,8 @@ void Console::DeleteLine() {
   for (int r = cursorRow_; r < bottom_; ++r) {
     for (int c = left_; c <= right_; ++c) cells_[r - 1][c - 1] = cells_[r][c - 1];
   }
-  for (int c = left_; c <= right_; ++c) cells_[bottom_ - 1][c - 1] = Cell{' ', attribute_};
+  for (int c = left_; c <= right_; ++c)
+    cells_[bottom_ - 1][c - 1] = Cell{' ', attribute_};
 }
 
 void Console::TextColor(int colour) {
@@ -115,7 +117,8 @@ void Console::TextBackground(int colour) {
 }
 
 Cell Console::CellAt(int column, int row) const {
-  if (column < 1 || row < 1 || column > kScreenColumns || row > kScreenRows) return Cell{};
+  if (column < 1 || row < 1 || column > kScreenColumns || row > kScreenRows)
+    return Cell{};
   return cells_[row - 1][column - 1];
 }
 

@@ -75,6 +75,10 @@ class ConsoleBackend {
   // Present. The scripted backend does nothing.
   virtual void BeginExternalOutput() {}
   virtual void EndExternalOutput() {}
+  // What the terminal can show: colours (false under NO_COLOR), and sixel
+  // images (when it said so in answer to the start-up query).
+  virtual bool ColourAvailable() const { return true; }
+  virtual bool ShowsSixel() const { return false; }
 };
 
 // The PC console operations on the virtual screen. Writing goes through the
@@ -104,9 +108,9 @@ class Console {
   void WriteCodes(std::string_view codes);
   void WriteLine(std::string_view utf8Text = {});
 
-  void ClearWindow();       // blanks the window, cursor to (1, 1)
-  void ClearToLineEnd();    // from the cursor to the window's right edge
-  void DeleteLine();        // removes the cursor's row, rows below move up
+  void ClearWindow();     // blanks the window, cursor to (1, 1)
+  void ClearToLineEnd();  // from the cursor to the window's right edge
+  void DeleteLine();      // removes the cursor's row, rows below move up
 
   void TextColor(int colour);       // 0 to 15
   void TextBackground(int colour);  // 0 to 7

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/bitmap_font.h"
+#include "platform/line_points.h"
 
 namespace zephon {
 namespace {
@@ -41,8 +43,6 @@ std::array<int, 16> DefaultPalette(int colours) {
   }
   return palette;
 }
-
-constexpr uint16_t kDottedPattern = 0xCCCC;
 
 }  // namespace
 
@@ -114,6 +114,14 @@ void GraphicsDevice::Reset() {
   hJustify_ = HorizontalJustify::kLeft;
   vJustify_ = VerticalJustify::kTop;
   inGraphics_ = true;
+  record_.clear();
+  group_ = 0;
+  groupCount_ = 0;
+}
+
+void GraphicsDevice::RecordShape(DrawingItem item) {
+  item.group = group_;
+  record_.push_back(std::move(item));
 }
 
 void GraphicsDevice::Close() {
@@ -148,7 +156,8 @@ void GraphicsDevice::SetTextJustify(HorizontalJustify h, VerticalJustify v) {
 
 void GraphicsDevice::PutPixel(int x, int y, int colour) {
   if (x < 0 || y < 0 || x >= info_.width || y >= info_.height) return;
-  pixels_[static_cast<size_t>(y) * info_.width + x] = static_cast<uint8_t>(ColourIndex(colour));
+  pixels_[static_cast<size_t>(y) * info_.width + x] =
+      static_cast<uint8_t>(ColourIndex(colour));
 }
 
 int GraphicsDevice::GetPixel(int x, int y) const {
@@ -157,27 +166,14 @@ int GraphicsDevice::GetPixel(int x, int y) const {
 }
 
 void GraphicsDevice::Line(int x1, int y1, int x2, int y2) {
-  // Bresenham, both ends drawn; the dotted pattern runs from the first end.
-  const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
-  const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
-  int error = dx + dy;
+  const uint16_t pattern =
+      lineStyle_ == LineStyle::kSolid ? kSolidPattern : kDottedPattern;
+  RecordShape(LineItem(x1, y1, x2, y2, colour_, pattern));
+  // Both ends drawn; the dotted pattern runs from the first end.
   int step = 0;
-  for (;;) {
-    const bool on = lineStyle_ == LineStyle::kSolid ||
-                    ((kDottedPattern >> (15 - (step & 15))) & 1) != 0;
-    if (on) PutPixel(x1, y1, colour_);
-    ++step;
-    if (x1 == x2 && y1 == y2) break;
-    const int e2 = 2 * error;
-    if (e2 >= dy) {
-      error += dy;
-      x1 += sx;
-    }
-    if (e2 <= dx) {
-      error += dx;
-      y1 += sy;
-    }
-  }
+  ForEachLinePoint(x1, y1, x2, y2, [&](int x, int y) {
+    if ((pattern >> (15 - (step++ & 15))) & 1) PutPixel(x, y, colour_);
+  });
 }
 
 void GraphicsDevice::Rectangle(int left, int top, int right, int bottom) {
@@ -189,18 +185,18 @@ void GraphicsDevice::Rectangle(int left, int top, int right, int bottom) {
 
 void GraphicsDevice::Bar(int left, int top, int right, int bottom) {
   const int colour = fillStyle_ == FillStyle::kEmpty ? 0 : fillColour_;
+  if (colour == 0) RecordShape(ClearItem(left, top, right, bottom));
   for (int y = top; y <= bottom; ++y) {
     for (int x = left; x <= right; ++x) PutPixel(x, y, colour);
   }
 }
 
 void GraphicsDevice::OutTextXY(int x, int y, std::string_view codes) {
-  const int width = TextWidth(codes), height = TextHeight(codes);
-  int left = x, top = y;
-  if (hJustify_ == HorizontalJustify::kCentre) left = x - width / 2;
-  if (hJustify_ == HorizontalJustify::kRight) left = x - width + 1;
-  if (vJustify_ == VerticalJustify::kCentre) top = y - height / 2;
-  if (vJustify_ == VerticalJustify::kBottom) top = y - height + 1;
+  RecordShape(TextItem(x, y, hJustify_, vJustify_, codes, colour_));
+  const TextOrigin origin =
+      PlaceText(x, y, TextWidth(codes), TextHeight(codes), hJustify_, vJustify_);
+  int left = origin.left;
+  const int top = origin.top;
   for (char ch : codes) {
     const Glyph& glyph = GlyphFor(static_cast<uint8_t>(ch));
     for (int row = 0; row < 8; ++row) {

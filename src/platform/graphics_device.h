@@ -5,7 +5,9 @@
 // from 0 to MaxX(), y downwards from 0 to MaxY(). Colour 0 is the background.
 //
 // The frame buffer is the truth: a display (graphics_display.h) shows it on
-// the terminal, and the tests read its pixels.
+// the terminal, the printer prints it, and the tests read its pixels. Beside
+// it the device keeps the drawing as shapes (drawing_record.h), which the text
+// view lays on terminal cells.
 #ifndef ZEPHON_PLATFORM_GRAPHICS_DEVICE_H_
 #define ZEPHON_PLATFORM_GRAPHICS_DEVICE_H_
 
@@ -14,6 +16,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/drawing_record.h"
 
 namespace zephon {
 
@@ -57,8 +61,6 @@ const GraphicsModeInfo* FindGraphicsMode(int adapterCode, int mode);
 
 enum class LineStyle { kSolid, kDotted };
 enum class FillStyle { kEmpty, kSolid };
-enum class HorizontalJustify { kLeft, kCentre, kRight };
-enum class VerticalJustify { kBottom, kCentre, kTop };
 
 class GraphicsDevice {
  public:
@@ -115,13 +117,23 @@ class GraphicsDevice {
   // placed by the justification: (x, y) is the left, centre or right-most
   // column and the top, centre or bottom row of the text.
   void OutTextXY(int x, int y, std::string_view codes);
-  int TextWidth(std::string_view codes) const {
+  static constexpr int TextWidth(std::string_view codes) {
     return 8 * static_cast<int>(codes.size());
   }
-  int TextHeight(std::string_view) const { return 8; }
+  static constexpr int TextHeight(std::string_view) { return 8; }
 
   // Colour indices, row after row.
   const std::vector<uint8_t>& FrameBuffer() const { return pixels_; }
+
+  // The shapes drawn since the screen was last cleared. Line, Rectangle,
+  // Bar (with empty fill) and OutTextXY record themselves; a caller that sets
+  // the pixels of a shape one by one (a pattern line, a row of grid points, a
+  // marker) records the shape with RecordShape. Items recorded between
+  // BeginGroup and EndGroup share a group number.
+  const std::vector<DrawingItem>& Record() const { return record_; }
+  void RecordShape(DrawingItem item);
+  void BeginGroup() { group_ = ++groupCount_; }
+  void EndGroup() { group_ = 0; }
 
  private:
   void Reset();
@@ -138,6 +150,9 @@ class GraphicsDevice {
   int fillColour_ = 0;
   HorizontalJustify hJustify_ = HorizontalJustify::kLeft;
   VerticalJustify vJustify_ = VerticalJustify::kTop;
+  std::vector<DrawingItem> record_;
+  int group_ = 0;
+  int groupCount_ = 0;
 };
 
 }  // namespace zephon

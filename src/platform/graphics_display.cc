@@ -10,9 +10,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <deque>
 
 #include "platform/cp437.h"
+#include "platform/terminal_colours.h"
+#include "platform/terminal_restore.h"
+#include "platform/text_plot.h"
 
 namespace zephon {
 namespace {
@@ -42,73 +46,12 @@ Rgb PcColour(int index) { return kPcColours[index & 15]; }
 
 namespace {
 
-// The terminal colour number (0-7 normal, 8-15 bright) of a PC colour.
-constexpr std::array<int, 16> kAnsiOfPc = {0, 4,  2,  6,  1, 5,  3,  7,
-                                           8, 12, 10, 14, 9, 13, 11, 15};
-
-// What a signal handler needs to give the terminal back while the picture
-// is up: the text console has handed the terminal over and restores nothing
-// itself then. Armed when the picture takes the terminal, disarmed when it
-// gives it back; the handler may only use async-signal-safe calls.
-constexpr int kRestoringSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT};
-constexpr size_t kSignalCount = sizeof kRestoringSignals / sizeof kRestoringSignals[0];
-
-struct PictureRestoreHook {
-  volatile sig_atomic_t armed = 0;
-  int fd = -1;
-  termios modes{};
-  struct sigaction previous[kSignalCount] = {};
-};
-
-PictureRestoreHook& RestoreHook() {
-  static PictureRestoreHook hook;
-  return hook;
-}
-
-// Ends a sixel image that may be half sent, resets the colours, clears the
-// picture and shows the cursor.
-constexpr char kLeaveSequence[] = "\x1b\\\x1b[0m\x1b[H\x1b[2J\x1b[?25h";
-
-// Gives the terminal back, then hands the signal on to the handler that was
-// there before (the text console's, or the default action), which ends the
-// process as the signal would once this handler returns.
-void RestoreFromSignal(int signalNumber) {
-  PictureRestoreHook& hook = RestoreHook();
-  if (hook.armed) {
-    hook.armed = 0;
-    [[maybe_unused]] ssize_t n =
-        write(hook.fd, kLeaveSequence, sizeof kLeaveSequence - 1);
-    tcsetattr(hook.fd, TCSANOW, &hook.modes);
-  }
-  for (size_t i = 0; i < kSignalCount; ++i) {
-    if (kRestoringSignals[i] == signalNumber) {
-      sigaction(signalNumber, &hook.previous[i], nullptr);
-    }
-  }
-  raise(signalNumber);
-}
-
-void ArmSignalRestore(int fd, const termios& modes) {
-  PictureRestoreHook& hook = RestoreHook();
-  hook.fd = fd;
-  hook.modes = modes;
-  struct sigaction action {};
-  action.sa_handler = RestoreFromSignal;
-  sigemptyset(&action.sa_mask);
-  for (int signalNumber : kRestoringSignals) sigaddset(&action.sa_mask, signalNumber);
-  for (size_t i = 0; i < kSignalCount; ++i) {
-    sigaction(kRestoringSignals[i], &action, &hook.previous[i]);
-  }
-  hook.armed = 1;
-}
-
-void DisarmSignalRestore() {
-  PictureRestoreHook& hook = RestoreHook();
-  hook.armed = 0;
-  for (size_t i = 0; i < kSignalCount; ++i) {
-    sigaction(kRestoringSignals[i], &hook.previous[i], nullptr);
-  }
-}
+// Takes the terminal for the picture: its own screen (the shell's stays as
+// it was), no wrap at the right edge (nothing scrolls), no cursor; and gives
+// it back, ending a sixel image that may be half sent.
+constexpr char kEnterSequence[] = "\x1b[?1049h\x1b[?7l\x1b[?25l";
+constexpr char kLeaveSequence[] =
+    "\x1b\\\x1b[0m\x1b[H\x1b[2J\x1b[?7h\x1b[?1049l\x1b[?25h";
 
 int ShownColour(const GraphicsDevice& device, int index) {
   return device.PaletteEntry(index & 15);
@@ -140,12 +83,6 @@ int BlockColour(const GraphicsDevice& device, int x0, int x1, int y0, int y1) {
   return 8;
 }
 
-void AppendSgr(std::string& out, int pcColour, bool foreground) {
-  const int ansi = kAnsiOfPc[pcColour & 15];
-  const int base = foreground ? (ansi < 8 ? 30 : 90) : (ansi < 8 ? 40 : 100);
-  out += "\x1b[" + std::to_string(base + (ansi & 7)) + "m";
-}
-
 class TerminalGraphicsDisplay : public GraphicsDisplay {
  public:
   explicit TerminalGraphicsDisplay(ConsoleBackend& backend) : backend_(backend) {}
@@ -154,36 +91,43 @@ class TerminalGraphicsDisplay : public GraphicsDisplay {
   void Show(const GraphicsDevice& device) override {
     if (!active_ && !Enter()) return;
     shown_ = &device;
-    std::string out = "\x1b[H\x1b[2J";
     winsize size{};
     int columns = 80, rows = 25;
     if (ioctl(fd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 1) {
       columns = size.ws_col;
-      rows = size.ws_row - 1;  // the last row stays free, so nothing scrolls
+      rows = size.ws_row;
     }
-    if (sixel_) {
-      // As wide as the device, 4:3, made smaller when the terminal tells its
-      // pixel size and the picture would not fit in it.
-      int width = device.Width(), height = width * 3 / 4;
-      if (size.ws_xpixel > 0 && size.ws_ypixel > 0 && size.ws_row > 1) {
-        const double usableHeight = size.ws_ypixel * (size.ws_row - 1.0) / size.ws_row;
-        const double fit = std::min(
-            {1.0, size.ws_xpixel / static_cast<double>(width), usableHeight / height});
-        width = std::max(1, static_cast<int>(width * fit));
-        height = std::max(1, static_cast<int>(height * fit));
+    std::string out = "\x1b[H\x1b[2J";
+    switch (view_) {
+      case PlotView::kSixel: {
+        // As wide as the device, 4:3, made smaller when the terminal tells
+        // its pixel size and the picture would not fit above the last row.
+        int width = device.Width(), height = width * 3 / 4;
+        if (size.ws_xpixel > 0 && size.ws_ypixel > 0 && size.ws_row > 1) {
+          const double usableHeight = size.ws_ypixel * (size.ws_row - 1.0) / size.ws_row;
+          const double fit = std::min(
+              {1.0, size.ws_xpixel / static_cast<double>(width), usableHeight / height});
+          width = std::max(1, static_cast<int>(width * fit));
+          height = std::max(1, static_cast<int>(height * fit));
+        }
+        out += SixelImage(device, width, height);
+        break;
       }
-      out += SixelImage(device, width, height);
-    } else {
-      out += HalfBlockPicture(device, columns, rows);
+      case PlotView::kBlocks:
+        // The last row stays free, so nothing scrolls.
+        out += HalfBlockPicture(device, columns, rows - 1);
+        break;
+      case PlotView::kText:
+        out += TextPlotPicture(LayTextPlot(device, columns, rows),
+                               backend_.ColourAvailable());
+        break;
     }
     WriteAll(out);
   }
 
   void Leave() override {
     if (!active_) return;
-    WriteAll("\x1b[0m\x1b[H\x1b[2J\x1b[?25h");
-    tcsetattr(fd_, TCSANOW, &saved_);
-    DisarmSignalRestore();
+    RestoreTerminal();
     close(fd_);
     fd_ = -1;
     active_ = false;
@@ -194,11 +138,12 @@ class TerminalGraphicsDisplay : public GraphicsDisplay {
 
   bool KeyAvailable() override {
     if (!pending_.empty()) return true;
-    return active_ && WaitReadable(0);
+    while (active_ && pending_.empty() && WaitReadable(0)) ReadKey();
+    return !pending_.empty();
   }
 
   int ReadKeyByte() override {
-    if (pending_.empty()) ReadKey();
+    while (pending_.empty()) ReadKey();
     const int key = pending_.front();
     pending_.pop_front();
     return key;
@@ -208,38 +153,28 @@ class TerminalGraphicsDisplay : public GraphicsDisplay {
   bool Enter() {
     backend_.BeginExternalOutput();
     fd_ = open("/dev/tty", O_RDWR | O_NOCTTY);
-    if (fd_ < 0 || tcgetattr(fd_, &saved_) != 0) {
+    TerminalOwner owner;
+    if (fd_ < 0 || tcgetattr(fd_, &owner.restoreModes) != 0) {
       if (fd_ >= 0) close(fd_);
       fd_ = -1;
       backend_.EndExternalOutput();
       return false;
     }
-    termios raw = saved_;
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
-    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    ArmSignalRestore(fd_, saved_);
-    tcsetattr(fd_, TCSANOW, &raw);
+    owner.fd = fd_;
+    // Ctrl-C and Ctrl-Z stay signals, as on the text screens.
+    owner.ownModes = owner.restoreModes;
+    owner.ownModes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+    owner.ownModes.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
+    owner.ownModes.c_cc[VMIN] = 1;
+    owner.ownModes.c_cc[VTIME] = 0;
+    owner.leave = kLeaveSequence;
+    owner.enter = kEnterSequence;
+    ArmTerminalRestore(owner);
+    tcsetattr(fd_, TCSANOW, &owner.ownModes);
     active_ = true;
-    if (!sixelKnown_) {
-      sixel_ = QuerySixel();
-      sixelKnown_ = true;
-    }
-    WriteAll("\x1b[?25l");
+    view_ = ChoosePlotView(std::getenv("ZEPHON_PLOT"), backend_.ShowsSixel());
+    WriteAll(kEnterSequence);
     return true;
-  }
-
-  bool QuerySixel() {
-    WriteAll("\x1b[c");
-    std::string answer;
-    while (answer.size() < 64 && WaitReadable(300)) {
-      char ch;
-      if (read(fd_, &ch, 1) != 1) break;
-      answer += ch;
-      if (ch == 'c') break;
-    }
-    return AnswerHasSixel(answer);
   }
 
   bool WaitReadable(int milliseconds) {
@@ -254,8 +189,9 @@ class TerminalGraphicsDisplay : public GraphicsDisplay {
       const ssize_t n = read(fd_, &ch, 1);
       if (n == 1) return ch;
       if (n < 0 && errno == EINTR) {
-        // A signal, most often a resize of the terminal: no key, but the
-        // picture is drawn again to the terminal's new size.
+        // A signal: a resize of the terminal, or a stop and continue. No
+        // key, but the picture is drawn again, to the terminal's size.
+        TakeTerminalContinued();
         if (shown_ != nullptr) Show(*shown_);
         continue;
       }
@@ -263,7 +199,8 @@ class TerminalGraphicsDisplay : public GraphicsDisplay {
     }
   }
 
-  // One key: a plain byte, or an escape sequence turned into 0 and a scan code.
+  // One key: a plain byte, or an escape sequence turned into 0 and a scan
+  // code. A late answer to the device-attributes query is no key.
   void ReadKey() {
     const int first = ReadByte();
     if (first == 127) {
@@ -275,11 +212,12 @@ class TerminalGraphicsDisplay : public GraphicsDisplay {
       return;
     }
     std::string sequence;
-    while (sequence.size() < 16 && WaitReadable(30)) {
+    while (sequence.size() < 64 && WaitReadable(30)) {
       const int ch = ReadByte();
       sequence += static_cast<char>(ch);
       if (sequence.size() > 1 && ch >= 0x40 && ch <= 0x7E) break;
     }
+    if (sequence.rfind("[?", 0) == 0 && sequence.back() == 'c') return;
     int scan = 0;
     if (sequence.size() >= 2) {
       switch (sequence.back()) {
@@ -313,6 +251,7 @@ class TerminalGraphicsDisplay : public GraphicsDisplay {
     size_t done = 0;
     while (fd_ >= 0 && done < text.size()) {
       const ssize_t n = write(fd_, text.data() + done, text.size() - done);
+      if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
       done += static_cast<size_t>(n);
     }
@@ -320,10 +259,8 @@ class TerminalGraphicsDisplay : public GraphicsDisplay {
 
   ConsoleBackend& backend_;
   int fd_ = -1;
-  termios saved_{};
   bool active_ = false;
-  bool sixelKnown_ = false;
-  bool sixel_ = false;
+  PlotView view_ = PlotView::kText;
   std::deque<int> pending_;
   const GraphicsDevice* shown_ = nullptr;  // the picture on the terminal
 };
@@ -429,6 +366,14 @@ std::string HalfBlockPicture(const GraphicsDevice& device, int columns, int rows
     out += "\x1b[0m\r\n";
   }
   return out;
+}
+
+PlotView ChoosePlotView(const char* setting, bool terminalShowsSixel) {
+  const std::string chosen = setting != nullptr ? setting : "";
+  if (chosen == "sixel") return PlotView::kSixel;
+  if (chosen == "text") return PlotView::kText;
+  if (chosen == "blocks") return PlotView::kBlocks;
+  return terminalShowsSixel ? PlotView::kSixel : PlotView::kText;
 }
 
 std::unique_ptr<GraphicsDisplay> MakeTerminalGraphicsDisplay(ConsoleBackend& backend) {

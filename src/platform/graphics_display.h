@@ -4,9 +4,11 @@
 // (EndExternalOutput) when it is left, so the text screen returns exactly as
 // it was.
 //
-// The picture is a sixel image when the terminal answers the device
-// attributes query with sixel support (attribute 4), otherwise Unicode
-// half-block characters in the 16 PC colours, scaled to the terminal.
+// Three views of the picture: a sixel image; the text view of text_plot.h
+// (texts as characters, lines and curves as Braille dots) at the terminal's
+// size; or Unicode half-block characters in the 16 PC colours, scaled to the
+// terminal. The picture has a screen of its own, so the shell's screen stays
+// as it was; a resize, or a stop and continue, draws it again.
 #ifndef ZEPHON_PLATFORM_GRAPHICS_DISPLAY_H_
 #define ZEPHON_PLATFORM_GRAPHICS_DISPLAY_H_
 
@@ -37,7 +39,15 @@ class GraphicsDisplay {
   virtual int ReadKeyByte() = 0;
 };
 
-// The display on the controlling terminal (/dev/tty).
+enum class PlotView { kSixel, kText, kBlocks };
+
+// The view: ZEPHON_PLOT (`setting`, may be null) set to "sixel", "text" or
+// "blocks" chooses; otherwise sixel when the terminal said it shows sixel
+// images, else the text view.
+PlotView ChoosePlotView(const char* setting, bool terminalShowsSixel);
+
+// The display on the controlling terminal (/dev/tty), in the view chosen
+// when it first shows; the text view in colour unless the backend has none.
 std::unique_ptr<GraphicsDisplay> MakeTerminalGraphicsDisplay(ConsoleBackend& backend);
 
 // Drawing, apart from the terminal, for tests: the sixel image of the frame

@@ -1,5 +1,8 @@
 #include "platform/terminal_backend.h"
 
+// Before the terminal library, whose header defines `columns` and `lines`.
+#include "platform/graphics_display.h"
+
 #define NCURSES_WIDECHAR 1
 #include <langinfo.h>
 #include <ncursesw/curses.h>
@@ -18,60 +21,23 @@
 #include <sstream>
 
 #include "platform/cp437.h"
+#include "platform/terminal_restore.h"
 
 namespace zephon {
 namespace {
 
-// The one piece of process-wide state: what a signal handler or an exit
-// handler needs to give the terminal back when the program does not end
-// through the backend's destructor. It is filled once when the backend takes
-// the terminal and disarmed when it gives it back; a signal handler can reach
-// nothing else, and may only use async-signal-safe calls (tcsetattr, write).
-struct TerminalRestoreHook {
-  volatile sig_atomic_t armed = 0;
-  termios shellModes{};
-  char leaveSequence[256] = {};
-  size_t leaveLength = 0;
-};
+void RestoreAtExit() { RestoreTerminal(); }
 
-TerminalRestoreHook& RestoreHook() {
-  static TerminalRestoreHook hook;
-  return hook;
-}
-
-void RestoreFromSignal(int signalNumber) {
-  TerminalRestoreHook& hook = RestoreHook();
-  if (hook.armed) {
-    hook.armed = 0;
-    if (hook.leaveLength > 0) {
-      [[maybe_unused]] ssize_t n =
-          write(STDOUT_FILENO, hook.leaveSequence, hook.leaveLength);
-    }
-    tcsetattr(STDIN_FILENO, TCSANOW, &hook.shellModes);
-  }
-  signal(signalNumber, SIG_DFL);
-  raise(signalNumber);
-}
-
-void RestoreAtExit() {
-  if (RestoreHook().armed) {
-    RestoreHook().armed = 0;
-    endwin();
-  }
-}
-
-void AppendCapability(TerminalRestoreHook& hook, const char* name) {
+// A terminfo string, "" when the terminal has none.
+std::string Capability(const char* name) {
   char* value = tigetstr(const_cast<char*>(name));
-  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return;
-  const size_t length = std::strlen(value);
-  if (hook.leaveLength + length >= sizeof hook.leaveSequence) return;
-  std::memcpy(hook.leaveSequence + hook.leaveLength, value, length);
-  hook.leaveLength += length;
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return "";
+  return value;
 }
 
-// The signals after which the terminal is given back before the process ends
-// as the signal would end it (an abort from a failed check included).
-constexpr int kRestoringSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT};
+// The device-attributes query; the answer ("ESC [ ? 62 ; 4 c") lists 4
+// when the terminal shows sixel images.
+constexpr char kDeviceAttributesQuery[] = "\x1b[c";
 
 // PC colour (low three bits) to curses colour.
 constexpr short kCursesColour[8] = {COLOR_BLACK,  COLOR_BLUE, COLOR_GREEN,
@@ -181,8 +147,7 @@ uint64_t SystemAvailableMemoryBytes() {
 }
 
 TerminalBackend::TerminalBackend() {
-  TerminalRestoreHook& hook = RestoreHook();
-  tcgetattr(STDIN_FILENO, &hook.shellModes);
+  tcgetattr(STDOUT_FILENO, &owner_.restoreModes);
   // The screen is drawn in Unicode; a locale without UTF-8 falls back to
   // C.UTF-8 for the characters, so the box lines still show.
   // Numbers are read and written with a decimal point whatever the locale.
@@ -204,43 +169,53 @@ TerminalBackend::TerminalBackend() {
     tcsetattr(STDIN_FILENO, TCSANOW, &modes);
     def_prog_mode();
   }
+  tcgetattr(STDOUT_FILENO, &owner_.ownModes);
   colour_ = has_colors() && std::getenv("NO_COLOR") == nullptr;
   if (colour_) {
     start_color();
     brightColours_ = COLORS >= 16;
   }
-  hook.leaveLength = 0;
-  AppendCapability(hook, "sgr0");
-  AppendCapability(hook, "cnorm");
-  AppendCapability(hook, "rmcup");
-  hook.armed = 1;
   static bool exitHandlerInstalled = false;
   if (!exitHandlerInstalled) {
     std::atexit(RestoreAtExit);
     exitHandlerInstalled = true;
   }
-  struct sigaction action {};
-  action.sa_handler = RestoreFromSignal;
-  sigemptyset(&action.sa_mask);
-  for (int signalNumber : kRestoringSignals) {
-    sigaction(signalNumber, &action, nullptr);
-  }
   for (auto& row : shown_) row.fill(Cell{' ', 0x07});
   wanted_ = shown_;
-  HandleResize();
+  HandleResize();  // arms the restore hook
+  // Asked once, now, so that the answer has long arrived (it is taken from
+  // the keys while the title screen waits) when the first plot is shown;
+  // a terminal that never answers costs no plot a wait.
+  [[maybe_unused]] ssize_t n =
+      write(STDOUT_FILENO, kDeviceAttributesQuery, sizeof kDeviceAttributesQuery - 1);
 }
 
 TerminalBackend::~TerminalBackend() {
-  for (int signalNumber : kRestoringSignals) signal(signalNumber, SIG_DFL);
-  if (RestoreHook().armed) {
-    RestoreHook().armed = 0;
-    endwin();
+  refresh();
+  RestoreTerminal();
+}
+
+void TerminalBackend::ArmRestore() {
+  // What ncurses' own exit sends, so that the shell gets back the terminal
+  // it had: attributes and cursor normal, the cursor on the last row, the
+  // shell's screen, the keypad in its normal mode.
+  int width = COLS, height = LINES;
+  TerminalSize(width, height);
+  owner_.fd = STDOUT_FILENO;
+  owner_.leave = Capability("sgr0") + Capability("cnorm");
+  const std::string move = Capability("cup");
+  if (!move.empty() && height > 0) {
+    owner_.leave += tiparm(move.c_str(), height - 1, 0);
   }
+  owner_.leave += Capability("rmcup") + "\r" + Capability("rmkx");
+  owner_.enter = Capability("smcup") + Capability("smkx");
+  ArmTerminalRestore(owner_);
 }
 
 void TerminalBackend::HandleResize() {
   int width = COLS, height = LINES;
   TerminalSize(width, height);
+  if (!handedOver_) ArmRestore();
   tooSmall_ = width < kScreenColumns || height < kScreenRows;
   redrawAll_ = true;
   if (tooSmall_) ShowSizeNotice();
@@ -255,12 +230,29 @@ void TerminalBackend::ShowSizeNotice() {
 }
 
 bool TerminalBackend::FetchKey(bool wait) {
-  timeout(wait ? -1 : 0);
   wint_t ch = 0;
-  const int kind = get_wch(&ch);
-  if (kind == ERR) {
-    if (wait && TerminalGone()) EndOnHangUp();
-    return false;
+  int kind = ERR;
+  for (;;) {
+    if (TakeTerminalContinued()) RedrawAfterStop();
+    timeout(0);
+    kind = get_wch(&ch);
+    if (kind != ERR || !wait) break;
+    // The wait is made here rather than in the library, so that a stop and
+    // continue, which interrupts it, is seen at once.
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    poll(&input, 1, -1);
+    if (TerminalGone()) EndOnHangUp();
+  }
+  if (kind == ERR) return false;
+  if (kind == OK && ch == key::kEsc) {
+    switch (TakeDeviceAttributes()) {
+      case EscapeOutcome::kAnswer:
+        return false;
+      case EscapeOutcome::kKeys:
+        return true;
+      case EscapeOutcome::kEsc:
+        break;
+    }
   }
   if (kind == KEY_CODE_YES) {
     if (ch == KEY_RESIZE) {
@@ -291,6 +283,46 @@ bool TerminalBackend::FetchKey(bool wait) {
     pending_.push_back(UnicodeToCp437(static_cast<char32_t>(ch)));
   }
   return true;
+}
+
+TerminalBackend::EscapeOutcome TerminalBackend::TakeDeviceAttributes() {
+  // "ESC [ ?", parameters of digits and ';', and 'c'. The rest of it is
+  // already on its way when ESC arrives.
+  std::string seen;
+  for (;;) {
+    timeout(20);
+    wint_t ch = 0;
+    const int kind = get_wch(&ch);
+    if (kind == ERR && seen.empty()) return EscapeOutcome::kEsc;
+    const size_t at = seen.size();
+    const bool fits =
+        kind == OK && ((at == 0 && ch == '[') || (at == 1 && ch == '?') ||
+                       (at >= 2 && ((ch >= '0' && ch <= '9') || ch == ';')));
+    if (kind == OK && at >= 2 && ch == 'c') {
+      sixel_ = AnswerHasSixel("\x1b[" + seen.substr(1) + "c");
+      return EscapeOutcome::kAnswer;
+    }
+    if (!fits) {
+      // Not an answer: the keys as they came, the last one read again.
+      if (kind == KEY_CODE_YES) {
+        ungetch(static_cast<int>(ch));
+      } else if (kind == OK) {
+        unget_wch(static_cast<wchar_t>(ch));
+      }
+      pending_.push_back(key::kEsc);
+      for (char c : seen) pending_.push_back(static_cast<unsigned char>(c));
+      return EscapeOutcome::kKeys;
+    }
+    seen += static_cast<char>(ch);
+  }
+}
+
+void TerminalBackend::RedrawAfterStop() {
+  clearok(curscr, TRUE);
+  redrawAll_ = true;
+  shownCursorVisible_ = -1;
+  HandleResize();
+  if (!tooSmall_) Draw();
 }
 
 bool TerminalBackend::KeyAvailable() {
@@ -425,14 +457,13 @@ void TerminalBackend::Idle() {
 void TerminalBackend::BeginExternalOutput() {
   DrawHeldFrame();
   handedOver_ = true;
+  DisarmTerminalRestore();
   def_prog_mode();
   endwin();
-  RestoreHook().armed = 0;
 }
 
 void TerminalBackend::EndExternalOutput() {
   handedOver_ = false;
-  RestoreHook().armed = 1;
   reset_prog_mode();
   clearok(stdscr, TRUE);
   refresh();

@@ -5,8 +5,11 @@
 // 13, Esc without delay).
 //
 // Only one TerminalBackend may exist at a time. It owns the terminal from
-// construction to destruction and restores it when destroyed, when the
-// process exits, and on SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGABRT.
+// construction to destruction and gives it back (terminal_restore.h) when
+// destroyed, when the process exits, and on SIGINT, SIGTERM, SIGHUP, SIGQUIT
+// and SIGABRT, all alike; after SIGTSTP and a continue it draws the screen
+// again. At construction it asks the terminal's device attributes once; the
+// answer is taken out of the keys whenever it arrives.
 #ifndef ZEPHON_PLATFORM_TERMINAL_BACKEND_H_
 #define ZEPHON_PLATFORM_TERMINAL_BACKEND_H_
 
@@ -17,6 +20,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/terminal_restore.h"
 
 namespace zephon {
 
@@ -36,7 +40,9 @@ class TerminalBackend : public ConsoleBackend {
   TerminalBackend& operator=(const TerminalBackend&) = delete;
 
   // False when the terminal has no colours or NO_COLOR is set.
-  bool ColourAvailable() const { return colour_; }
+  bool ColourAvailable() const override { return colour_; }
+  // True once the terminal has answered that it shows sixel images.
+  bool ShowsSixel() const override { return sixel_; }
 
   bool KeyAvailable() override;
   int ReadKeyByte() override;
@@ -53,6 +59,15 @@ class TerminalBackend : public ConsoleBackend {
   // Reads one terminal key (waiting when wait is set) into pending_; false
   // when none was there.
   bool FetchKey(bool wait);
+  // After an Esc: takes a device-attributes answer that follows it
+  // (kAnswer), or queues Esc and what followed it as keys (kKeys), or finds
+  // a lone Esc (kEsc).
+  enum class EscapeOutcome { kAnswer, kKeys, kEsc };
+  EscapeOutcome TakeDeviceAttributes();
+  void RedrawAfterStop();
+  // Arms the restore hook with this terminal's way back (its last row
+  // changes with the size).
+  void ArmRestore();
   void HandleResize();
   void ShowSizeNotice();
   void DrawCell(int column, int row, const Cell& cell);
@@ -71,6 +86,8 @@ class TerminalBackend : public ConsoleBackend {
   bool redrawAll_ = true;
   bool tooSmall_ = false;
   bool colour_ = false;
+  bool sixel_ = false;
+  TerminalOwner owner_;
   bool brightColours_ = false;
   std::array<short, 256> pairOfAttribute_{};
   uint64_t memoryBytes_ = 0;

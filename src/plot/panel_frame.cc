@@ -252,7 +252,7 @@ class DeviceCanvas : public FrameCanvas {
     if (dotted) device_.SetLineStyle(LineStyle::kSolid);
   }
   void DotRow(int x0, int y, int step, int count) override {
-    for (int j = 1; j <= count; ++j) layer_.PlotPoint(x0 + step * j, y);
+    layer_.PlotPointRow(x0, y, step, count);
   }
   void Text(int x, int y, HorizontalJustify horizontal, VerticalJustify vertical,
             const std::string& text) override {

@@ -64,19 +64,6 @@ int CurveNumber(const PlotSession& session) {
   return (c - 1) % 8 + 1;
 }
 
-// The 3 x 3 block of pixels centred on a device point, each pixel only
-// inside the clip rectangle.
-void Marker(WorldLayer& layer, int x, int y) {
-  for (int dy = -1; dy <= 1; ++dy) {
-    for (int dx = -1; dx <= 1; ++dx) layer.PlotPoint(x + dx, y + dy);
-  }
-}
-
-void ClearPromptBox(GraphicsDevice& device) {
-  device.SetFillStyle(FillStyle::kEmpty, 0);
-  device.Bar(0, device.MaxY() - 32, 119, device.MaxY());
-}
-
 // Draws the chosen functions on a fresh graphics screen.
 void DrawPlot(App& app, PlotSession& session, const FunctionSelection& selection) {
   const PlotSettings& plot = app.settings.plot;
@@ -120,15 +107,10 @@ void DrawPlot(App& app, PlotSession& session, const FunctionSelection& selection
 // The print prompt: 'P' prints the screen and asks again; any other key
 // goes back to the selection.
 void PrintPrompt(App& app) {
-  GraphicsDevice& device = app.graphics;
-  static constexpr const char* kLines[] = {"TO PRINT SCREEN", "PRESS THE P KEY",
-                                           "or any other   ", "to continue    "};
+  static constexpr PromptLines kPrompt = {"TO PRINT SCREEN", "PRESS THE P KEY",
+                                          "or any other   ", "to continue    "};
   for (;;) {
-    ClearPromptBox(device);
-    device.SetColour(device.MaxColour());
-    device.SetTextJustify(HorizontalJustify::kLeft, VerticalJustify::kTop);
-    for (int i = 0; i < 4; ++i)
-      device.OutTextXY(0, device.MaxY() - 31 + 8 * i, kLines[i]);
+    ShowPromptBox(app.graphics, kPrompt);
     if (ReadGraphicsKey(app) != 'P') return;
     PrintScreen(app);
   }
@@ -205,19 +187,22 @@ void DrawLegendEntry(App& app, PlotSession& session, const ExtractedSeries& seri
   layer.table.drawColour = colour;
   if (!app.settings.plot.plotLabels) return;
   const int top = 24 * (session.curveCount - 1);
+  // The headings and their sample stay together in a text view.
+  device.BeginGroup();
   device.SetColour(colour);
   device.SetTextJustify(HorizontalJustify::kLeft, VerticalJustify::kTop);
   device.OutTextXY(0, top, Utf8ToCp437(series.heading1));
   device.OutTextXY(0, top + 8, Utf8ToCp437(series.heading2));
   device.SetColour(device.MaxColour());
   if (series.isExperimental) {
-    for (int r = 1; r <= 7; ++r) Marker(layer, 13 * r - 9, top + 19);
+    for (int r = 1; r <= 7; ++r) layer.PlotMarker(13 * r - 9, top + 19);
     ++session.experimentalCount;
   } else {
     layer.table.deviceMode = true;
     layer.PatternLine(0, top + 18, 87, top + 18);
     layer.table.deviceMode = false;
   }
+  device.EndGroup();
 }
 
 void DrawCurve(App& app, PlotSession& session, int panel, const ExtractedSeries& series,
@@ -242,7 +227,7 @@ void DrawCurve(App& app, PlotSession& session, int panel, const ExtractedSeries&
     if (log) x = std::log10(x);
     const double y = values[i];
     if (series.isExperimental) {
-      Marker(layer, layer.WorldToX(x), layer.WorldToY(y));
+      layer.PlotMarker(layer.WorldToX(x), layer.WorldToY(y));
     } else if (i > 1) {
       layer.PatternLine(lastX, lastY, x, y);
     }

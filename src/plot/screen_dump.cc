@@ -8,29 +8,14 @@
 namespace zephon {
 namespace {
 
-using BoxLines = std::array<const char*, 4>;
-
-constexpr BoxLines kReady = {"PRINTER READY  ", "               ", "Hit Y to go on ",
-                             " or N to abort "};
-constexpr BoxLines kCheck = {"PLEASE CHECK   ", "PRINTER STATUS ", "Hit Y to go on ",
-                             " or N to abort "};
-constexpr BoxLines kAborted = {" SCREEN DUMP   ", "   ABORTED     ", "Press any key  ",
-                               " to continue   "};
+constexpr PromptLines kReady = {"PRINTER READY  ", "               ", "Hit Y to go on ",
+                                " or N to abort "};
+constexpr PromptLines kCheck = {"PLEASE CHECK   ", "PRINTER STATUS ", "Hit Y to go on ",
+                                " or N to abort "};
+constexpr PromptLines kAborted = {" SCREEN DUMP   ", "   ABORTED     ", "Press any key  ",
+                                  " to continue   "};
 
 constexpr char kCr = 13, kLf = 10;
-
-// The prompt box: (0, maximum y - 32) to (119, maximum y).
-void ClearBox(GraphicsDevice& device) {
-  device.SetFillStyle(FillStyle::kEmpty, 0);
-  device.Bar(0, device.MaxY() - 32, 119, device.MaxY());
-}
-
-void ShowBox(GraphicsDevice& device, const BoxLines& lines) {
-  ClearBox(device);
-  device.SetColour(device.MaxColour());
-  device.SetTextJustify(HorizontalJustify::kLeft, VerticalJustify::kTop);
-  for (int i = 0; i < 4; ++i) device.OutTextXY(0, device.MaxY() - 31 + 8 * i, lines[i]);
-}
 
 // 'Y' or 'N'; Esc gives up as 'N' does (it leaves every prompt), which also
 // ends the wait when the terminal is gone and every read gives Esc.
@@ -91,6 +76,21 @@ std::string FileNamePart(const std::string& path) {
 }
 
 }  // namespace
+
+void ClearPromptBox(GraphicsDevice& device) {
+  device.SetFillStyle(FillStyle::kEmpty, 0);
+  device.Bar(0, device.MaxY() - 32, 119, device.MaxY());
+}
+
+void ShowPromptBox(GraphicsDevice& device, const PromptLines& lines) {
+  // The box and its lines stay together in a text view.
+  device.BeginGroup();
+  ClearPromptBox(device);
+  device.SetColour(device.MaxColour());
+  device.SetTextJustify(HorizontalJustify::kLeft, VerticalJustify::kTop);
+  for (int i = 0; i < 4; ++i) device.OutTextXY(0, device.MaxY() - 31 + 8 * i, lines[i]);
+  device.EndGroup();
+}
 
 bool DumpScreen(const GraphicsDevice& device, bool invert, int mode, int margin,
                 PrinterTarget& printer, const std::function<bool()>& escPressed,
@@ -158,14 +158,14 @@ bool DumpWithTitle(App& app, const GraphicsDevice& device, PrinterTarget& printe
 
 void PrintScreen(App& app) {
   GraphicsDevice& device = app.graphics;
-  ClearBox(device);
+  ClearPromptBox(device);
   bool printed = false;
   for (;;) {
     const std::string name = ConfiguredPrinterName();
     const bool ready = PrinterStatusOk(name);
-    ShowBox(device, ready ? kReady : kCheck);
+    ShowPromptBox(device, ready ? kReady : kCheck);
     const int key = ReadYesOrNo(app);
-    ClearBox(device);
+    ClearPromptBox(device);
     if (key == 'N') break;
     if (!ready) continue;
     std::string error;
@@ -178,9 +178,9 @@ void PrintScreen(App& app) {
     break;
   }
   if (printed) return;
-  ShowBox(device, kAborted);
+  ShowPromptBox(device, kAborted);
   ReadGraphicsKey(app);
-  ClearBox(device);
+  ClearPromptBox(device);
 }
 
 }  // namespace zephon

@@ -6,6 +6,7 @@
 #ifndef ZEPHON_PLOT_SCREEN_DUMP_H_
 #define ZEPHON_PLOT_SCREEN_DUMP_H_
 
+#include <array>
 #include <functional>
 #include <string>
 
@@ -14,6 +15,13 @@
 #include "ui/app.h"
 
 namespace zephon {
+
+// The prompt box at the bottom left of the plot screen, (0, maximum y - 32)
+// to (119, maximum y): cleared to the background, or cleared and four
+// 15-character lines written from its top, 8 pixels apart.
+using PromptLines = std::array<const char*, 4>;
+void ClearPromptBox(GraphicsDevice& device);
+void ShowPromptBox(GraphicsDevice& device, const PromptLines& lines);
 
 // The dialog and the dump to the configured printer (ZEPHON_PRINTER).
 void PrintScreen(App& app);

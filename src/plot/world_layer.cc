@@ -131,6 +131,25 @@ void WorldLayer::PlotPoint(int x, int y) {
 
 void WorldLayer::SetPixel(int x, int y) { device_.PutPixel(x, y, table.drawColour); }
 
+void WorldLayer::PlotPointRow(int x, int y, int spacing, int count) {
+  if (count < 1) return;
+  for (int j = 1; j <= count; ++j) PlotPoint(x + spacing * j, y);
+  device_.RecordShape(LineItem(x + spacing, y, x + spacing * count, y,
+                               device_.ColourIndex(table.drawColour),
+                               SpacedPointsPattern(spacing)));
+}
+
+void WorldLayer::PlotMarker(int x, int y) {
+  for (int dy = -1; dy <= 1; ++dy) {
+    for (int dx = -1; dx <= 1; ++dx) PlotPoint(x + dx, y + dy);
+  }
+  if (x < table.clipLeft || x > table.clipRight || y < table.clipTop ||
+      y > table.clipBottom) {
+    return;
+  }
+  device_.RecordShape(MarkerItem(x, y, device_.ColourIndex(table.drawColour)));
+}
+
 void WorldLayer::ClippedLine(int x1, int y1, int x2, int y2) {
   if (ClipSegment(x1, y1, x2, y2)) device_.Line(x1, y1, x2, y2);
 }
@@ -151,6 +170,8 @@ void WorldLayer::PatternLine(double x1, double y1, double x2, double y2) {
 }
 
 void WorldLayer::StepLine(int x1, int y1, int x2, int y2) {
+  device_.RecordShape(LineItem(x1, y1, x2, y2, device_.ColourIndex(table.drawColour),
+                               table.lineStyle == 0 ? kSolidPattern : table.pattern));
   const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
   const int sx = x2 > x1 ? 1 : -1, sy = y2 > y1 ? 1 : -1;
   long f = dx == 0 ? -1 : 0;

@@ -79,6 +79,11 @@ class WorldLayer {
   void SetPixel(int x, int y);
   // Clips and draws with the device's own line in its current style.
   void ClippedLine(int x1, int y1, int x2, int y2);
+  // PlotPoint at (x + spacing j, y) for j = 1..count: a dotted grid row.
+  void PlotPointRow(int x, int y, int spacing, int count);
+  // The 3 x 3 block of pixels centred on (x, y) that marks a measured point,
+  // each pixel only inside the clip rectangle.
+  void PlotMarker(int x, int y);
 
   // Loads style n's pattern and sets the position counter to 15, so that the
   // next pixel uses the pattern's most significant bit.

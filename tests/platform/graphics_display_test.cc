@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <string>
 
 #include "platform/scripted_backend.h"
@@ -33,6 +34,23 @@ std::string DrainUntilQuiet(int master, int quietMilliseconds) {
 }
 
 void IgnoreSignal(int) {}
+
+TEST(PlotViewChoice, TheSettingChoosesElseSixelWhenTheTerminalSaidSoElseText) {
+  const struct {
+    const char* setting;
+    bool sixel;
+    PlotView view;
+  } cases[] = {
+      {nullptr, true, PlotView::kSixel},    {nullptr, false, PlotView::kText},
+      {"", false, PlotView::kText},         {"sixel", false, PlotView::kSixel},
+      {"text", true, PlotView::kText},      {"blocks", true, PlotView::kBlocks},
+      {"blocks", false, PlotView::kBlocks}, {"Blocks", true, PlotView::kSixel},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ChoosePlotView(c.setting, c.sixel), c.view)
+        << (c.setting != nullptr ? c.setting : "(unset)") << ", sixel " << c.sixel;
+  }
+}
 
 struct SignalCase {
   int signalNumber;
@@ -76,42 +94,52 @@ TEST(TerminalGraphicsDisplay, ASignalWhileThePictureShowsGivesTheTerminalBack) {
 
 // A resize while the picture waits for a key interrupts the read: that is no
 // key (it used to count as Esc and left the plot), and the picture is drawn
-// again for the new size.
+// again for the new size, in the half-block view and in the text view.
 TEST(TerminalGraphicsDisplay, AResizeIsNoKeyAndRedrawsThePicture) {
-  int master = -1;
-  const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    // As the text console's library does: a resize handler that lets
-    // system calls fail with EINTR.
-    struct sigaction action {};
-    action.sa_handler = IgnoreSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGWINCH, &action, nullptr);
-    ScriptedBackend backend;
-    GraphicsDevice device;
-    device.Init(adapter::kVga, 2);
-    std::unique_ptr<GraphicsDisplay> display = MakeTerminalGraphicsDisplay(backend);
-    display->Show(device);
-    const int key = display->ReadKeyByte();
-    display->Leave();
-    _exit(key);
+  struct ViewCase {
+    const char* view;
+    const char* drawn;  // a character only that view draws
+  };
+  for (const ViewCase& c : {ViewCase{"blocks", "\xE2\x96\x80"},  // upper half block
+                            ViewCase{"text", "\xE2\xA0"}}) {     // Braille, top dots
+    SCOPED_TRACE(c.view);
+    int master = -1;
+    const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // As the text console's library does: a resize handler that lets
+      // system calls fail with EINTR.
+      struct sigaction action {};
+      action.sa_handler = IgnoreSignal;
+      sigemptyset(&action.sa_mask);
+      sigaction(SIGWINCH, &action, nullptr);
+      setenv("ZEPHON_PLOT", c.view, 1);
+      ScriptedBackend backend;
+      GraphicsDevice device;
+      device.Init(adapter::kVga, 2);
+      device.Line(0, 0, 639, 0);
+      std::unique_ptr<GraphicsDisplay> display = MakeTerminalGraphicsDisplay(backend);
+      display->Show(device);
+      const int key = display->ReadKeyByte();
+      display->Leave();
+      _exit(key);
+    }
+    const std::string picture = DrainUntilQuiet(master, 800);
+    EXPECT_NE(picture.find("\x1b[2J"), std::string::npos);
+    winsize size{};
+    size.ws_col = 100;
+    size.ws_row = 40;
+    ASSERT_EQ(ioctl(master, TIOCSWINSZ, &size), 0);
+    const std::string redrawn = DrainUntilQuiet(master, 500);
+    EXPECT_NE(redrawn.find(c.drawn), std::string::npos);
+    ASSERT_EQ(write(master, "p", 1), 1);
+    DrainUntilQuiet(master, 5000);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    close(master);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 'p');
   }
-  const std::string picture = DrainUntilQuiet(master, 800);
-  EXPECT_NE(picture.find("\x1b[2J"), std::string::npos);
-  winsize size{};
-  size.ws_col = 100;
-  size.ws_row = 40;
-  ASSERT_EQ(ioctl(master, TIOCSWINSZ, &size), 0);
-  const std::string redrawn = DrainUntilQuiet(master, 500);
-  EXPECT_NE(redrawn.find("\xE2\x96\x80"), std::string::npos);  // half blocks again
-  ASSERT_EQ(write(master, "p", 1), 1);
-  DrainUntilQuiet(master, 5000);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  close(master);
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 'p');
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Command B in a real pseudo-terminal (tmux): the picture takes the
-// terminal, prints to a picture file, and the text screen comes back as it
-// was.
+// Command B in a real pseudo-terminal (tmux), in the half-block view: the
+// picture takes the terminal, prints to a picture file, and the text screen
+// comes back as it was.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/png_reader.h"
+#include "support/tmux_terminal.h"
 
 namespace zephon {
 namespace {
@@ -21,15 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string Shell(const std::string& command, int* status = nullptr) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-    output.append(buffer, n);
-  const int result = pclose(pipe);
-  if (status != nullptr) *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
-  return output;
+  return ShellOutput(command, status);
 }
 
 class PlotTerminal {
@@ -40,8 +33,9 @@ class PlotTerminal {
     fs::create_directories(dir_ / "config");
     tmux_ = "LC_ALL=C.UTF-8 tmux -f /dev/null -S '" + (dir_ / "tmux").string() + "'";
     const std::string line = "ZEPHON_CONFIG_DIR='" + (dir_ / "config").string() +
-                             "' ZEPHON_PRINTER='" + (dir_ / "plot.png").string() + "' '" +
-                             ZEPHON_BINARY_DIR + "/zephon'; exec sleep 300";
+                             "' ZEPHON_PLOT=blocks ZEPHON_PRINTER='" +
+                             (dir_ / "plot.png").string() + "' '" + ZEPHON_BINARY_DIR +
+                             "/zephon'; exec sleep 300";
     Shell("TERM=xterm-256color " + tmux_ + " new-session -d -s plot -x 100 -y 40 \"" +
           line + "\" 2>&1");
   }
