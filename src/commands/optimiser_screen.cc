@@ -1,5 +1,6 @@
 #include "commands/optimiser_screen.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,26 @@ void SetWindow(App& app, int left, int top, int right, int bottom) {
 void WriteAt(App& app, int column, int row, const std::string& text) {
   app.console.GotoXY(column, row);
   app.console.Write(text);
+}
+
+// True when the whole screen is the window and the cells from (column, row)
+// on hold the printable ASCII text in the current attribute, so writing it
+// there would change no cell.
+bool ScreenShows(const Console& console, int column, int row, const std::string& text) {
+  if (console.WindowLeft() != 1 || console.WindowTop() != 1 ||
+      console.WindowRight() != kScreenColumns || console.WindowBottom() != kScreenRows ||
+      column + static_cast<int>(text.size()) > kScreenColumns) {
+    return false;
+  }
+  const uint8_t attribute = console.TextAttribute();
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto code = static_cast<uint8_t>(text[i]);
+    if (code < 0x20 || code > 0x7E ||
+        console.CellAt(column + static_cast<int>(i), row) != Cell{code, attribute}) {
+      return false;
+    }
+  }
+  return true;
 }
 
 constexpr const char* kRule = "╟─────────────────────────────────────────────────────╢";
@@ -100,17 +121,31 @@ void ConsoleOptimiserProgress::ShowProgress(float bestSquares, float currentSqua
   const float best = std::sqrt(bestSquares);
   const float current = std::sqrt(currentSquares);
   if (box_ == ProgressBox::SoundPressure) {
-    WriteAt(app_, 42, 11, FormatErrorValue(best, 13, 4));
-    WriteAt(app_, 42, 12, FormatErrorValue(current, 13, 4));
-    WriteAt(app_, 42, 13, FormatErrorValue(target, 13, 4));
+    ShowErrorField(fields_[0], 42, 11, best);
+    ShowErrorField(fields_[1], 42, 12, current);
+    ShowErrorField(fields_[2], 42, 13, target);
     WriteAt(app_, 42, 10, FormatInteger(iteration, 8));
   } else {
-    WriteAt(app_, 43, 11, FormatErrorValue(PerCent(best), 13, 4));
-    WriteAt(app_, 43, 12, FormatErrorValue(PerCent(current), 13, 4));
-    WriteAt(app_, 43, 13, FormatErrorValue(PerCent(target), 13, 4));
+    ShowErrorField(fields_[0], 43, 11, PerCent(best));
+    ShowErrorField(fields_[1], 43, 12, PerCent(current));
+    ShowErrorField(fields_[2], 43, 13, PerCent(target));
     WriteAt(app_, 43, 10, FormatInteger(iteration, 8));
   }
   app_.console.Present();
+}
+
+void ConsoleOptimiserProgress::ShowErrorField(FieldText& field, int column, int row,
+                                              float value) {
+  // The same bits give the same text (a NaN included).
+  const auto bits = std::bit_cast<uint32_t>(value);
+  if (!field.formed || field.valueBits != bits) {
+    field.text = FormatErrorValue(value, 13, 4);
+    field.valueBits = bits;
+    field.formed = true;
+  }
+  if (!ScreenShows(app_.console, column, row, field.text)) {
+    WriteAt(app_, column, row, field.text);
+  }
 }
 
 void ConsoleOptimiserProgress::RefreshStatus() { RefreshStatusPanel(app_); }

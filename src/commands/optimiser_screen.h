@@ -4,6 +4,8 @@
 #ifndef ZEPHON_COMMANDS_OPTIMISER_SCREEN_H_
 #define ZEPHON_COMMANDS_OPTIMISER_SCREEN_H_
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "optimiser/optimiser.h"
@@ -22,8 +24,11 @@ enum class ProgressBox { SoundPressure, Impedance };
 
 // The progress box of a run; the first ShowProgress (iteration -1) clears
 // the current window and draws the box. The impedance box turns the dB
-// errors into per cent, (10^(e/20) - 1) x 100. StopRequested is the Esc
-// test, which empties the keyboard buffer.
+// errors into per cent, (10^(e/20) - 1) x 100. An error field whose screen
+// cells already show its text is left as it is (the target never changes,
+// the minimum only on accepted steps); the iteration is written every time,
+// and leaves the cursor where it always was. StopRequested is the Esc test,
+// which empties the keyboard buffer.
 class ConsoleOptimiserProgress : public OptimiserProgress {
  public:
   ConsoleOptimiserProgress(App& app, ProgressBox box) : app_(app), box_(box) {}
@@ -33,8 +38,17 @@ class ConsoleOptimiserProgress : public OptimiserProgress {
   bool StopRequested() override;
 
  private:
+  // An error field's text for the value it was formed from.
+  struct FieldText {
+    bool formed = false;
+    uint32_t valueBits = 0;
+    std::string text;
+  };
+  void ShowErrorField(FieldText& field, int column, int row, float value);
+
   App& app_;
   ProgressBox box_;
+  std::array<FieldText, 3> fields_;  // minimum, current, target
 };
 
 // "Optimization has converged" and "Maximum number of iterations performed",

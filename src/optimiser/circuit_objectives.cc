@@ -165,6 +165,31 @@ void ClearFixedNodes(NodeVector& adjoint) {
   adjoint[1] = {};
 }
 
+// The residual of the source current I.
+CurrentResidual CurrentLevelResidual(Complex current, float targetLevel, float weight) {
+  CurrentResidual result;
+  result.current = GuardedLevelValue(current, result.squaredMagnitude);
+  const double level =
+      std::log(static_cast<double>(result.squaredMagnitude)) * (0.5 * kDecibelsPerNeper);
+  result.residual = static_cast<float>((level - targetLevel) * weight);
+  return result;
+}
+
+// The adjoint solution for the source current into solver.rhs.
+void CurrentAdjoint(CircuitSolver& solver) {
+  const int n = solver.nodeCount;
+  for (int i = kFirstUnknownNode; i <= n; ++i) solver.rhs[i] = solver.matrix.At(0, i);
+  if (n > 1) SolveFactored(solver);
+  ClearFixedNodes(solver.rhs);
+}
+
+// True once a running sum of squares, rounded to single as the sum is
+// reported, is no longer below a finite bound: the terms still to come are
+// not negative, so the sum cannot come out below it.
+bool BeyondBound(double squares, float bound) {
+  return std::isfinite(bound) && !(static_cast<float>(squares) < bound);
+}
+
 }  // namespace
 
 Complex GuardedLevelValue(Complex z, float& squaredMagnitude) {
@@ -195,16 +220,8 @@ PressureResidual SplResidual(CircuitSolver& solver, const SystemDescription& des
 
 CurrentResidual ImpedanceResidual(CircuitSolver& solver, float targetLevel, float weight,
                                   Complex current) {
-  CurrentResidual result;
-  result.current = GuardedLevelValue(current, result.squaredMagnitude);
-  const double level =
-      std::log(static_cast<double>(result.squaredMagnitude)) * (0.5 * kDecibelsPerNeper);
-  result.residual = static_cast<float>((level - targetLevel) * weight);
-
-  const int n = solver.nodeCount;
-  for (int i = kFirstUnknownNode; i <= n; ++i) solver.rhs[i] = solver.matrix.At(0, i);
-  if (n > 1) SolveFactored(solver);
-  ClearFixedNodes(solver.rhs);
+  const CurrentResidual result = CurrentLevelResidual(current, targetLevel, weight);
+  CurrentAdjoint(solver);
   return result;
 }
 
@@ -221,7 +238,7 @@ Complex CurrentSensitivity(const CircuitSolver& solver, const Component& c, floa
 }
 
 Evaluation EvaluateSpl(const ObjectiveContext& context, std::span<float> residual,
-                       DenseMatrix& jacobian) {
+                       DenseMatrix& jacobian, float jacobianBound) {
   const SystemDescription& description = context.description;
   const ResponseStore& store = context.store;
   CircuitSolver& solver = context.solver;
@@ -257,15 +274,6 @@ Evaluation EvaluateSpl(const ObjectiveContext& context, std::span<float> residua
     }
     const float w = static_cast<float>(static_cast<double>(context.weights.frequency[k]) /
                                        weightShare);
-    // Each variable's voltage and admittance derivative once for all
-    // observation points, and the adjoints of all active points in one sweep
-    // over the factors.
-    int variableCount = 0;
-    for (const Component& c : description.components) {
-      if (!c.variable) continue;
-      variables[variableCount++] = {c.node1, c.node2, Across(solver, c),
-                                    DerivativeOf(c, omega)};
-    }
     int sweep = 0;
     for (int p = 1; p <= static_cast<int>(description.observationPoints.size()); ++p) {
       if (!description.Point(p).active) continue;
@@ -275,11 +283,9 @@ Evaluation EvaluateSpl(const ObjectiveContext& context, std::span<float> residua
           PressureAdjointSource(solver, description, store, p, k, adjoint[sweep]);
       ++sweep;
     }
-    if (solver.nodeCount > 1) SolveFactored(solver, std::span(adjoint.data(), sweep));
     double sumSq = 0.0;
     for (int r = 0; r < sweep; ++r) {
       const int p = pointOf[r];
-      ClearFixedNodes(adjoint[r]);
       const PressureResidual point =
           PressureLevelResidual(pressure[r], store, k, context.weights.point[p], w);
       pointResidual[r] = point.residual;
@@ -287,6 +293,23 @@ Evaluation EvaluateSpl(const ObjectiveContext& context, std::span<float> residua
       slope[r] = SlopeOf(point.pressure, point.squaredMagnitude,
                          static_cast<double>(context.weights.point[p]) * w);
     }
+    const float res = pointResidual[sweep - 1];
+    const float rms = static_cast<float>(std::sqrt(sumSq));
+    residual[k] = activeCount == 1 ? res : rms;
+    squares += static_cast<double>(residual[k]) * residual[k];
+    if (BeyondBound(squares, jacobianBound)) continue;
+
+    // Each variable's voltage and admittance derivative once for all
+    // observation points, and the adjoints of all active points in one sweep
+    // over the factors.
+    int variableCount = 0;
+    for (const Component& c : description.components) {
+      if (!c.variable) continue;
+      variables[variableCount++] = {c.node1, c.node2, Across(solver, c),
+                                    DerivativeOf(c, omega)};
+    }
+    if (solver.nodeCount > 1) SolveFactored(solver, std::span(adjoint.data(), sweep));
+    for (int r = 0; r < sweep; ++r) ClearFixedNodes(adjoint[r]);
     for (int j = 1; j <= variableCount; ++j) {
       const VariableAtPoint& v = variables[j - 1];
       const SweptPoints points{std::span(adjoint.data(), sweep), slope, pointResidual,
@@ -303,14 +326,10 @@ Evaluation EvaluateSpl(const ObjectiveContext& context, std::span<float> residua
           break;
       }
     }
-    const float res = pointResidual[sweep - 1];
-    const float rms = static_cast<float>(std::sqrt(sumSq));
     for (int j = 1; j <= nv; ++j) {
       if (activeCount > 1 && rms > 0.0f) jacobian(k, j) = jacobian(k, j) / rms;
       jacobian(k, j) = GuardedJacobianEntry(jacobian(k, j));
     }
-    residual[k] = activeCount == 1 ? res : rms;
-    squares += static_cast<double>(residual[k]) * residual[k];
   }
   evaluation.squares = static_cast<float>(squares);
   return evaluation;
@@ -318,7 +337,8 @@ Evaluation EvaluateSpl(const ObjectiveContext& context, std::span<float> residua
 
 Evaluation EvaluateImpedance(const ObjectiveContext& context,
                              std::span<const float> impedanceWeight,
-                             std::span<float> residual, DenseMatrix& jacobian) {
+                             std::span<float> residual, DenseMatrix& jacobian,
+                             float jacobianBound) {
   const SystemDescription& description = context.description;
   const ResponseStore& store = context.store;
   CircuitSolver& solver = context.solver;
@@ -332,11 +352,16 @@ Evaluation EvaluateImpedance(const ObjectiveContext& context,
     if (SolveNetwork(solver, description, store, omega, k) == SolveStatus::Singular) {
       ++evaluation.singularPoints;
     }
-    const CurrentResidual point = ImpedanceResidual(
-        solver, store.targetImpedance[k], impedanceWeight[k], InputCurrent(solver));
+    const CurrentResidual point = CurrentLevelResidual(
+        InputCurrent(solver), store.targetImpedance[k], impedanceWeight[k]);
     residual[k] = point.residual;
     squares += static_cast<double>(point.residual) * point.residual;
     int j = 1;
+    if (BeyondBound(squares, jacobianBound)) {
+      for (; j <= jacobian.Columns(); ++j) jacobian(k, j) = 0.0f;
+      continue;
+    }
+    CurrentAdjoint(solver);
     for (const Component& c : description.components) {
       if (!c.variable) continue;
       const Complex e = CurrentSensitivity(solver, c, omega);
@@ -386,6 +411,11 @@ float SplObjective::Evaluate(std::span<float> residual, DenseMatrix& jacobian) {
   return Reported(EvaluateSpl(context_, residual, jacobian));
 }
 
+float SplObjective::EvaluateTrial(std::span<float> residual, DenseMatrix& jacobian,
+                                  float jacobianBound) {
+  return Reported(EvaluateSpl(context_, residual, jacobian, jacobianBound));
+}
+
 ImpedanceObjective::ImpedanceObjective(SystemDescription& description,
                                        const FrequencyGrid& grid,
                                        const ResponseStore& store)
@@ -394,6 +424,12 @@ ImpedanceObjective::ImpedanceObjective(SystemDescription& description,
 
 float ImpedanceObjective::Evaluate(std::span<float> residual, DenseMatrix& jacobian) {
   return Reported(EvaluateImpedance(context_, impedanceWeight_, residual, jacobian));
+}
+
+float ImpedanceObjective::EvaluateTrial(std::span<float> residual, DenseMatrix& jacobian,
+                                        float jacobianBound) {
+  return Reported(
+      EvaluateImpedance(context_, impedanceWeight_, residual, jacobian, jacobianBound));
 }
 
 }  // namespace zephon

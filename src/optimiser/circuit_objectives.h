@@ -22,6 +22,7 @@
 #ifndef ZEPHON_OPTIMISER_CIRCUIT_OBJECTIVES_H_
 #define ZEPHON_OPTIMISER_CIRCUIT_OBJECTIVES_H_
 
+#include <limits>
 #include <memory>
 #include <span>
 #include <vector>
@@ -91,12 +92,17 @@ Complex PressureSensitivity(const CircuitSolver& solver, const Component& c, flo
 Complex CurrentSensitivity(const CircuitSolver& solver, const Component& c, float omega);
 
 // Fill residual[1..Nf] and jacobian (Nf x variableCount) for the component
-// values now in the circuit.
+// values now in the circuit. With a finite jacobianBound, the Jacobian rows
+// of the points from where the running sum of squares, rounded to single,
+// is no longer below the bound are left zero: the sum cannot come out below
+// it then, and a trial point with such a sum is not linearised.
 Evaluation EvaluateSpl(const ObjectiveContext& context, std::span<float> residual,
-                       DenseMatrix& jacobian);
-Evaluation EvaluateImpedance(const ObjectiveContext& context,
-                             std::span<const float> impedanceWeight,
-                             std::span<float> residual, DenseMatrix& jacobian);
+                       DenseMatrix& jacobian,
+                       float jacobianBound = std::numeric_limits<float>::infinity());
+Evaluation EvaluateImpedance(
+    const ObjectiveContext& context, std::span<const float> impedanceWeight,
+    std::span<float> residual, DenseMatrix& jacobian,
+    float jacobianBound = std::numeric_limits<float>::infinity());
 
 // The optimiser's view of the two objectives: both move the VARIABLE
 // components of one description and solve its network with a solver of
@@ -121,6 +127,8 @@ class SplObjective : public CircuitObjective {
   SplObjective(SystemDescription& description, const FrequencyGrid& grid,
                const ResponseStore& store, std::span<const float> weighting);
   float Evaluate(std::span<float> residual, DenseMatrix& jacobian) override;
+  float EvaluateTrial(std::span<float> residual, DenseMatrix& jacobian,
+                      float jacobianBound) override;
 };
 
 class ImpedanceObjective : public CircuitObjective {
@@ -130,6 +138,8 @@ class ImpedanceObjective : public CircuitObjective {
   ImpedanceObjective(SystemDescription& description, const FrequencyGrid& grid,
                      const ResponseStore& store);
   float Evaluate(std::span<float> residual, DenseMatrix& jacobian) override;
+  float EvaluateTrial(std::span<float> residual, DenseMatrix& jacobian,
+                      float jacobianBound) override;
 
  private:
   std::vector<float> impedanceWeight_;

@@ -99,8 +99,9 @@ class DampedLeastSquares {
   }
 
  private:
-  float Evaluate() {
-    const float squares = objective_.Evaluate(s_.r, s_.J);
+  float Evaluate() { return Counted(objective_.Evaluate(s_.r, s_.J)); }
+
+  float Counted(float squares) {
     ++result_.evaluations;
     result_.lastSquares = std::isfinite(squares) ? squares : kUnusableSquares;
     return result_.lastSquares;
@@ -154,10 +155,12 @@ class DampedLeastSquares {
     for (int j = 1; j <= n_; ++j) s_.X[j] = s_.Xbest[j] + s_.delta[j];
   }
 
-  // The trial variables are clamped into the model and evaluated there.
+  // The trial variables are clamped into the model and evaluated there. Only
+  // a trial that becomes the best point is linearised: the Jacobian is of
+  // no use unless its sum of squares comes out below the best one.
   void EvaluateTrial() {
     objective_.SetVariables(s_.X);
-    F_ = Evaluate();
+    F_ = Counted(objective_.EvaluateTrial(s_.r, s_.J, Fbest_));
   }
 
   // R = actual / predicted change of the sum of squares. The linear model

@@ -36,6 +36,14 @@ class Objective {
   // variable j) for the variables last set; returns the sum of the squared
   // residuals (kUnusableSquares when the point cannot be evaluated).
   virtual float Evaluate(std::span<float> residual, DenseMatrix& jacobian) = 0;
+  // The same at a trial point, whose Jacobian is of use only when the sum of
+  // squares comes out below jacobianBound (the best so far): an objective
+  // may leave rows of it zero from where its running sum shows that the sum
+  // will not. Residuals and sum are those Evaluate gives.
+  virtual float EvaluateTrial(std::span<float> residual, DenseMatrix& jacobian,
+                              float /*jacobianBound*/) {
+    return Evaluate(residual, jacobian);
+  }
   // Clamps x[1..n] in place to the variables' bounds and writes them into
   // the model.
   virtual void SetVariables(std::span<float> x) = 0;
