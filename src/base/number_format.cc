@@ -1,5 +1,7 @@
 #include "base/number_format.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,14 +24,39 @@ std::string FormatScientific(double value, int mantissaDigits, int exponentDigit
   return result;
 }
 
+namespace {
+
+// Text right-aligned in width characters, or as it is when it is wider.
+std::string RightAligned(const char* first, const char* last, int width) {
+  const int length = static_cast<int>(last - first);
+  std::string text;
+  text.reserve(std::max(length, width));
+  if (length < width) text.assign(width - length, ' ');
+  text.append(first, last);
+  return text;
+}
+
+}  // namespace
+
 std::string FormatFixed(double value, int width, int decimals) {
   char text[400];
+  // std::to_chars writes what printf writes in the C locale, correctly
+  // rounded, at a fraction of its cost; the C library keeps the values it
+  // does not take (not finite, too long for the buffer, or left-aligned by a
+  // negative width).
+  if (std::isfinite(value) && decimals >= 0 && width >= 0) {
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value,
+                                            std::chars_format::fixed, decimals);
+    if (error == std::errc()) return RightAligned(text, end, width);
+  }
   std::snprintf(text, sizeof text, "%*.*f", width, decimals, value);
   return text;
 }
 
 std::string FormatInteger(long value, int width) {
   char text[32];
+  if (width >= 0)
+    return RightAligned(text, std::to_chars(text, text + sizeof text, value).ptr, width);
   std::snprintf(text, sizeof text, "%*ld", width, value);
   return text;
 }

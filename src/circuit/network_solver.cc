@@ -117,21 +117,6 @@ bool SolveByPattern(CircuitSolver& solver, const SystemDescription& description,
 
 }  // namespace
 
-Complex ComponentAdmittance(const Component& c, float omega) {
-  switch (c.kind) {
-    case ComponentKind::Res:
-      return {static_cast<float>(1.0 / c.value), 0.0f};
-    case ComponentKind::Cap:
-      return {0.0f, static_cast<float>(static_cast<double>(omega) * c.value)};
-    case ComponentKind::Ind: {
-      const Complex z{c.resistance,
-                      static_cast<float>(static_cast<double>(omega) * c.value)};
-      return ComplexOp({1.0f, 0.0f}, '/', z);
-    }
-  }
-  return {};
-}
-
 void PrepareNetworkPattern(CircuitSolver& solver, const SystemDescription& description) {
   solver.densePoints = 0;
   solver.factoredByPattern = false;

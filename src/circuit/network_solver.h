@@ -40,6 +40,7 @@
 #include <span>
 
 #include "base/complex.h"
+#include "base/complex_arithmetic.h"
 #include "circuit/network_pattern.h"
 #include "description/response_store.h"
 #include "description/system_description.h"
@@ -112,8 +113,22 @@ int HighestNode(const SystemDescription& description);
 // solver needs. The data validity check guarantees it for valid data.
 bool NetworkShapeValid(const SystemDescription& description);
 
-// The admittance of a component at omega (rad/s), in siemens.
-Complex ComponentAdmittance(const Component& component, float omega);
+// The admittance of a component at omega (rad/s), in siemens. Inline: the
+// pattern's stamps take one per component at every point.
+inline Complex ComponentAdmittance(const Component& c, float omega) {
+  switch (c.kind) {
+    case ComponentKind::Res:
+      return {static_cast<float>(1.0 / c.value), 0.0f};
+    case ComponentKind::Cap:
+      return {0.0f, static_cast<float>(static_cast<double>(omega) * c.value)};
+    case ComponentKind::Ind: {
+      const Complex z{c.resistance,
+                      static_cast<float>(static_cast<double>(omega) * c.value)};
+      return ComplexOp({1.0f, 0.0f}, '/', z);
+    }
+  }
+  return {};
+}
 
 // Finds the pattern of the description's network for the solves that
 // follow, unless the solver holds the one of a network of the same shape

@@ -40,6 +40,7 @@ QrFactorReport QrFactor(QrSystem& system) {
     for (int j = k + 1; j <= n; ++j) {
       float* column = B.ColumnFrom(k, j);
       double dot = 0.0;
+#pragma GCC unroll 4
       for (int i = 0; i < length; ++i) dot += static_cast<double>(v[i]) * column[i];
       const double tau = dot / system.c[k];
       for (int i = 0; i < length; ++i) {
@@ -61,6 +62,7 @@ void QrSolve(QrSystem& system) {
     float* rest = b.data() + j;
     const int length = m - j + 1;
     double dot = 0.0;
+#pragma GCC unroll 4
     for (int i = 0; i < length; ++i) dot += static_cast<double>(v[i]) * rest[i];
     const double tau = dot / system.c[j];
     for (int i = 0; i < length; ++i) rest[i] = static_cast<float>(rest[i] - tau * v[i]);
