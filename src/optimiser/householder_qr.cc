@@ -40,6 +40,7 @@ QrFactorReport QrFactor(QrSystem& system) {
     for (int j = k + 1; j <= n; ++j) {
       float* column = B.ColumnFrom(k, j);
       double dot = 0.0;
+      // Unrolled for less loop overhead; the terms are still added in order.
 #pragma GCC unroll 4
       for (int i = 0; i < length; ++i) dot += static_cast<double>(v[i]) * column[i];
       const double tau = dot / system.c[k];
