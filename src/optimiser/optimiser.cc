@@ -275,8 +275,8 @@ ClosingMessage ClosingMessageFor(OptimiseStop stop) {
 
 OptimiseResult Optimise(Objective& objective, OptimiserProgress& progress,
                         const OptimiseOptions& options) {
-  const int n = options.variableCount;
-  const int nf = options.pointCount;
+  [[maybe_unused]] const int n = options.variableCount;
+  [[maybe_unused]] const int nf = options.pointCount;
   assert(n >= 1 && nf >= n && nf >= 1);
   assert(options.maxIterations >= 1);
 
