@@ -13,6 +13,7 @@
 
 #include "optimiser/circuit_objectives.h"
 #include "optimiser/run_weights.h"
+#include "support/objective_evaluation.h"
 #include "support/sample_system.h"
 #include "support/scripted_app.h"
 #include "support/three_way_network.h"
@@ -21,42 +22,14 @@
 namespace zephon {
 namespace {
 
-struct Evaluated {
-  std::vector<float> residual;
-  DenseMatrix jacobian;
-  Evaluation evaluation;
-};
-
-Evaluated Evaluate(SystemDescription& d, const FrequencyGrid& grid,
-                   const ResponseStore& store, bool impedance, bool prepared) {
-  const int pointCount = grid.count;
-  auto solver = std::make_unique<CircuitSolver>();
-  if (prepared) PrepareNetworkPattern(*solver, d);
-  const ObjectiveContext context{d, grid, store, *solver,
-                                 WeightsForRun(d, store.weighting, pointCount)};
-  Evaluated out;
-  out.residual.assign(pointCount + 1, 0.0f);
-  out.jacobian.Resize(pointCount, d.variableCount);
-  if (impedance) {
-    const std::vector<float> weight(pointCount + 1,
-                                    static_cast<float>(std::sqrt(1.0 / pointCount)));
-    out.evaluation = EvaluateImpedance(context, weight, out.residual, out.jacobian);
-  } else {
-    out.evaluation = EvaluateSpl(context, out.residual, out.jacobian);
-  }
-  if (prepared) {
-    EXPECT_EQ(solver->densePoints, 0);
-  }
-  return out;
-}
-
 void ExpectSameEvaluations(const std::string& name, SystemDescription& d,
                            const FrequencyGrid& grid, const ResponseStore& store) {
   const int pointCount = grid.count;
   for (bool impedance : {false, true}) {
     SCOPED_TRACE(name + (impedance ? ", impedance" : ", sound pressure"));
-    const Evaluated dense = Evaluate(d, grid, store, impedance, false);
-    const Evaluated pattern = Evaluate(d, grid, store, impedance, true);
+    const EvaluatedObjective dense = EvaluateObjective(d, grid, store, impedance, false);
+    const EvaluatedObjective pattern = EvaluateObjective(d, grid, store, impedance, true);
+    EXPECT_EQ(pattern.densePoints, 0);
     EXPECT_EQ(pattern.evaluation.singularPoints, dense.evaluation.singularPoints);
     EXPECT_EQ(std::memcmp(&pattern.evaluation.squares, &dense.evaluation.squares,
                           sizeof(float)),

@@ -16,6 +16,7 @@
 #include "optimiser/circuit_objectives.h"
 #include "optimiser/optimiser.h"
 #include "optimiser/run_weights.h"
+#include "support/objective_evaluation.h"
 #include "support/sample_system.h"
 #include "support/scripted_app.h"
 #include "support/three_way_network.h"
@@ -24,37 +25,6 @@ namespace zephon {
 namespace {
 
 bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-struct Evaluated {
-  std::vector<float> residual;
-  DenseMatrix jacobian;
-  Evaluation evaluation;
-};
-
-Evaluated Evaluate(SystemDescription& d, const FrequencyGrid& grid,
-                   const ResponseStore& store, bool impedance, float bound) {
-  const int pointCount = grid.count;
-  auto solver = std::make_unique<CircuitSolver>();
-  PrepareNetworkPattern(*solver, d);
-  const ObjectiveContext context{d, grid, store, *solver,
-                                 WeightsForRun(d, store.weighting, pointCount)};
-  Evaluated out;
-  out.residual.assign(pointCount + 1, 0.0f);
-  out.jacobian.Resize(pointCount, d.variableCount);
-  // Rows a bounded evaluation leaves alone must not keep another's values.
-  for (int k = 1; k <= pointCount; ++k) {
-    for (int j = 1; j <= d.variableCount; ++j) out.jacobian(k, j) = 7.0f;
-  }
-  if (impedance) {
-    const std::vector<float> weight(pointCount + 1,
-                                    static_cast<float>(std::sqrt(1.0 / pointCount)));
-    out.evaluation =
-        EvaluateImpedance(context, weight, out.residual, out.jacobian, bound);
-  } else {
-    out.evaluation = EvaluateSpl(context, out.residual, out.jacobian, bound);
-  }
-  return out;
-}
 
 // The first point at which the running sum of squares, as a single, is no
 // longer below the bound; pointCount + 1 when there is none.
@@ -72,7 +42,8 @@ void ExpectBoundedEvaluations(const std::string& name, SystemDescription& d,
   const int pointCount = grid.count;
   const float infinity = std::numeric_limits<float>::infinity();
   for (bool impedance : {false, true}) {
-    const Evaluated full = Evaluate(d, grid, store, impedance, infinity);
+    const EvaluatedObjective full =
+        EvaluateObjective(d, grid, store, impedance, true, infinity, 7.0f);
     ASSERT_GT(full.evaluation.squares, 0.0f);
     // A bound reached half-way, one reached by the last point, one never
     // reached.
@@ -84,7 +55,8 @@ void ExpectBoundedEvaluations(const std::string& name, SystemDescription& d,
     for (float bound : bounds) {
       SCOPED_TRACE(name + (impedance ? ", impedance" : ", sound pressure") + ", bound " +
                    std::to_string(bound));
-      const Evaluated bounded = Evaluate(d, grid, store, impedance, bound);
+      const EvaluatedObjective bounded =
+          EvaluateObjective(d, grid, store, impedance, true, bound, 7.0f);
       EXPECT_TRUE(SameBits(bounded.evaluation.squares, full.evaluation.squares));
       EXPECT_EQ(bounded.evaluation.singularPoints, full.evaluation.singularPoints);
       const int first = FirstPointAtBound(full.residual, pointCount, bound);
