@@ -56,8 +56,7 @@ struct Bench {
     settings.analysis.subintervals = 100;
     settings.analysis.pointCount = 101;
     RebuildFrequencyGrid(settings.analysis, grid, store->weighting);
-    for (int k = 1; k <= kSampleLineCount; ++k)
-      sample += std::string(SampleLine(k).text) + "\n";
+    sample = SampleText();
   }
   ~Bench() { std::filesystem::remove_all(dir); }
 

@@ -22,6 +22,11 @@ void UpperCase(std::string& text) {
     ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
 }
 
+std::string DirectoryOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
 std::string DirectoryWithSlash(const std::string& path) {
   if (!path.empty() && path.back() == '/') return path;
   return path + '/';

@@ -14,6 +14,8 @@ void UpperCase(std::string& text);
 
 // The path with '/' appended unless it already ends in one; "" gives "/".
 std::string DirectoryWithSlash(const std::string& path);
+// The folder part of path, ending in "/", or "" when path names no folder.
+std::string DirectoryOf(const std::string& path);
 // The path without its trailing '/', except for the root "/" itself.
 std::string DirectoryForChange(const std::string& path);
 // A file name typed by the user made absolute: a leading "~/" (or a lone "~")

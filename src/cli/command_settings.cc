@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "base/configuration_file.h"
+#include "base/path_helpers.h"
 
 namespace zephon {
 namespace {
@@ -12,7 +13,7 @@ namespace {
 bool FrequencyWithinLimits(double f) { return f >= 0.0001 && f <= 1.0e6; }
 
 std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  UpperCase(text);
   return text;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/path_helpers.h"
 #include "commands/transfer_functions_command.h"
 #include "description/sample_data.h"
 #include "os/atomic_file.h"
@@ -19,7 +20,7 @@ std::string Located(const std::string& file, int lineNumber) {
 }
 
 bool SameText(std::string a, std::string_view b) {
-  for (char& c : a) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  UpperCase(a);
   return a == b;
 }
 
@@ -81,7 +82,7 @@ std::unique_ptr<LoadedSystem> LoadForCommand(std::string_view command,
     // The first line is the notice's heading; the conditions follow.
     for (size_t i = 1; i < notice.size(); ++i) {
       std::string line = notice[i];
-      line.erase(0, line.find_first_not_of(' '));
+      TrimLeft(line);
       CommandError(command, "notice: " + line);
     }
   }

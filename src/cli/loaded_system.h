@@ -82,9 +82,6 @@ class LoadedSystem {
                ExtractedSeries& series) const;
 
  private:
-  ReadResult ReadFrom(LineSource& source, const std::string& name,
-                      const std::string& directory);
-
   struct State;
   std::unique_ptr<State> state_;
 };

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/path_helpers.h"
 #include "cli/circuit_update.h"
 #include "cli/command_support.h"
 #include "cli/commands.h"
@@ -19,15 +20,6 @@ namespace zephon {
 namespace {
 
 constexpr const char* kCommand = "optimise";
-
-std::string SampleText() {
-  std::string text;
-  for (int k = 1; k <= kSampleLineCount; ++k) {
-    text += SampleLine(k).text;
-    text += '\n';
-  }
-  return text;
-}
 
 // The whole of a regular file no larger than a data file can be.
 bool ReadWholeFile(const std::string& path, std::string& text) {
@@ -71,10 +63,7 @@ bool ReadsBackOptimised(const std::string& text, const DataFileName& name,
                         const AnalysisSettings& analysis,
                         const SystemDescription& optimised) {
   LoadedSystem check(analysis);
-  const size_t slash = name.path.find_last_of('/');
-  const std::string directory =
-      slash == std::string::npos ? std::string() : name.path.substr(0, slash + 1);
-  if (!check.ReadText(text, name.shown, directory).usable) return false;
+  if (!check.ReadText(text, name.shown, DirectoryOf(name.path)).usable) return false;
   const auto& before = optimised.components;
   const auto& after = check.Description().components;
   if (before.size() != after.size()) return false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/path_helpers.h"
 #include "base/single_precision.h"
 #include "commands/optimiser_screen.h"
 
@@ -13,7 +14,7 @@ constexpr int kBarWidth = 30;
 constexpr auto kFrameInterval = std::chrono::milliseconds(40);
 
 std::string Trimmed(std::string text) {
-  text.erase(0, text.find_first_not_of(' '));
+  TrimLeft(text);
   return text;
 }
 
@@ -21,9 +22,7 @@ std::string Trimmed(std::string text) {
 
 std::string StreamOptimiserProgress::ErrorText(float decibels) const {
   if (!perCent_) return Trimmed(FormatErrorValue(decibels, 13, 4)) + " dB";
-  const float perCent = static_cast<float>(
-      (static_cast<double>(Power(10.0f, decibels / 20.0f)) - 1.0) * 100.0);
-  return Trimmed(FormatErrorValue(perCent, 13, 4)) + " %";
+  return Trimmed(FormatErrorValue(PerCent(decibels), 13, 4)) + " %";
 }
 
 void StreamOptimiserProgress::ShowProgress(float bestSquares, float, float target,

@@ -89,9 +89,12 @@ std::string CsvText(const LoadedSystem& system,
     text += "," + CsvField(name + "_phase_deg");
   }
   text += "\n";
+  std::vector<bool> phased;
+  for (const ResultColumn& column : columns) phased.push_back(HasPhase(system, column));
   for (int r = 1; r <= rows; ++r) {
     text += r <= system.PointCount() ? RoundTripDigits(system.Frequency(r)) : "";
-    for (const ResultColumn& column : columns) {
+    for (size_t c = 0; c < columns.size(); ++c) {
+      const ResultColumn& column = columns[c];
       const ExtractedSeries& s = column.series;
       const bool present = r <= s.pointCount;
       if (s.isExperimental) {
@@ -102,7 +105,7 @@ std::string CsvText(const LoadedSystem& system,
       text += ",";
       if (present) text += RoundTripDigits(s.value[r]);
       text += ",";
-      if (present && HasPhase(system, column)) text += RoundTripDigits(s.phase[r]);
+      if (present && phased[c]) text += RoundTripDigits(s.phase[r]);
     }
     text += "\n";
   }

@@ -10,6 +10,7 @@
 #include "description/data_reader.h"
 #include "description/line_source.h"
 #include "description/sample_data.h"
+#include "engine/engine.h"
 #include "ui/console_frame.h"
 #include "ui/keyboard.h"
 #include "ui/line_editor.h"
@@ -26,8 +27,7 @@ void ReadFrom(App& app, LineSource& source, const std::string& shownName,
               const std::string& directory) {
   SetContentWindow(app, 1, 1);
   ConsoleReadingReport report(app);
-  const ReadRequest request{shownName, directory, app.grid.count};
-  ReadDataFile(app.description, app.store, source, request, report, BandOf(app.grid));
+  ReadSystem(app.description, app.grid, app.store, source, shownName, directory, report);
 }
 
 void ShowOpenFailure(App& app, const std::string& name, const std::string& reason) {
@@ -49,11 +49,6 @@ void ShowOpenFailure(App& app, const std::string& name, const std::string& reaso
 bool IsSampleName(std::string name) {
   UpperCase(name);
   return name == kSampleName;
-}
-
-std::string DirectoryOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 // Reads the file the user named; false when it could not be opened.

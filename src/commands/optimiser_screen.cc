@@ -74,12 +74,6 @@ void DrawBox(App& app, ProgressBox box) {
   SetFullWindow(app);
 }
 
-// The dB error e as the per cent error of a magnitude, (10^(e/20) - 1) 100.
-float PerCent(float decibels) {
-  return static_cast<float>((static_cast<double>(Power(10.0f, decibels / 20.0f)) - 1.0) *
-                            100.0);
-}
-
 void WaitForEsc(App& app) {
   while (ReadMenuKey(app, true) != key::kEsc) {
   }
@@ -97,6 +91,11 @@ void ShowClosingBox(App& app, int left, const char* top, const char* text,
 }
 
 }  // namespace
+
+float PerCent(float decibels) {
+  return static_cast<float>((static_cast<double>(Power(10.0f, decibels / 20.0f)) - 1.0) *
+                            100.0);
+}
 
 std::string FormatErrorValue(float x, int width, int decimals) {
   // An error too large for a single (an unusable trial point in per cent)

@@ -20,6 +20,9 @@ namespace zephon {
 // x shows as the largest single.
 std::string FormatErrorValue(float x, int width, int decimals);
 
+// The dB error e as the per cent error of a magnitude, (10^(e/20) - 1) x 100.
+float PerCent(float decibels);
+
 enum class ProgressBox { SoundPressure, Impedance };
 
 // The progress box of a run; the first ShowProgress (iteration -1) clears

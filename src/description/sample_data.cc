@@ -81,4 +81,13 @@ SampleFetch SampleLine(int k) {
   return {kSample[k - 1], false};
 }
 
+std::string SampleText() {
+  std::string text;
+  for (int k = 1; k <= kSampleLineCount; ++k) {
+    text += SampleLine(k).text;
+    text += '\n';
+  }
+  return text;
+}
+
 }  // namespace zephon

@@ -4,6 +4,7 @@
 #ifndef ZEPHON_DESCRIPTION_SAMPLE_DATA_H_
 #define ZEPHON_DESCRIPTION_SAMPLE_DATA_H_
 
+#include <string>
 #include <string_view>
 
 namespace zephon {
@@ -18,6 +19,9 @@ struct SampleFetch {
 
 // Line k (1 to 66) of the sample; any other k gives "!" with endOfData set.
 SampleFetch SampleLine(int k);
+
+// The 66 lines of the sample, each ended by a line feed.
+std::string SampleText();
 
 }  // namespace zephon
 

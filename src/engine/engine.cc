@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "base/complex_arithmetic.h"
+#include "base/path_helpers.h"
 #include "circuit/circuit_functions.h"
 #include "circuit/network_solver.h"
 #include "description/sample_data.h"
@@ -11,14 +12,7 @@
 #include "optimiser/circuit_objectives.h"
 
 namespace zephon {
-namespace {
-
-std::string DirectoryOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void PrepareGrid(EngineSystem& system, const AnalysisSettings& analysis) {
   RebuildFrequencyGrid(analysis, system.grid, system.results->weighting);

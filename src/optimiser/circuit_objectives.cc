@@ -209,28 +209,6 @@ float GuardedJacobianEntry(float value) {
   return value;
 }
 
-PressureResidual SplResidual(CircuitSolver& solver, const SystemDescription& description,
-                             const ResponseStore& store, int p, int k, float pointWeight,
-                             float frequencyWeight) {
-  const Complex s = PressureAdjointSource(solver, description, store, p, k, solver.rhs);
-  if (solver.nodeCount > 1) SolveFactored(solver);
-  ClearFixedNodes(solver.rhs);
-  return PressureLevelResidual(s, store, k, pointWeight, frequencyWeight);
-}
-
-CurrentResidual ImpedanceResidual(CircuitSolver& solver, float targetLevel, float weight,
-                                  Complex current) {
-  const CurrentResidual result = CurrentLevelResidual(current, targetLevel, weight);
-  CurrentAdjoint(solver);
-  return result;
-}
-
-Complex PressureSensitivity(const CircuitSolver& solver, const Component& c,
-                            float omega) {
-  return Times(DerivativeOf(c, omega),
-               AdjointProduct(solver.rhs, c.node1, c.node2, Across(solver, c)));
-}
-
 Complex CurrentSensitivity(const CircuitSolver& solver, const Component& c, float omega) {
   Complex q = AdjointProduct(solver.rhs, c.node1, c.node2, Across(solver, c));
   if (c.node1 == 0) q = ComplexOp(q, '+', solver.nodeVoltage[c.node2]);

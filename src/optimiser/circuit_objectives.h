@@ -74,21 +74,8 @@ Complex GuardedLevelValue(Complex z, float& squaredMagnitude);
 // Jacobian entries are held away from 0 (1E-10) and within 1E15 in magnitude.
 float GuardedJacobianEntry(float value);
 
-// Residual of observation point p at point k after SolveNetwork, scaled by
-// the point's weight (its root) and the frequency weight w already divided
-// as the caller needs; leaves the adjoint solution for the pressure at p in
-// solver.rhs.
-PressureResidual SplResidual(CircuitSolver& solver, const SystemDescription& description,
-                             const ResponseStore& store, int p, int k, float pointWeight,
-                             float frequencyWeight);
-// Residual of the source current I at point k after SolveNetwork; leaves
-// the adjoint solution for the source current in solver.rhs.
-CurrentResidual ImpedanceResidual(CircuitSolver& solver, float targetLevel, float weight,
-                                  Complex current);
-
-// d(pressure)/dx and d(current)/dx for component c, from the adjoint solution
-// in solver.rhs and the node voltages of the last SolveNetwork.
-Complex PressureSensitivity(const CircuitSolver& solver, const Component& c, float omega);
+// d(current)/dx for component c, from the adjoint solution for the source
+// current in solver.rhs and the node voltages of the last SolveNetwork.
 Complex CurrentSensitivity(const CircuitSolver& solver, const Component& c, float omega);
 
 // Fill residual[1..Nf] and jacobian (Nf x variableCount) for the component

@@ -23,8 +23,7 @@ RunWeights WeightsForRun(const SystemDescription& description,
                          std::span<const float> weighting, int pointCount) {
   RunWeights weights;
   weights.frequency = NormalisedFrequencyWeights(weighting, pointCount);
-  const int points = std::min(static_cast<int>(description.observationPoints.size()),
-                              kMaxObservationPoints);
+  const int points = ObservationPointCount(description);
   for (int p = 1; p <= points; ++p) {
     const ObservationPoint& point = description.Point(p);
     if (point.active) weights.point[p] = std::sqrt(point.weight);

@@ -156,13 +156,6 @@ class Picture {
 
 }  // namespace
 
-std::string TextPlotScreen::RowText(int row) const {
-  std::string text;
-  for (int column = 0; column < columns; ++column)
-    text += EncodeUtf8(At(column, row).character);
-  return text;
-}
-
 TextPlotScreen LayTextPlot(const GraphicsDevice& device, int columns, int rows) {
   if (columns <= 0 || rows <= 0) return TextPlotScreen{};
   return Picture(device, columns, rows).Lay();

@@ -33,8 +33,6 @@ struct TextPlotScreen {
   const TextPlotCell& At(int column, int row) const {
     return cells[static_cast<size_t>(row) * columns + column];
   }
-  // One row as UTF-8 (tests).
-  std::string RowText(int row) const;
 };
 
 TextPlotScreen LayTextPlot(const GraphicsDevice& device, int columns, int rows);

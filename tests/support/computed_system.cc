@@ -22,13 +22,6 @@ AnalysisSettings LogGrid(float fMin, float fMax, int subintervals) {
   return a;
 }
 
-std::string SampleText() {
-  std::string text;
-  for (int k = 1; k <= kSampleLineCount; ++k)
-    text += std::string(SampleLine(k).text) + "\n";
-  return text;
-}
-
 std::unique_ptr<ComputedSystem> ComputeSystem(LineSource& source,
                                               const AnalysisSettings& analysis,
                                               ReadingReport* report) {

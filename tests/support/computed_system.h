@@ -10,6 +10,7 @@
 #include "base/settings.h"
 #include "description/line_source.h"
 #include "description/reading_report.h"
+#include "description/sample_data.h"
 #include "engine/engine.h"
 
 namespace zephon {
@@ -29,9 +30,6 @@ struct ComputedSystem : EngineSystem {
 AnalysisSettings DefaultAnalysis();
 // fMin to fMax in `subintervals` LOG steps.
 AnalysisSettings LogGrid(float fMin, float fMax, int subintervals);
-
-// The 66 lines of the built-in sample, each ended by a line feed.
-std::string SampleText();
 
 // Reads source on the grid of `analysis` and, when it is valid, computes
 // every response. report (when given) sees the reading.
