@@ -33,6 +33,7 @@ class CollectingReport : public ReadingReport {
 struct LoadedSystem::State {
   AnalysisSettings analysis;
   EngineSystem system;
+  std::string sourceText;
 };
 
 LoadedSystem::LoadedSystem(const AnalysisSettings& analysis)
@@ -58,9 +59,12 @@ ReadResult Finish(const ReadStatus& status, ReadResult result,
 ReadResult LoadedSystem::Read(const std::string& path) {
   ReadResult result;
   CollectingReport report(result);
-  const ReadStatus status = ReadSystemFile(state_->system, path, report);
+  const ReadStatus status =
+      ReadSystemFile(state_->system, path, report, &state_->sourceText);
   return Finish(status, result, state_->system.description);
 }
+
+const std::string& LoadedSystem::SourceText() const { return state_->sourceText; }
 
 ReadResult LoadedSystem::ReadText(std::string_view text, const std::string& name,
                                   const std::string& directory) {

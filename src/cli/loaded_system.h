@@ -50,6 +50,9 @@ class LoadedSystem {
 
   // Reads path ("" reads the built-in sample) with the validity check.
   ReadResult Read(const std::string& path);
+  // The bytes the last Read read: the data file as it stands, or the
+  // sample's text.
+  const std::string& SourceText() const;
   // Reads text, the content of the data file name in directory (which ends
   // in '/' or is empty), with the validity check.
   ReadResult ReadText(std::string_view text, const std::string& name,

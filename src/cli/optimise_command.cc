@@ -1,38 +1,19 @@
 // zephon optimise FILE (-o OUT | --in-place): optimises the VARIABLE
 // components and writes the data file again with the new values.
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 #include "base/path_helpers.h"
 #include "cli/circuit_update.h"
 #include "cli/command_support.h"
 #include "cli/commands.h"
 #include "cli/optimiser_progress.h"
-#include "description/line_source.h"
-#include "description/sample_data.h"
 #include "os/atomic_file.h"
 
 namespace zephon {
 namespace {
 
 constexpr const char* kCommand = "optimise";
-
-// The whole of a regular file no larger than a data file can be.
-bool ReadWholeFile(const std::string& path, std::string& text) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
-      info.st_size > kMaxDataFileBytes) {
-    return false;
-  }
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return !file.bad();
-}
 
 // Why no run can be made, or "".
 std::string RunRefusal(const SystemDescription& d, int points, ObjectiveKind objective) {
@@ -106,17 +87,11 @@ int RunOptimise(const OptimiseCliOptions& options) {
       return kExitFailure;
     }
   }
-  // The reading refuses what is no regular file of a data file's size before
-  // anything waits on it; only then are its bytes taken for the rewrite.
+  // The reading refuses what is no regular file of a data file's size; the
+  // bytes it read are the ones rewritten.
   auto system = LoadForCommand(kCommand, options.file, options.grid, settings, true);
   if (!system) return kExitFailure;
-  std::string original;
-  if (name.path.empty()) {
-    original = SampleText();
-  } else if (!ReadWholeFile(name.path, original)) {
-    CommandError(kCommand, "cannot read " + name.shown);
-    return kExitFailure;
-  }
+  const std::string& original = system->SourceText();
   const SystemDescription& d = system->Description();
   const ObjectiveKind objective =
       options.objective == "impedance" ||

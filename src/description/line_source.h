@@ -50,6 +50,8 @@ class FileLineSource : public LineSource {
   bool Open(const std::string& path);
   FetchStatus Next(std::string& text) override;
   std::string ErrorText() const override { return errorText_; }
+  // The bytes Open read.
+  const std::string& Contents() const { return contents_; }
 
  private:
   size_t maxLength_;

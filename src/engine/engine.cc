@@ -27,9 +27,10 @@ ReadOutcome ReadSystem(SystemDescription& description, const FrequencyGrid& grid
 }
 
 ReadStatus ReadSystemFile(EngineSystem& system, const std::string& path,
-                          ReadingReport& report) {
+                          ReadingReport& report, std::string* text) {
   ReadStatus status;
   if (path.empty()) {
+    if (text != nullptr) *text = SampleText();
     SampleLineSource sample;
     status.opened = true;
     status.outcome = ReadSystem(system.description, system.grid, *system.results, sample,
@@ -42,6 +43,7 @@ ReadStatus ReadSystemFile(EngineSystem& system, const std::string& path,
     return status;
   }
   status.opened = true;
+  if (text != nullptr) *text = file.Contents();
   status.outcome = ReadSystem(system.description, system.grid, *system.results, file,
                               path, DirectoryOf(path), report);
   return status;

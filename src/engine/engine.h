@@ -56,9 +56,11 @@ ReadOutcome ReadSystem(SystemDescription& description, const FrequencyGrid& grid
                        ReadingReport& report);
 
 // Opens path and reads it; the empty path reads the built-in sample. A file
-// that cannot be opened leaves the description as it was.
+// that cannot be opened leaves the description as it was. When text is
+// given it receives the bytes that were read (the sample's text for the
+// sample), for a caller that rewrites the file.
 ReadStatus ReadSystemFile(EngineSystem& system, const std::string& path,
-                          ReadingReport& report);
+                          ReadingReport& report, std::string* text = nullptr);
 
 // The whole chain: driver impedance and sound pressure, target and
 // weighting, geometry, then the circuit when there is one. What the
