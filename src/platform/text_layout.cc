@@ -172,8 +172,8 @@ void TextLayout::Occupy(int column, int row, int length) {
     occupied_[static_cast<size_t>(row) * columns_ + c] = true;
 }
 
-std::vector<TextLayout::Span> TextLayout::GroupSpans(int number, const GroupPlace& g,
-                                                     int base) const {
+std::vector<TextLayout::Span> TextLayout::GroupSpans(int number,
+                                                     const GroupPlace& g) const {
   std::vector<Span> spans;
   for (size_t i = 0; i < items_.size(); ++i) {
     const DrawingItem& item = items_[i];
@@ -182,11 +182,11 @@ std::vector<TextLayout::Span> TextLayout::GroupSpans(int number, const GroupPlac
     if (item.kind == Kind::kText) {
       const InkSpan ink = Ink(item.codes);
       spans.push_back({TextColumn(item, static_cast<int>(item.codes.size())) + ink.first,
-                       base + GroupOffset(g, box.top), ink.length, static_cast<int>(i)});
+                       GroupOffset(g, box.top), ink.length, static_cast<int>(i)});
     } else {
       const int left = DotX(box.left) / 2, right = DotX(box.right) / 2;
       for (int off = GroupOffset(g, box.top); off <= GroupOffset(g, box.bottom); ++off)
-        spans.push_back({left, base + off, right - left + 1, -1});
+        spans.push_back({left, off, right - left + 1, -1});
     }
   }
   return spans;
@@ -207,22 +207,25 @@ void TextLayout::PlaceGroup(int number) {
   int base = CellRowOf(g.top + kGlyphHeight / 2);
   base = std::min(base, rows_ - 1 - g.maxAll);
   base = std::max(base, -g.minAll);
+  // The spans relative to the group's row; a shift moves them as a whole.
+  const std::vector<Span> spans = GroupSpans(number, g);
   const auto fits = [&](int shift) {
     const int b = base + shift;
     if (b + g.minAll < 0 || b + g.maxAll >= rows_) return false;
-    for (const Span& span : GroupSpans(number, g, b)) {
-      if (!Free(span.column, span.row, span.length)) return false;
+    for (const Span& span : spans) {
+      if (!Free(span.column, span.row + b, span.length)) return false;
     }
     return true;
   };
   g.row = base + NearestShift(fits);
-  for (const Span& span : GroupSpans(number, g, g.row)) {
+  for (const Span& span : spans) {
+    const int row = span.row + g.row;
     if (span.item >= 0) {
       const DrawingItem& text = items_[static_cast<size_t>(span.item)];
-      texts_.push_back({static_cast<size_t>(span.item),
-                        span.column - Ink(text.codes).first, span.row});
+      texts_.push_back(
+          {static_cast<size_t>(span.item), span.column - Ink(text.codes).first, row});
     }
-    Occupy(span.column, span.row, span.length);
+    Occupy(span.column, row, span.length);
   }
 }
 

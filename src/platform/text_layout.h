@@ -82,7 +82,7 @@ class TextLayout {
   int TextColumn(const DrawingItem& text, int length) const;
   bool Free(int column, int row, int length) const;
   void Occupy(int column, int row, int length);
-  std::vector<Span> GroupSpans(int number, const GroupPlace& g, int base) const;
+  std::vector<Span> GroupSpans(int number, const GroupPlace& g) const;
   template <typename Fits>
   int NearestShift(Fits fits) const;
   void PlaceGroup(int number);
