@@ -10,6 +10,12 @@
 namespace zephon {
 namespace {
 
+// Decade multipliers of the logarithmic frequency axis; 10, 20, 50 and 100
+// are the major ones.
+constexpr std::array<double, 11> kDecadeMultipliers = {10, 15, 20, 30, 40, 50,
+                                                       60, 70, 80, 90, 100};
+bool IsMajorMultiplier(size_t j) { return j == 0 || j == 2 || j == 5 || j == 10; }
+
 int Nearest(double v) { return static_cast<int>(std::lround(v)); }
 
 // Fixed-point text right-aligned in width characters, halves rounded away

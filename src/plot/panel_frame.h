@@ -57,12 +57,6 @@ void DrawPanelFrame(WorldLayer& layer, const FrameSettings& frame, int kind,
 void DrawPanelFrame(FrameCanvas& canvas, const FrameSettings& frame, int kind,
                     float axisMin, float axisMax);
 
-// Decade multipliers of the logarithmic frequency axis; 10, 20, 50 and 100
-// are the major ones.
-inline constexpr std::array<double, 11> kDecadeMultipliers = {10, 15, 20, 30, 40, 50,
-                                                              60, 70, 80, 90, 100};
-inline bool IsMajorMultiplier(size_t j) { return j == 0 || j == 2 || j == 5 || j == 10; }
-
 // A frequency tick label in code-page-437 codes: x scaled into its decimal
 // prefix range (micro, m, none, K, M), formatted with width and decimals,
 // leading blanks removed, the prefix appended (1000 -> "1K", 0.5 -> "500m").
