@@ -11,26 +11,14 @@
 #include <string_view>
 
 #include "cli/circuit_update.h"
-#include "description/data_reader.h"
-#include "description/line_source.h"
-#include "description/reading_report.h"
-#include "description/response_store.h"
 #include "description/system_description.h"
+#include "fuzz_reading.h"
 
 namespace {
 
-constexpr int kPointCount = 50;
-
 std::unique_ptr<zephon::SystemDescription> Read(std::string_view text) {
-  using namespace zephon;
-  auto description = std::make_unique<SystemDescription>();
-  auto store = std::make_unique<ResponseStore>();
-  for (int i = 1; i <= kPointCount; ++i) store->weighting[i] = 1.0f;
-  TextLineSource source(text);
-  ReadingReport silent;
-  const ReadRequest request{"FUZZ.DAT", "/nonexistent-zephon-fuzz/", kPointCount};
-  ReadDataFile(*description, *store, source, request, silent);
-  return description;
+  zephon::ReadingReport silent;
+  return zephon::ReadFuzzData(text, silent).description;
 }
 
 }  // namespace

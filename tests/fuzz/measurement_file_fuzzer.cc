@@ -12,19 +12,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
-#include "description/data_reader.h"
-#include "description/line_source.h"
-#include "description/reading_report.h"
-#include "description/response_store.h"
 #include "description/system_description.h"
+#include "fuzz_reading.h"
 #include "models/driver_functions.h"
 
 namespace {
 
-constexpr int kPointCount = 50;
 // " ERROR ** ", the message, " in line " and four digits fill at most the
 // 77 columns of the reading screen's row.
 constexpr size_t kLongestMessage = 54;
@@ -109,15 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                            path + "\nDRIVER 1\nD\nSOUND PRESSURE\nFRD " + path +
                            "\nIMPEDANCE\nZMA " + path + " MINIMUM\n";
 
-  auto description = std::make_unique<SystemDescription>();
-  auto store = std::make_unique<ResponseStore>();
-  for (int i = 1; i <= kPointCount; ++i) store->weighting[i] = 1.0f;
-  TextLineSource source(text);
   CheckedReport report;
-  const ReadRequest request{"FUZZ.DAT", "/nonexistent-zephon-fuzz/", kPointCount};
-  ReadDataFile(*description, *store, source, request, report);
-  CheckPoints(*description, *store);
-  CheckCurves(*description);
-  CheckDriverFunctions(*description, *store);
+  const FuzzReading reading = ReadFuzzData(text, report);
+  CheckPoints(*reading.description, *reading.store);
+  CheckCurves(*reading.description);
+  CheckDriverFunctions(*reading.description, *reading.store);
   return 0;
 }
