@@ -12,6 +12,7 @@ int RunAnalyse(const AnalyseOptions& options) {
     CommandError(kCommand, "--format must be text, csv or json");
     return kExitFailure;
   }
+  if (!OutputIsNotInput(kCommand, options.file, options.out)) return kExitFailure;
   Settings settings;
   const auto system =
       LoadForCommand(kCommand, options.file, options.grid, settings, true);
@@ -20,6 +21,12 @@ int RunAnalyse(const AnalyseOptions& options) {
   if (!ChooseCommandFunctions(kCommand, *system, options.functions, choice))
     return kExitFailure;
   const std::vector<ResultColumn> columns = ExtractColumns(*system, choice);
+  if (const std::string problem = NonFiniteValue(*system, columns); !problem.empty()) {
+    CommandError(kCommand, problem +
+                               "; a value of the data is out of range (a SEN "
+                               "or a level?); nothing written");
+    return kExitFailure;
+  }
   std::string text;
   if (options.format == "text") {
     text = TableText(*system, columns);

@@ -117,6 +117,15 @@ bool UpdateCircuitValues(std::string_view original, const SystemDescription& des
   }
   updated.assign(mark);
   for (const std::string& line : changed) updated += line;
+  // Longer values can carry a file at the reading limit past it, and the
+  // reader would then refuse the file it wrote.
+  if (static_cast<long long>(updated.size()) > kMaxDataFileBytes) {
+    error = "the rewritten file would hold " + std::to_string(updated.size()) +
+            " bytes, more than the " + std::to_string(kMaxDataFileBytes >> 20) +
+            " MiB a data file may hold";
+    updated.clear();
+    return false;
+  }
   return true;
 }
 

@@ -21,7 +21,8 @@ std::string RoundTripDigits(float value);
 // text the description was read from, and returns the new text in updated.
 // A value that reads back unchanged keeps its original spelling. False with
 // a message when a component's line cannot be found or would no longer read
-// the same (for example beyond the 80 characters of a line).
+// the same (for example beyond the 80 characters of a line), or when the new
+// text would be larger than a data file may be (kMaxDataFileBytes).
 bool UpdateCircuitValues(std::string_view original, const SystemDescription& description,
                          std::string& updated, std::string& error);
 

@@ -23,6 +23,9 @@ namespace {
 constexpr std::string_view kCommands[] = {"check",    "analyse",  "analyze",
                                           "optimise", "optimize", "plot"};
 
+// How the parser words an option given twice; the message says it plainly.
+constexpr std::string_view kRepeated = "At Most 1 required but received";
+
 bool IsCommand(std::string_view word) {
   for (std::string_view c : kCommands) {
     if (word == c) return true;
@@ -35,26 +38,57 @@ bool Exists(const char* path) {
   return stat(path, &info) == 0;
 }
 
+// A value given as '' (an unset shell variable, most often) is a mistake,
+// never a way to say "the default".
+std::string RefuseEmpty(std::string& value) {
+  return value.empty() ? "a value is needed, not ''" : "";
+}
+
+// Integers are decimal: the conversion underneath would take 0x10 as 16 and
+// 010 as 8. Leading zeros are dropped so that 010 is ten; a word that is no
+// number at all is left to the conversion's own message.
+std::string DecimalInteger(std::string& value) {
+  const size_t digits = value.find_first_not_of("+-") == 1 ? 1 : 0;
+  if (value.size() <= digits || value[digits] < '0' || value[digits] > '9') return "";
+  if (value.find_first_not_of("0123456789", digits) != std::string::npos) {
+    return "must be a decimal integer, not " + value;
+  }
+  const size_t first = value.find_first_not_of('0', digits);
+  value.erase(digits, (first == std::string::npos ? value.size() - 1 : first) - digits);
+  return "";
+}
+
+// Every option takes its value once: a second one would silently win.
+CLI::Option* Once(CLI::Option* option) {
+  return option->multi_option_policy(CLI::MultiOptionPolicy::Throw)
+      ->check(CLI::Validator(RefuseEmpty, "", "NOT EMPTY"));
+}
+
+CLI::Option* Integer(CLI::Option* option) {
+  return Once(option)->transform(CLI::Validator(DecimalInteger, "", "DECIMAL"));
+}
+
 void AddGridOptions(CLI::App& command, GridOptions& grid) {
   constexpr const char* kGroup = "Grid (default: the saved settings)";
-  command.add_option("--fmin", grid.fMin, "Lowest analysis frequency, Hz")->group(kGroup);
-  command.add_option("--fmax", grid.fMax, "Highest analysis frequency, Hz")
+  Once(command.add_option("--fmin", grid.fMin, "Lowest analysis frequency, Hz"))
       ->group(kGroup);
-  command
-      .add_option("--subintervals", grid.subintervals,
-                  "Steps between fmin and fmax, 0 to 100 (0: the single frequency)")
+  Once(command.add_option("--fmax", grid.fMax, "Highest analysis frequency, Hz"))
       ->group(kGroup);
-  command.add_option("--scale", grid.scale, "log or lin")->group(kGroup);
-  command
-      .add_option("--settings", grid.settingsFile,
-                  "Settings file to use in place of the saved ZEPHON.CFG (never written)")
+  Integer(command.add_option(
+              "--subintervals", grid.subintervals,
+              "Steps between fmin and fmax, 0 to 100 (0: the single frequency)"))
+      ->group(kGroup);
+  Once(command.add_option("--scale", grid.scale, "log or lin"))->group(kGroup);
+  Once(command.add_option(
+           "--settings", grid.settingsFile,
+           "Settings file to use in place of the saved ZEPHON.CFG (never written)"))
       ->group(kGroup);
 }
 
 CLI::Option* AddFile(CLI::App& command, std::string& file) {
-  return command
-      .add_option("FILE", file,
-                  "Data file (DEMO.DAT, when no such file exists: the built-in sample)")
+  return Once(command.add_option(
+                  "FILE", file,
+                  "Data file (DEMO.DAT, when no such file exists: the built-in sample)"))
       ->required();
 }
 
@@ -115,10 +149,11 @@ int RunCommandLine(int argc, const char* const* argv) {
       "analyse", "Compute the responses and write the chosen functions");
   analyseCommand->alias("analyze");
   AddFile(*analyseCommand, analyse.file);
-  analyseCommand->add_option("--functions", analyse.functions, kFunctionNamesHelp);
-  analyseCommand->add_option("--format", analyse.format, "text (default), csv or json");
-  analyseCommand->add_option("-o,--output", analyse.out,
-                             "Write to OUT instead of stdout");
+  Once(analyseCommand->add_option("--functions", analyse.functions, kFunctionNamesHelp));
+  Once(analyseCommand->add_option("--format", analyse.format,
+                                  "text (default), csv or json"));
+  Once(analyseCommand->add_option("-o,--output", analyse.out,
+                                  "Write to OUT instead of stdout"));
   AddGridOptions(*analyseCommand, analyse.grid);
 
   OptimiseCliOptions optimise;
@@ -126,28 +161,32 @@ int RunCommandLine(int argc, const char* const* argv) {
       "optimise", "Optimise the VARIABLE components and write the data file again");
   optimiseCommand->alias("optimize");
   AddFile(*optimiseCommand, optimise.file);
-  optimiseCommand->add_option("--objective", optimise.objective,
-                              "spl or impedance (default: spl when there is a TARGET)");
-  optimiseCommand->add_option("--max-iterations", optimise.maxIterations,
-                              "Iteration limit, 1 to 32767 (default: the settings)");
-  optimiseCommand->add_option(
+  Once(optimiseCommand->add_option(
+      "--objective", optimise.objective,
+      "spl or impedance (default: spl when there is a TARGET)"));
+  Integer(
+      optimiseCommand->add_option("--max-iterations", optimise.maxIterations,
+                                  "Iteration limit, 1 to 32767 (default: the settings)"));
+  Once(optimiseCommand->add_option(
       "--error", optimise.error,
-      "Allowable error: dB for spl, per cent for impedance (default: the settings)");
-  optimiseCommand->add_option("-o,--output", optimise.out,
-                              "Write the optimised data file to OUT");
-  optimiseCommand->add_flag("--in-place", optimise.inPlace,
-                            "Replace FILE, keeping the old one as FILE.bak");
+      "Allowable error: dB for spl, per cent for impedance (default: the settings)"));
+  Once(optimiseCommand->add_option("-o,--output", optimise.out,
+                                   "Write the optimised data file to OUT"));
+  optimiseCommand
+      ->add_flag("--in-place", optimise.inPlace,
+                 "Replace FILE, keeping the old one as FILE.bak")
+      ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
   AddGridOptions(*optimiseCommand, optimise.grid);
 
   PlotOptions plot;
   CLI::App* plotCommand = app.add_subcommand(
       "plot", "Draw the chosen functions, magnitude above and phase below");
   AddFile(*plotCommand, plot.file);
-  plotCommand->add_option("--functions", plot.functions, kFunctionNamesHelp);
-  plotCommand->add_option("-o,--output", plot.out, "OUT.png, OUT.svg or OUT.pdf")
+  Once(plotCommand->add_option("--functions", plot.functions, kFunctionNamesHelp));
+  Once(plotCommand->add_option("-o,--output", plot.out, "OUT.png, OUT.svg or OUT.pdf"))
       ->required();
-  plotCommand->add_option("--size", plot.size,
-                          "Picture size WxH in pixels (default 960x720)");
+  Once(plotCommand->add_option("--size", plot.size,
+                               "Picture size WxH in pixels (default 960x720)"));
   AddGridOptions(*plotCommand, plot.grid);
 
   try {
@@ -173,6 +212,8 @@ int RunCommandLine(int argc, const char* const* argv) {
       message = "a command is needed: check, analyse, optimise or plot";
     } else if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr) {
       message += "; accepted: " + AcceptedOptions(*app.get_subcommand(command));
+    } else if (const size_t at = message.find(kRepeated); at != std::string::npos) {
+      message = message.substr(0, at) + "given more than once";
     }
     const std::string help =
         command.empty() ? "zephon --help" : "zephon " + command + " --help";

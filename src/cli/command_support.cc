@@ -97,6 +97,22 @@ bool ChooseCommandFunctions(std::string_view command, const LoadedSystem& system
   return false;
 }
 
+bool OutputIsNotInput(std::string_view command, const std::string& file,
+                      const std::string& out) {
+  const DataFileName name = NameDataFile(file);
+  if (name.path.empty() || out.empty() || out == "-") return true;
+  struct stat input {
+  }, output{};
+  const bool same =
+      out == name.path ||
+      (stat(name.path.c_str(), &input) == 0 && stat(out.c_str(), &output) == 0 &&
+       input.st_dev == output.st_dev && input.st_ino == output.st_ino);
+  if (!same) return true;
+  CommandError(command, "-o " + out + " is the data file itself; nothing written (" +
+                            "optimise --in-place rewrites it and keeps a backup)");
+  return false;
+}
+
 bool WriteResult(std::string_view command, const std::string& out,
                  std::string_view text) {
   if (out.empty() || out == "-") {

@@ -47,6 +47,13 @@ std::unique_ptr<LoadedSystem> LoadForCommand(std::string_view command,
 bool ChooseCommandFunctions(std::string_view command, const LoadedSystem& system,
                             const std::string& list, FunctionChoice& choice);
 
+// False after a message when out names the data file itself (the same path,
+// or the same file through another name or a link): a table or picture
+// written there would replace the design, and rewriting it is what
+// `optimise --in-place` is for, with its backup.
+bool OutputIsNotInput(std::string_view command, const std::string& file,
+                      const std::string& out);
+
 // Writes text to standard output when out is "" or "-", else to the file out
 // (replaced whole, never left half written). False after a message.
 bool WriteResult(std::string_view command, const std::string& out, std::string_view text);

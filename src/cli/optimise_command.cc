@@ -1,6 +1,8 @@
 // zephon optimise FILE (-o OUT | --in-place): optimises the VARIABLE
 // components and writes the data file again with the new values.
 
+#include <sys/stat.h>
+
 #include <cmath>
 
 #include "base/path_helpers.h"
@@ -8,6 +10,7 @@
 #include "cli/command_support.h"
 #include "cli/commands.h"
 #include "cli/optimiser_progress.h"
+#include "description/line_source.h"
 #include "os/atomic_file.h"
 
 namespace zephon {
@@ -58,6 +61,63 @@ bool ReadsBackOptimised(const std::string& text, const DataFileName& name,
   return true;
 }
 
+// The file is still the one that was read: the same file (device and
+// inode), the same size and modification time as before the reading, and
+// the same bytes. An edit made during the run, or another run's result,
+// fails this and is never overwritten.
+bool StillAsRead(const std::string& path, const struct stat& before,
+                 const std::string& bytes) {
+  struct stat now {};
+  if (stat(path.c_str(), &now) != 0) return false;
+  if (now.st_dev != before.st_dev || now.st_ino != before.st_ino ||
+      now.st_size != before.st_size || now.st_mtim.tv_sec != before.st_mtim.tv_sec ||
+      now.st_mtim.tv_nsec != before.st_mtim.tv_nsec) {
+    return false;
+  }
+  FileLineSource file;
+  return file.Open(path) && file.Contents() == bytes;
+}
+
+// Replaces the data file (the file at the end of its links) by updated and
+// keeps original beside it as FILE.bak, as private as the file itself. The
+// new version is written first, so that a file that cannot be replaced
+// leaves no backup; the file is checked against what was read last, so that
+// a change made meanwhile is kept and the result goes to FILE.optimised.
+bool ReplaceDataFile(const DataFileName& name, const struct stat& before,
+                     const std::string& original, const std::string& updated) {
+  const std::string target = ResolvedTarget(name.path);
+  AtomicFile file;
+  if (!file.Open(target) || !file.Write(updated)) {
+    CommandError(kCommand, "cannot write " + name.shown + ": " + file.Error() +
+                               "; nothing written");
+    return false;
+  }
+  if (!StillAsRead(target, before, original)) {
+    file.Abandon();
+    const std::string kept = target + ".optimised";
+    const std::string problem = WriteFileAtomically(kept, updated, target);
+    CommandError(kCommand,
+                 name.shown + " changed while it was optimised and is left as it is; " +
+                     (problem.empty()
+                          ? "the result is in " + kept
+                          : "the result could not be kept as " + kept + ": " + problem));
+    return false;
+  }
+  const std::string backup = target + ".bak";
+  if (const std::string problem = WriteFileAtomically(backup, original, target);
+      !problem.empty()) {
+    CommandError(kCommand, "cannot keep the old file as " + backup + ": " + problem +
+                               "; nothing written");
+    return false;
+  }
+  if (!file.Commit()) {
+    CommandError(kCommand, "cannot write " + name.shown + ": " + file.Error() +
+                               "; it is left as it was");
+    return false;
+  }
+  return true;
+}
+
 const char* StopText(const OptimiseResult& result, bool met) {
   if (result.stop == OptimiseStop::IterationLimit && !met) return "iteration limit";
   return met ? "converged" : "target not reached";
@@ -87,6 +147,10 @@ int RunOptimise(const OptimiseCliOptions& options) {
       return kExitFailure;
     }
   }
+  if (!OutputIsNotInput(kCommand, options.file, options.out)) return kExitFailure;
+  // Taken before the reading, so that any change after it shows at the end.
+  struct stat asRead {};
+  if (options.inPlace) stat(name.path.c_str(), &asRead);
   // The reading refuses what is no regular file of a data file's size; the
   // bytes it read are the ones rewritten.
   auto system = LoadForCommand(kCommand, options.file, options.grid, settings, true);
@@ -143,17 +207,10 @@ int RunOptimise(const OptimiseCliOptions& options) {
                      " would not read back with the optimised values; nothing written");
     return kExitFailure;
   }
-  if (options.inPlace) {
-    const std::string backup = name.path + ".bak";
-    if (const std::string problem = WriteFileAtomically(backup, original);
-        !problem.empty()) {
-      CommandError(kCommand, "cannot keep the old file as " + backup + ": " + problem +
-                                 "; nothing written");
-      return kExitFailure;
-    }
+  if (options.inPlace ? !ReplaceDataFile(name, asRead, original, updated)
+                      : !WriteResult(kCommand, options.out, updated)) {
+    return kExitFailure;
   }
-  const std::string out = options.inPlace ? name.path : options.out;
-  if (!WriteResult(kCommand, out, updated)) return kExitFailure;
   std::fprintf(stderr, "start error %s, final error %s, %d %s, %s\n",
                progress.ErrorText(std::sqrt(result.startSquares)).c_str(),
                progress.ErrorText(finalError).c_str(), result.iterations,

@@ -51,6 +51,7 @@ int RunPlot(const PlotOptions& options) {
                                " to " + std::to_string(kMaxSide) + " pixels");
     return kExitFailure;
   }
+  if (!OutputIsNotInput(kCommand, options.file, options.out)) return kExitFailure;
   Settings settings;
   const auto system =
       LoadForCommand(kCommand, options.file, options.grid, settings, true);

@@ -1,6 +1,7 @@
 #include "cli/result_formats.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -58,6 +59,23 @@ bool HasPhase(const LoadedSystem& system, const ResultColumn& column) {
   const DecodedFunction decoded = system.Decode(column.function.number);
   const bool systemFunction = decoded.branch > system.Description().counts.branches;
   return !(systemFunction && (decoded.kind == kTotalPower || decoded.kind == kWeighting));
+}
+
+std::string NonFiniteValue(const LoadedSystem& system,
+                           const std::vector<ResultColumn>& columns) {
+  for (const ResultColumn& column : columns) {
+    const ExtractedSeries& s = column.series;
+    const bool phased = HasPhase(system, column);
+    for (int i = 1; i <= s.pointCount; ++i) {
+      if (std::isfinite(s.value[i]) && (!phased || std::isfinite(s.phase[i]))) continue;
+      const float frequency = s.isExperimental
+                                  ? system.ExperimentalFrequency(s.experimentalOffset + i)
+                                  : system.Frequency(i);
+      return column.function.name + " is not finite at " + RoundTripDigits(frequency) +
+             " Hz";
+    }
+  }
+  return "";
 }
 
 std::string TableText(const LoadedSystem& system,

@@ -34,6 +34,12 @@ std::string UnitOf(const ResultColumn& column);
 // False for total power and weighting, whose phase is the 360 of "none".
 bool HasPhase(const LoadedSystem& system, const ResultColumn& column);
 
+// "" when every value and phase of the columns is a finite number; else
+// which function is not, and where ("total-spl is not finite at 1000 Hz").
+// Infinity has no place in a table, and JSON would turn it into null.
+std::string NonFiniteValue(const LoadedSystem& system,
+                           const std::vector<ResultColumn>& columns);
+
 std::string TableText(const LoadedSystem& system,
                       const std::vector<ResultColumn>& columns);
 std::string CsvText(const LoadedSystem& system, const std::vector<ResultColumn>& columns);

@@ -23,9 +23,30 @@ bool IsText(std::string_view line) {
   return true;
 }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Numbers with decimal commas between blanks ("1000,5 85,2"): taken as
+// separators, the commas would cut each number in two and give wrong points
+// without a word.
+bool HasDecimalComma(std::string_view text) {
+  const std::vector<std::string_view> fields = SplitFields(text, " ");
+  if (fields.size() < 2) return false;
+  for (std::string_view field : fields) {
+    const size_t comma = field.find(',');
+    if (comma != std::string_view::npos && comma > 0 && comma + 1 < field.size() &&
+        IsDigit(field[comma - 1]) && IsDigit(field[comma + 1])) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // The reason a line gives no point, or empty when it gives one.
 std::string ParseLine(std::string& text, float point[3], bool& hasPhase) {
   std::string_view separators = " ,;";
+  if (text.find(';') == std::string::npos && HasDecimalComma(text)) {
+    return "decimal comma without ;";
+  }
   if (text.find(';') != std::string::npos) {
     // A semicolon file of a locale that writes decimal commas.
     for (char& c : text) {

@@ -21,6 +21,8 @@ constexpr std::string_view kUnique = "XXXXXX";
 // file name of 255 bytes.
 constexpr size_t kLongestHost = 32;
 constexpr size_t kLongestName = 180;
+// As many links in a row as the system itself follows.
+constexpr int kMostLinks = 40;
 
 // A failure a test injects at this step (libfiu, with the errno value as its
 // information); never in a build without fault injection.
@@ -93,15 +95,11 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The file a symbolic link names: it is replaced and the link stays.
-std::string Resolved(const std::string& target) {
-  struct stat info {};
-  if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return target;
-  char* resolved = ::realpath(target.c_str(), nullptr);
-  if (resolved == nullptr) return target;
-  std::string path = resolved;
-  std::free(resolved);
-  return path;
+// A link's text is taken from the folder the link is in.
+std::string LinkTarget(const std::string& link, const std::string& text) {
+  if (text.front() == '/') return text;
+  const std::string folder = FolderOf(link);
+  return (folder == "/" ? "/" : folder + "/") + text;
 }
 
 mode_t NewFileMode() {
@@ -110,7 +108,38 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
+// Gives the new file the old one's owner, group and permission bits. Only a
+// privileged process may give a file away, and only to a group it belongs
+// to may an owner move it: where the group cannot be kept, the group's bits
+// go, so that no one reads the new file who could not read the old one.
+int KeepAttributes(int fd, const struct stat& old) {
+  mode_t mode = old.st_mode & 07777;
+  if (::fchown(fd, old.st_uid, old.st_gid) != 0 &&
+      ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+    struct stat made {};
+    if (::fstat(fd, &made) != 0) return errno;
+    if (made.st_gid != old.st_gid) mode &= ~static_cast<mode_t>(S_ISGID | S_IRWXG);
+  }
+  if (Injected("atomic_file/mode") || ::fchmod(fd, mode) != 0) return errno;
+  return 0;
+}
+
 }  // namespace
+
+std::string ResolvedTarget(const std::string& path) {
+  std::string resolved = path;
+  for (int hops = 0; hops <= kMostLinks; ++hops) {
+    struct stat info {};
+    if (::lstat(resolved.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return resolved;
+    std::string text(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 1,
+                     '\0');
+    const ssize_t length = ::readlink(resolved.c_str(), text.data(), text.size());
+    if (length <= 0 || static_cast<size_t>(length) >= text.size()) return "";
+    text.resize(static_cast<size_t>(length));
+    resolved = LinkTarget(resolved, text);
+  }
+  return "";
+}
 
 AtomicFile::~AtomicFile() { Abandon(); }
 
@@ -121,13 +150,17 @@ bool AtomicFile::Fail(int error) {
   return false;
 }
 
-bool AtomicFile::Open(const std::string& target) {
+bool AtomicFile::Open(const std::string& target, const std::string& attributesOf) {
   Abandon();
   failed_ = false;
   error_.clear();
-  target_ = Resolved(target);
+  target_ = ResolvedTarget(target);
+  if (target_.empty()) return Fail(ELOOP);
   struct stat info {};
   const bool exists = ::stat(target_.c_str(), &info) == 0;
+  struct stat model {};
+  const bool modelled =
+      !attributesOf.empty() && ::stat(attributesOf.c_str(), &model) == 0;
   if (exists && !S_ISREG(info.st_mode)) {
     if (S_ISDIR(info.st_mode)) return Fail(EISDIR);
     // Opened without waiting, a named pipe nobody reads fails at once.
@@ -155,8 +188,12 @@ bool AtomicFile::Open(const std::string& target) {
   fd_ = fd;
   inPlace_ = false;
   working_ = pattern;
-  const mode_t mode = exists ? (info.st_mode & 07777) : NewFileMode();
-  if (Injected("atomic_file/mode") || ::fchmod(fd, mode) != 0) return Fail(errno);
+  if (modelled || exists) {
+    if (const int error = KeepAttributes(fd, modelled ? model : info); error != 0)
+      return Fail(error);
+  } else if (Injected("atomic_file/mode") || ::fchmod(fd, NewFileMode()) != 0) {
+    return Fail(errno);
+  }
   return true;
 }
 
@@ -212,9 +249,10 @@ void AtomicFile::Abandon() {
   working_.clear();
 }
 
-std::string WriteFileAtomically(const std::string& target, std::string_view bytes) {
+std::string WriteFileAtomically(const std::string& target, std::string_view bytes,
+                                const std::string& attributesOf) {
   AtomicFile file;
-  if (file.Open(target) && file.Write(bytes) && file.Commit()) return "";
+  if (file.Open(target, attributesOf) && file.Write(bytes) && file.Commit()) return "";
   return file.Error();
 }
 

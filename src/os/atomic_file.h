@@ -40,13 +40,18 @@ class AtomicFile {
   ~AtomicFile();
 
   // Starts a new version of target. Through a symbolic link the file the
-  // link names is replaced and the link stays; a file that exists keeps its
-  // permission bits, a new one gets 0666 less the umask. A target that
+  // link names is replaced (or made, when the link dangles) and the link
+  // stays. A file that exists keeps its permission bits, owner and group
+  // (the owner where the process may give it away; a group that cannot be
+  // kept takes the group's permission bits with it); a new one gets 0666
+  // less the umask, or, when attributesOf names a file, that file's bits,
+  // owner and group by the same rule (a backup is as private as what it
+  // keeps). A target that
   // exists and is not a regular file (a device, a named pipe) cannot be
   // replaced and is written in place; a named pipe without a reader fails
   // instead of waiting. An existing file this process may not write is not
   // replaced either. false with Error() set when the file cannot be created.
-  bool Open(const std::string& target);
+  bool Open(const std::string& target, const std::string& attributesOf = "");
   // Writes all of bytes; false with Error() set when that fails, and every
   // later Write and Commit fail too.
   bool Write(std::string_view bytes);
@@ -79,7 +84,13 @@ class AtomicFile {
 
 // Writes bytes as the whole of target through an AtomicFile: "" on
 // success, else the system's reason.
-std::string WriteFileAtomically(const std::string& target, std::string_view bytes);
+std::string WriteFileAtomically(const std::string& target, std::string_view bytes,
+                                const std::string& attributesOf = "");
+
+// The file a write to path replaces: path itself, or the end of the chain of
+// symbolic links it starts, each link's text taken from the link's folder
+// (the end need not exist). "" for a chain that does not end.
+std::string ResolvedTarget(const std::string& path);
 
 // True for a file name of the temporary form above.
 bool IsTemporaryFileName(std::string_view name);

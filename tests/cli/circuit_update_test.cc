@@ -7,6 +7,7 @@
 #include <string>
 
 #include "description/data_lines.h"
+#include "description/line_source.h"
 
 namespace zephon {
 namespace {
@@ -92,6 +93,26 @@ TEST(UpdateTest, RefusesALineThatWouldNotReadBack) {
   d.components[0].lineNumber = 3;
   EXPECT_FALSE(UpdateCircuitValues("CIRCUIT\n", d, updated, error));
   EXPECT_NE(error.find("line 3"), std::string::npos) << error;
+}
+
+// A file at the reading limit whose values grow would be written past it,
+// and the reader would refuse it: nothing is given back to write.
+TEST(UpdateTest, RefusesATextLargerThanADataFileMayBe) {
+  SystemDescription d;
+  d.components.push_back(Variable(1, 1.2345678e-5f));
+  const std::string line = "RES 1 1 2 VARIABLE\n";
+  const std::string atLimit =
+      line + std::string(static_cast<size_t>(kMaxDataFileBytes) - line.size() - 1, '!') +
+      "\n";
+  ASSERT_EQ(static_cast<long long>(atLimit.size()), kMaxDataFileBytes);
+  std::string updated, error;
+  EXPECT_FALSE(UpdateCircuitValues(atLimit, d, updated, error));
+  EXPECT_EQ(error,
+            "the rewritten file would hold 16777228 bytes, more than the 16 MiB a "
+            "data file may hold");
+  EXPECT_EQ(updated, "");
+  d.components[0].value = 1.0f;  // the same length: it still fits
+  EXPECT_TRUE(UpdateCircuitValues(atLimit, d, updated, error)) << error;
 }
 
 }  // namespace

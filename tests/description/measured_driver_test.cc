@@ -129,6 +129,8 @@ TEST(MeasuredDriver, BadInputIsReportedAndMakesNoEntry) {
   dir.Write("binary.frd", std::string("100 80 0\n\x01\x02\x00\x7f", 13));
   dir.Write("row.frd", "100 80 0\n200\n300 80 0\n");
   dir.Write("good.frd", "100 80 0\n300 80 0\n");
+  // Decimal commas between blanks: each comma would split a number in two.
+  dir.Write("comma.frd", "100,5 80,25 -1,5\n200 80,5\n");
   struct Case {
     std::string line;
     std::vector<std::string> errors;
@@ -144,6 +146,9 @@ TEST(MeasuredDriver, BadInputIsReportedAndMakesNoEntry) {
       {"FRD negative.frd", {"Line 1 of negative.frd: frequency not above 0"}},
       {"FRD binary.frd", {"binary.frd is not a text file"}},
       {"FRD row.frd", {"Line 2 of row.frd: not a data point"}},
+      {"FRD comma.frd",
+       {"Line 1 of comma.frd: decimal comma without ;",
+        "Line 2 of comma.frd: decimal comma without ;"}},
       {"IMPEDANCE\nZMA zero.zma",
        {"Line 2 of zero.zma: impedance not above 0",
         "Line 3 of zero.zma: impedance not above 0"}},

@@ -129,6 +129,19 @@ TEST_F(AtomicFileTest, ADeviceIsWrittenInPlaceAndALinkedFileIsReplaced) {
   EXPECT_EQ(WriteFileAtomically(File("link"), "new"), "");
   EXPECT_TRUE(fs::is_symlink(File("link")));
   EXPECT_EQ(FileContents(File("settings")), "new");
+
+  // A chain of relative links, its end not there yet, is followed to its
+  // end; a loop is refused rather than replaced by a file.
+  fs::create_directory(File("sub"));
+  fs::create_symlink("sub/hop", File("chain"));
+  fs::create_symlink("../made", File("sub/hop"));
+  EXPECT_EQ(WriteFileAtomically(File("chain"), "made"), "");
+  EXPECT_EQ(FileContents(File("made")), "made");
+  EXPECT_TRUE(fs::is_symlink(File("chain")));
+  EXPECT_TRUE(fs::is_symlink(File("sub/hop")));
+  fs::create_symlink("loop", File("loop"));
+  EXPECT_EQ(WriteFileAtomically(File("loop"), "x"), "Too many levels of symbolic links");
+  EXPECT_TRUE(fs::is_symlink(File("loop")));
 }
 
 TEST_F(AtomicFileTest, AFileThatMayNotBeWrittenIsNotReplaced) {

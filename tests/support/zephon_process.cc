@@ -1,13 +1,16 @@
 #include "support/zephon_process.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace zephon {
 namespace {
@@ -70,6 +73,10 @@ ProcessResult RunZephon(const std::vector<std::string>& args, const ProcessSetup
       Redirect(outPath, 1, O_WRONLY | O_CREAT | O_TRUNC);
     }
     Redirect(errPath, 2, O_WRONLY | O_CREAT | O_TRUNC);
+    if (setup.user != 0 && geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(setup.user) != 0 ||
+         setuid(setup.user) != 0))
+      _exit(127);
     setenv("ZEPHON_CONFIG_DIR", config.c_str(), 1);
     unsetenv("ZEPHON_PRINTER");
     execv(program.c_str(), argv.data());
@@ -80,7 +87,18 @@ ProcessResult RunZephon(const std::vector<std::string>& args, const ProcessSetup
     close(closedPipe[1]);
   }
   int status = 0;
-  waitpid(child, &status, 0);
+  if (setup.meanwhile) {
+    bool done = false;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+      if (!done && Contents(errPath).find(setup.whenErrHolds) != std::string::npos) {
+        setup.meanwhile();
+        done = true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  } else {
+    waitpid(child, &status, 0);
+  }
   ProcessResult result;
   if (WIFEXITED(status)) {
     result.status = WEXITSTATUS(status);

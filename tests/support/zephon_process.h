@@ -4,6 +4,7 @@
 #ifndef ZEPHON_TESTS_SUPPORT_ZEPHON_PROCESS_H_
 #define ZEPHON_TESTS_SUPPORT_ZEPHON_PROCESS_H_
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,13 @@ struct ProcessSetup {
   // `zephon ... | head -0` does.
   bool stdoutClosedPipe = false;
   std::string stdoutPath;  // when set, standard output goes to this file
+  // When set, run once while the program runs, as soon as its standard
+  // error holds whenErrHolds: a change made to a file during a run.
+  std::string whenErrHolds;
+  std::function<void()> meanwhile;
+  // When not 0 and the tests run as root, the program runs as this user
+  // and group: root may write where users may not.
+  unsigned user = 0;
 };
 
 // Runs build/zephon with args (the program name not included).
