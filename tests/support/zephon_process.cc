@@ -1,13 +1,17 @@
 #include "support/zephon_process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace zephon {
 namespace {
@@ -80,8 +84,23 @@ ProcessResult RunZephon(const std::vector<std::string>& args, const ProcessSetup
     close(closedPipe[1]);
   }
   int status = 0;
-  waitpid(child, &status, 0);
+  rusage usage{};
+  if (setup.timeoutSeconds > 0) {
+    const auto end =
+        std::chrono::steady_clock::now() + std::chrono::seconds(setup.timeoutSeconds);
+    while (wait4(child, &status, WNOHANG, &usage) == 0) {
+      if (std::chrono::steady_clock::now() >= end) {
+        kill(child, SIGKILL);
+        wait4(child, &status, 0, &usage);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  } else {
+    wait4(child, &status, 0, &usage);
+  }
   ProcessResult result;
+  result.peakKilobytes = usage.ru_maxrss;
   if (WIFEXITED(status)) {
     result.status = WEXITSTATUS(status);
   } else if (WIFSIGNALED(status)) {

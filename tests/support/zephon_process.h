@@ -10,10 +10,11 @@
 namespace zephon {
 
 struct ProcessResult {
-  int status = -1;  // the exit status, -1 when a signal ended the program
-  int signal = 0;   // the signal that ended it, 0 when it exited
-  std::string out;  // standard output
-  std::string err;  // standard error
+  int status = -1;         // the exit status, -1 when a signal ended the program
+  int signal = 0;          // the signal that ended it, 0 when it exited
+  std::string out;         // standard output
+  std::string err;         // standard error
+  long peakKilobytes = 0;  // the most memory the program held (resident)
   // The lines of err, each without its line end.
   std::vector<std::string> ErrLines() const;
 };
@@ -26,6 +27,9 @@ struct ProcessSetup {
   // `zephon ... | head -0` does.
   bool stdoutClosedPipe = false;
   std::string stdoutPath;  // when set, standard output goes to this file
+  // When set, a program still running after this many seconds is killed
+  // (the result then has signal SIGKILL).
+  int timeoutSeconds = 0;
 };
 
 // Runs build/zephon with args (the program name not included).
