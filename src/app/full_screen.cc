@@ -1,6 +1,8 @@
 #include "app/full_screen.h"
 
 #include <cstdio>
+#include <exception>
+#include <string>
 
 #include "app/program.h"
 #include "platform/console.h"
@@ -11,6 +13,7 @@ namespace zephon {
 namespace {
 
 constexpr int kTerminalError = 1;
+constexpr int kProgramFailure = 1;
 
 }  // namespace
 
@@ -20,14 +23,27 @@ int RunFullScreen(const std::string& dataFileName) {
     return kTerminalError;
   }
   ProgramOutcome outcome;
+  bool failed = false;
+  std::string failure;
   {
     TerminalBackend backend;
     Console console(backend);
     App app(console);
     app.state.colourDisplay = backend.ColourAvailable();
     app.graphicsDisplay = MakeTerminalGraphicsDisplay(backend);
-    outcome = RunProgram(app, dataFileName);
+    // What ends the program unexpectedly is told once the terminal is the
+    // shell's again: written now, it would vanish with the screen.
+    try {
+      outcome = RunProgram(app, dataFileName);
+    } catch (const std::exception& error) {
+      failed = true;
+      failure = error.what();
+    }
   }  // the terminal is given back here
+  if (failed) {
+    std::fprintf(stderr, "zephon: %s\n", failure.c_str());
+    return kProgramFailure;
+  }
   if (outcome.exited) {
     std::printf("\n END OF EXECUTION\n");
   }

@@ -9,7 +9,9 @@ namespace zephon {
 
 // Runs the program on the terminal and gives the terminal back; returns the
 // exit status (1 when standard input and output are no terminal of at least
-// 80 x 25). Messages for after the run go to standard error.
+// 80 x 25, or when an error ended the program: "zephon: " and its text).
+// Messages for after the run go to standard error once the terminal is the
+// shell's again.
 int RunFullScreen(const std::string& dataFileName);
 
 }  // namespace zephon

@@ -9,13 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <vector>
 
 #include "base/number_format.h"
 #include "os/atomic_file.h"
+#include "os/file_reading.h"
 
 namespace zephon {
 namespace {
@@ -211,11 +209,9 @@ std::string ParseConfiguration(std::string_view text, Settings& settings) {
 }
 
 std::string LoadConfiguration(const std::string& path, Settings& settings) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return "it cannot be opened: " + std::string(std::strerror(errno)) + ".";
-  const std::string text((std::istreambuf_iterator<char>(file)),
-                         std::istreambuf_iterator<char>());
-  if (file.bad()) return "it cannot be read.";
+  std::string text, reason;
+  if (!ReadWholeFile(path, kMaxConfigurationBytes, text, reason))
+    return "it cannot be opened: " + reason + ".";
   return ParseConfiguration(text, settings);
 }
 

@@ -40,8 +40,14 @@ std::string ConfigurationReal(float value);
 // (SettingsWithinLimits), fail the whole file.
 std::string ParseConfiguration(std::string_view text, Settings& settings);
 
+// The file holds under a kilobyte; anything far larger is not one.
+inline constexpr long long kMaxConfigurationBytes = 64 * 1024;
+
 // Loads the file at path: "" on success (settings replaced), else a message
-// (settings untouched).
+// (settings untouched). The file is read as ReadWholeFile reads it (a
+// regular file of at most kMaxConfigurationBytes, never waited on): a
+// directory, a device, a named pipe or a larger file is refused with the
+// system's reason ("it cannot be opened: Not a regular file.").
 std::string LoadConfiguration(const std::string& path, Settings& settings);
 // Writes the file at path whole or not at all (AtomicFile), so a failure
 // never leaves half a file. The directory is created when missing; when path

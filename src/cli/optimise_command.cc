@@ -12,6 +12,7 @@
 #include "cli/optimiser_progress.h"
 #include "description/line_source.h"
 #include "os/atomic_file.h"
+#include "os/file_reading.h"
 
 namespace zephon {
 namespace {
@@ -74,8 +75,8 @@ bool StillAsRead(const std::string& path, const struct stat& before,
       now.st_mtim.tv_nsec != before.st_mtim.tv_nsec) {
     return false;
   }
-  FileLineSource file;
-  return file.Open(path) && file.Contents() == bytes;
+  std::string present, reason;
+  return ReadWholeFile(path, kMaxDataFileBytes, present, reason) && present == bytes;
 }
 
 // Replaces the data file (the file at the end of its links) by updated and

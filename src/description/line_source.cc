@@ -1,13 +1,7 @@
 #include "description/line_source.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include "description/sample_data.h"
+#include "os/file_reading.h"
 
 namespace zephon {
 namespace {
@@ -25,66 +19,10 @@ std::string PrepareLine(std::string_view raw, size_t maxLength) {
   return line;
 }
 
-namespace {
-
-// Reads the whole of fd into contents, at most maxBytes; 0, or the errno
-// value that ends the reading.
-int ReadAll(int fd, long long maxBytes, std::string& contents) {
-  constexpr size_t kChunk = 64 * 1024;
-  constexpr int kMostInterruptions = 100;
-  int interruptions = 0;
-  for (;;) {
-    const size_t start = contents.size();
-    contents.resize(start + kChunk);
-    const ssize_t got = ::read(fd, contents.data() + start, kChunk);
-    contents.resize(start + (got > 0 ? static_cast<size_t>(got) : 0));
-    if (got == 0) return 0;
-    if (got < 0) {
-      if (errno == EINTR && ++interruptions < kMostInterruptions) continue;
-      return errno;
-    }
-    interruptions = 0;
-    if (static_cast<long long>(contents.size()) > maxBytes) return EFBIG;
-  }
-}
-
-}  // namespace
-
 bool FileLineSource::Open(const std::string& path) {
   open_ = false;
-  contents_.clear();
   next_ = 0;
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) {
-    errorText_ = std::strerror(errno);
-    return false;
-  }
-  if (S_ISDIR(info.st_mode)) {
-    errorText_ = std::strerror(EISDIR);
-    return false;
-  }
-  if (!S_ISREG(info.st_mode)) {
-    errorText_ = "Not a regular file";
-    return false;
-  }
-  if (info.st_size > maxBytes_) {
-    errorText_ = std::strerror(EFBIG);
-    return false;
-  }
-  // Without waiting: a file that has nothing to give yet fails the read
-  // instead of holding the program.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    errorText_ = std::strerror(errno);
-    return false;
-  }
-  const int error = ReadAll(fd, maxBytes_, contents_);
-  ::close(fd);
-  if (error != 0) {
-    contents_.clear();
-    errorText_ = std::strerror(error);
-    return false;
-  }
+  if (!ReadWholeFile(path, maxBytes_, contents_, errorText_)) return false;
   // A byte-order mark that some editors put first is no part of line 1.
   if (std::string_view(contents_).starts_with(kByteOrderMark))
     next_ = kByteOrderMark.size();

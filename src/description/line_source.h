@@ -31,21 +31,14 @@ std::string PrepareLine(std::string_view raw, size_t maxLength);
 // one, and reading it to its end would keep the user waiting for nothing.
 inline constexpr long long kMaxDataFileBytes = 16LL << 20;
 
-// The lines of a regular file. The file is read whole when it is opened,
-// and the bytes are counted as they come: the size the file system reports
-// can be wrong (a /proc file says 0 and has no end), so reading stops at
-// maxBytes whatever it said.
+// The lines of a regular file, read whole when it is opened.
 class FileLineSource : public LineSource {
  public:
   explicit FileLineSource(size_t maxLength = 80, long long maxBytes = kMaxDataFileBytes)
       : maxLength_(maxLength), maxBytes_(maxBytes) {}
 
-  // Opens and reads path. Only regular files of at most maxBytes are
-  // accepted, so a directory, a device, a pipe or a disk image is refused
-  // before anything waits on it; a file that reaches maxBytes while it is
-  // read gives the same reason as one whose size says so ("File too large"),
-  // and a read that makes no progress (it would wait, or is interrupted
-  // again and again) is an error too. On failure returns false and sets
+  // Reads path as ReadWholeFile does (os/file_reading.h: a regular file of
+  // at most maxBytes, never waited on). On failure returns false and sets
   // errorText to the system's reason.
   bool Open(const std::string& path);
   FetchStatus Next(std::string& text) override;

@@ -193,6 +193,17 @@ TerminalBackend::TerminalBackend() {
 TerminalBackend::~TerminalBackend() {
   refresh();
   RestoreTerminal();
+  // A program that ends before it read the terminal's answer to the
+  // start-up query (an error before the title screen) would leave the
+  // answer to the shell, which shows it as typed on its command line. It is
+  // given a moment to arrive and then dropped with whatever input is
+  // pending, which at that point no one is left to read.
+  if (!answered_) {
+    constexpr int kAnswerWaitMs = 100;
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    poll(&input, 1, kAnswerWaitMs);
+    tcflush(STDIN_FILENO, TCIFLUSH);
+  }
 }
 
 void TerminalBackend::ArmRestore() {
@@ -300,6 +311,7 @@ TerminalBackend::EscapeOutcome TerminalBackend::TakeDeviceAttributes() {
                        (at >= 2 && ((ch >= '0' && ch <= '9') || ch == ';')));
     if (kind == OK && at >= 2 && ch == 'c') {
       sixel_ = AnswerHasSixel("\x1b[" + seen.substr(1) + "c");
+      answered_ = true;
       return EscapeOutcome::kAnswer;
     }
     if (!fits) {

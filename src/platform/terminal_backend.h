@@ -9,7 +9,9 @@
 // destroyed, when the process exits, and on SIGINT, SIGTERM, SIGHUP, SIGQUIT
 // and SIGABRT, all alike; after SIGTSTP and a continue it draws the screen
 // again. At construction it asks the terminal's device attributes once; the
-// answer is taken out of the keys whenever it arrives.
+// answer is taken out of the keys whenever it arrives, and when it was never
+// taken, the terminal's pending input is dropped as the terminal is given
+// back, so that the answer does not reach the shell.
 #ifndef ZEPHON_PLATFORM_TERMINAL_BACKEND_H_
 #define ZEPHON_PLATFORM_TERMINAL_BACKEND_H_
 
@@ -87,6 +89,7 @@ class TerminalBackend : public ConsoleBackend {
   bool tooSmall_ = false;
   bool colour_ = false;
   bool sixel_ = false;
+  bool answered_ = false;  // the device-attributes answer has been taken
   TerminalOwner owner_;
   bool brightColours_ = false;
   std::array<short, 256> pairOfAttribute_{};

@@ -1,6 +1,7 @@
 // The command line as a script meets it: no terminal, messages on standard
 // error one line each, exit statuses a script can test.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -291,6 +292,67 @@ TEST(SettingsTest, SavedSettingsApplyAndStayUntouched) {
   EXPECT_EQ(FileContents(broken), "49\r\n");
   EXPECT_EQ(config.EntryCount(), 1);
   EXPECT_EQ(other.EntryCount(), 1);
+}
+
+// What is no settings file is refused before anything waits on it or reads
+// it whole: named with --settings the command stops with the reason; as the
+// saved ZEPHON.CFG the command goes on with the defaults after a note, and
+// leaves the thing as it is.
+TEST(SettingsTest, WhatIsNoSettingsFileIsRefusedAtOnce) {
+  enum Kind { kDirectory, kFifo, kDevice, kOversized };
+  // Makes the thing at path (the device through a link to it).
+  const auto make = [](Kind kind, const std::string& path) {
+    switch (kind) {
+      case kDirectory:
+        std::filesystem::create_directory(path);
+        break;
+      case kFifo:
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        break;
+      case kDevice:
+        std::filesystem::create_symlink("/dev/zero", path);
+        break;
+      case kOversized:
+        WriteFile(path, "");
+        std::filesystem::resize_file(path, kMaxConfigurationBytes + 1);
+        break;
+    }
+  };
+  struct Case {
+    Kind kind;
+    const char* reason;
+  };
+  const Case cases[] = {{kDirectory, "Is a directory"},
+                        {kFifo, "Not a regular file"},
+                        {kDevice, "Not a regular file"},
+                        {kOversized, "File too large"}};
+  ProcessSetup bounded;
+  bounded.timeoutSeconds = 20;
+  constexpr long kMostKilobytes = 1 << 20;  // reading on would pass it in a second
+  for (const Case& c : cases) {
+    const std::string problem = std::string("it cannot be opened: ") + c.reason + ".";
+    ScratchDirectory elsewhere;
+    const std::string named = elsewhere.File("settings");
+    make(c.kind, named);
+    const ProcessResult r =
+        RunZephon({"check", "DEMO.DAT", "--settings", named}, bounded);
+    EXPECT_EQ(r.status, 2) << c.reason << "\n" << r.err;
+    EXPECT_EQ(r.err,
+              "zephon check: settings file " + named + " not used: " + problem + "\n");
+    EXPECT_LT(r.peakKilobytes, kMostKilobytes) << c.reason;
+
+    ScratchDirectory config;
+    const std::string saved = config.File("ZEPHON.CFG");
+    make(c.kind, saved);
+    ProcessSetup setup = bounded;
+    setup.configDirectory = config.File("");
+    const ProcessResult noted = RunZephon({"check", "DEMO.DAT"}, setup);
+    EXPECT_EQ(noted.status, 0) << c.reason << "\n" << noted.err;
+    EXPECT_EQ(noted.err, "zephon check: " + saved + " not used: " + problem +
+                             " The default settings apply.\n");
+    EXPECT_LT(noted.peakKilobytes, kMostKilobytes) << c.reason;
+    EXPECT_EQ(config.EntryCount(), 1) << "no command moves or writes a settings file";
+  }
 }
 
 TEST(StreamsTest, OutputMayBeAFileNullOrAClosedPipe) {

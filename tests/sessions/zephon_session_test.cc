@@ -180,6 +180,30 @@ TEST(Session, AnEndlessDataFileIsRefused) {
   EXPECT_TRUE(session.ExitsFromTheMenu()) << session.ScreenText();
 }
 
+// A directory where ZEPHON.CFG should be: the title screen names the reason,
+// the defaults apply, the directory is kept aside and the exit saves the
+// settings in a file of that name.
+TEST(Session, ADirectoryNamedZephonCfgIsKeptAndNamed) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  TmuxSession session(
+      "sh -c " +
+          Quoted("mkdir \"$ZEPHON_CONFIG_DIR/ZEPHON.CFG\" && exec " + Quoted(kProgram)),
+      80, 25);
+  ASSERT_TRUE(session.WaitFor("Press any key to continue....", 10))
+      << session.ScreenText();
+  const std::vector<std::string> screen = session.Screen();
+  ASSERT_GE(screen.size(), 25u);
+  EXPECT_EQ(screen[20], "   │ ZEPHON.CFG not used: it cannot be opened: Is a directory." +
+                            std::string(12, ' ') + "│");
+  EXPECT_EQ(screen[21],
+            "   │ The default settings stay; the file is kept as ZEPHON.CFG.bad." +
+                std::string(7, ' ') + "│");
+  session.Keys("x");
+  EXPECT_TRUE(session.ExitsFromTheMenu()) << session.ScreenText();
+  EXPECT_TRUE(fs::is_directory(session.ConfigDirectory() / "ZEPHON.CFG.bad"));
+  EXPECT_TRUE(fs::is_regular_file(session.ConfigDirectory() / "ZEPHON.CFG"));
+}
+
 // A listing written over a table on a full disk: the message names the file
 // and the reason, the old table is intact and no temporary file is left.
 TEST(Session, AFullDiskKeepsTheOldFile) {

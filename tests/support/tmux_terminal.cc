@@ -78,7 +78,9 @@ TmuxTerminal::TmuxTerminal(int columns, int rows) {
   Shell("TERM=xterm-256color " + Tmux() + " new-session -d -s t -x " +
         std::to_string(columns) + " -y " + std::to_string(rows) + " " + Quoted(shell) +
         " 2>&1");
-  WaitFor("$ ", true, 10);
+  // The prompt is "$ ", but capture-pane drops the blanks that end a row.
+  if (!WaitFor("$\n", true, 10))
+    ADD_FAILURE() << "no shell prompt in the pane:\n" << Text();
 }
 
 TmuxTerminal::~TmuxTerminal() {

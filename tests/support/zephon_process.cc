@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -87,9 +89,18 @@ ProcessResult RunZephon(const std::vector<std::string>& args, const ProcessSetup
     close(closedPipe[1]);
   }
   int status = 0;
-  if (setup.meanwhile) {
-    bool done = false;
-    while (waitpid(child, &status, WNOHANG) == 0) {
+  rusage usage{};
+  if (setup.timeoutSeconds > 0 || setup.meanwhile) {
+    const auto end = std::chrono::steady_clock::now() +
+                     std::chrono::seconds(setup.timeoutSeconds > 0 ? setup.timeoutSeconds
+                                                                  : 3600);
+    bool done = !setup.meanwhile;
+    while (wait4(child, &status, WNOHANG, &usage) == 0) {
+      if (std::chrono::steady_clock::now() >= end) {
+        kill(child, SIGKILL);
+        wait4(child, &status, 0, &usage);
+        break;
+      }
       if (!done && Contents(errPath).find(setup.whenErrHolds) != std::string::npos) {
         setup.meanwhile();
         done = true;
@@ -97,9 +108,10 @@ ProcessResult RunZephon(const std::vector<std::string>& args, const ProcessSetup
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   } else {
-    waitpid(child, &status, 0);
+    wait4(child, &status, 0, &usage);
   }
   ProcessResult result;
+  result.peakKilobytes = usage.ru_maxrss;
   if (WIFEXITED(status)) {
     result.status = WEXITSTATUS(status);
   } else if (WIFSIGNALED(status)) {

@@ -11,10 +11,11 @@
 namespace zephon {
 
 struct ProcessResult {
-  int status = -1;  // the exit status, -1 when a signal ended the program
-  int signal = 0;   // the signal that ended it, 0 when it exited
-  std::string out;  // standard output
-  std::string err;  // standard error
+  int status = -1;         // the exit status, -1 when a signal ended the program
+  int signal = 0;          // the signal that ended it, 0 when it exited
+  std::string out;         // standard output
+  std::string err;         // standard error
+  long peakKilobytes = 0;  // the most memory the program held (resident)
   // The lines of err, each without its line end.
   std::vector<std::string> ErrLines() const;
 };
@@ -34,6 +35,9 @@ struct ProcessSetup {
   // When not 0 and the tests run as root, the program runs as this user
   // and group: root may write where users may not.
   unsigned user = 0;
+  // When set, a program still running after this many seconds is killed
+  // (the result then has signal SIGKILL).
+  int timeoutSeconds = 0;
 };
 
 // Runs build/zephon with args (the program name not included).
