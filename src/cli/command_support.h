@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/settings.h"
+#include "core/base/settings.h"
 #include "cli/command_settings.h"
 #include "cli/function_list.h"
 #include "cli/loaded_system.h"

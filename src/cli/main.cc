@@ -2,7 +2,7 @@
 // zephon COMMAND ...: a command that runs without a terminal (zephon --help).
 #include <string>
 
-#include "app/full_screen.h"
+#include "tui/app/full_screen.h"
 #include "cli/command_line.h"
 
 int main(int argc, char** argv) {

@@ -3,12 +3,12 @@
 
 #include <cmath>
 
-#include "base/path_helpers.h"
+#include "core/base/path_helpers.h"
 #include "cli/circuit_update.h"
 #include "cli/command_support.h"
 #include "cli/commands.h"
 #include "cli/optimiser_progress.h"
-#include "os/atomic_file.h"
+#include "core/os/atomic_file.h"
 
 namespace zephon {
 namespace {

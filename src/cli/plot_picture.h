@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "base/settings.h"
+#include "core/base/settings.h"
 #include "cli/loaded_system.h"
 #include "cli/result_formats.h"
 

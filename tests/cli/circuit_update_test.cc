@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "description/data_lines.h"
+#include "core/description/data_lines.h"
 
 namespace zephon {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "base/configuration_file.h"
-#include "base/settings.h"
-#include "reports/report_test_support.h"
+#include "core/base/configuration_file.h"
+#include "core/base/settings.h"
+#include "tui/reports/report_test_support.h"
 #include "support/zephon_process.h"
 
 namespace zephon {

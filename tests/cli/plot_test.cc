@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "reports/report_test_support.h"
+#include "tui/reports/report_test_support.h"
 #include "support/png_reader.h"
 #include "support/zephon_process.h"
 

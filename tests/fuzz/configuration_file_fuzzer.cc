@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "base/configuration_file.h"
-#include "base/settings.h"
+#include "core/base/configuration_file.h"
+#include "core/base/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace zephon;

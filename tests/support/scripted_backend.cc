@@ -1,6 +1,6 @@
-#include "platform/scripted_backend.h"
+#include "support/scripted_backend.h"
 
-#include "platform/cp437.h"
+#include "tui/platform/cp437.h"
 
 namespace zephon {
 

@@ -2,15 +2,15 @@
 // fixed clock and a fixed free-memory figure. Reading a key when the queue is
 // empty throws ScriptExhausted carrying a dump of the screen, so a test that
 // waits for a key it never scripted fails at once instead of hanging.
-#ifndef ZEPHON_PLATFORM_SCRIPTED_BACKEND_H_
-#define ZEPHON_PLATFORM_SCRIPTED_BACKEND_H_
+#ifndef ZEPHON_TESTS_SUPPORT_SCRIPTED_BACKEND_H_
+#define ZEPHON_TESTS_SUPPORT_SCRIPTED_BACKEND_H_
 
 #include <deque>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
-#include "platform/console.h"
+#include "tui/platform/console.h"
 
 namespace zephon {
 
@@ -65,4 +65,4 @@ class ScriptedBackend : public ConsoleBackend {
 
 }  // namespace zephon
 
-#endif  // ZEPHON_PLATFORM_SCRIPTED_BACKEND_H_
+#endif  // ZEPHON_TESTS_SUPPORT_SCRIPTED_BACKEND_H_

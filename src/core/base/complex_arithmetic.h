@@ -14,8 +14,8 @@
 #include <cfloat>
 #include <cmath>
 
-#include "base/complex.h"
-#include "base/units.h"
+#include "core/base/complex.h"
+#include "core/base/units.h"
 
 namespace zephon {
 

@@ -1,4 +1,4 @@
-#include "base/configuration_file.h"
+#include "core/base/configuration_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,8 +14,8 @@
 #include <sstream>
 #include <vector>
 
-#include "base/number_format.h"
-#include "os/atomic_file.h"
+#include "core/base/number_format.h"
+#include "core/os/atomic_file.h"
 
 namespace zephon {
 namespace {

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/settings.h"
+#include "core/base/settings.h"
 
 namespace zephon {
 

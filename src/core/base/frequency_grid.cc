@@ -1,8 +1,8 @@
-#include "base/frequency_grid.h"
+#include "core/base/frequency_grid.h"
 
 #include <cassert>
 
-#include "base/single_precision.h"
+#include "core/base/single_precision.h"
 
 namespace zephon {
 

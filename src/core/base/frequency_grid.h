@@ -6,8 +6,8 @@
 #include <span>
 #include <string_view>
 
-#include "base/settings.h"
-#include "base/units.h"
+#include "core/base/settings.h"
+#include "core/base/units.h"
 
 namespace zephon {
 

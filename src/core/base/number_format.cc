@@ -1,4 +1,4 @@
-#include "base/number_format.h"
+#include "core/base/number_format.h"
 
 #include <algorithm>
 #include <charconv>

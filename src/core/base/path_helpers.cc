@@ -1,4 +1,4 @@
-#include "base/path_helpers.h"
+#include "core/base/path_helpers.h"
 
 #include <fcntl.h>
 #include <limits.h>

@@ -1,4 +1,4 @@
-#include "base/settings.h"
+#include "core/base/settings.h"
 
 namespace zephon {
 

@@ -1,4 +1,4 @@
-#include "base/single_precision.h"
+#include "core/base/single_precision.h"
 
 #include <cassert>
 #include <cmath>

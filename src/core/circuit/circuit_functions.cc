@@ -1,11 +1,11 @@
-#include "circuit/circuit_functions.h"
+#include "core/circuit/circuit_functions.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <memory>
 
-#include "base/complex_arithmetic.h"
+#include "core/base/complex_arithmetic.h"
 
 namespace zephon {
 namespace {

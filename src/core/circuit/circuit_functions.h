@@ -16,11 +16,11 @@
 #ifndef ZEPHON_CIRCUIT_CIRCUIT_FUNCTIONS_H_
 #define ZEPHON_CIRCUIT_CIRCUIT_FUNCTIONS_H_
 
-#include "base/frequency_grid.h"
-#include "circuit/network_solver.h"
-#include "description/response_store.h"
-#include "description/system_description.h"
-#include "models/computation_progress.h"
+#include "core/base/frequency_grid.h"
+#include "core/circuit/network_solver.h"
+#include "core/description/response_store.h"
+#include "core/description/system_description.h"
+#include "core/models/computation_progress.h"
 
 namespace zephon {
 

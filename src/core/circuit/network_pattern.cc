@@ -1,4 +1,4 @@
-#include "circuit/network_pattern.h"
+#include "core/circuit/network_pattern.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,9 +7,9 @@
 #include <memory>
 #include <utility>
 
-#include "base/complex_arithmetic.h"
-#include "circuit/network_solver.h"
-#include "circuit/node_groups.h"
+#include "core/base/complex_arithmetic.h"
+#include "core/circuit/network_solver.h"
+#include "core/circuit/node_groups.h"
 
 namespace zephon {
 namespace {

@@ -31,10 +31,10 @@
 #include <span>
 #include <vector>
 
-#include "base/complex.h"
-#include "circuit/wide_complex.h"
-#include "description/response_store.h"
-#include "description/system_description.h"
+#include "core/base/complex.h"
+#include "core/circuit/wide_complex.h"
+#include "core/description/response_store.h"
+#include "core/description/system_description.h"
 
 namespace zephon {
 

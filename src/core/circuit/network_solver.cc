@@ -1,11 +1,11 @@
-#include "circuit/network_solver.h"
+#include "core/circuit/network_solver.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "base/complex_arithmetic.h"
-#include "circuit/node_groups.h"
-#include "circuit/wide_complex.h"
+#include "core/base/complex_arithmetic.h"
+#include "core/circuit/node_groups.h"
+#include "core/circuit/wide_complex.h"
 
 namespace zephon {
 namespace {

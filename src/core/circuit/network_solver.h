@@ -39,11 +39,11 @@
 #include <cstdint>
 #include <span>
 
-#include "base/complex.h"
-#include "base/complex_arithmetic.h"
-#include "circuit/network_pattern.h"
-#include "description/response_store.h"
-#include "description/system_description.h"
+#include "core/base/complex.h"
+#include "core/base/complex_arithmetic.h"
+#include "core/circuit/network_pattern.h"
+#include "core/description/response_store.h"
+#include "core/description/system_description.h"
 
 namespace zephon {
 

@@ -6,8 +6,8 @@
 #ifndef ZEPHON_DESCRIPTION_COORDINATES_H_
 #define ZEPHON_DESCRIPTION_COORDINATES_H_
 
-#include "base/units.h"
-#include "description/system_description.h"
+#include "core/base/units.h"
+#include "core/description/system_description.h"
 
 namespace zephon {
 

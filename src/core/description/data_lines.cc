@@ -1,4 +1,4 @@
-#include "description/data_lines.h"
+#include "core/description/data_lines.h"
 
 #include <cassert>
 #include <charconv>

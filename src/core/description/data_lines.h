@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "description/line_source.h"
-#include "description/reading_report.h"
-#include "description/system_description.h"
+#include "core/description/line_source.h"
+#include "core/description/reading_report.h"
+#include "core/description/system_description.h"
 
 namespace zephon {
 

@@ -1,15 +1,15 @@
-#include "description/data_reader.h"
+#include "core/description/data_reader.h"
 
 #include <cmath>
 #include <limits>
 #include <string_view>
 
-#include "description/coordinates.h"
-#include "description/data_lines.h"
-#include "description/experimental_data.h"
-#include "description/measured_driver.h"
-#include "description/submodule_handlers.h"
-#include "description/validity_check.h"
+#include "core/description/coordinates.h"
+#include "core/description/data_lines.h"
+#include "core/description/experimental_data.h"
+#include "core/description/measured_driver.h"
+#include "core/description/submodule_handlers.h"
+#include "core/description/validity_check.h"
 
 namespace zephon {
 namespace {

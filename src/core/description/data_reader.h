@@ -6,11 +6,11 @@
 
 #include <string>
 
-#include "description/line_source.h"
-#include "description/measured_driver.h"
-#include "description/reading_report.h"
-#include "description/response_store.h"
-#include "description/system_description.h"
+#include "core/description/line_source.h"
+#include "core/description/measured_driver.h"
+#include "core/description/reading_report.h"
+#include "core/description/response_store.h"
+#include "core/description/system_description.h"
 
 namespace zephon {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "description/submodule_handlers.h"
+#include "core/description/submodule_handlers.h"
 
 namespace zephon {
 namespace {

@@ -1,10 +1,10 @@
-#include "description/experimental_data.h"
+#include "core/description/experimental_data.h"
 
 #include <cmath>
 #include <string_view>
 #include <vector>
 
-#include "description/measurement_file.h"
+#include "core/description/measurement_file.h"
 
 namespace zephon {
 namespace {

@@ -15,8 +15,8 @@
 
 #include <string>
 
-#include "description/data_lines.h"
-#include "description/response_store.h"
+#include "core/description/data_lines.h"
+#include "core/description/response_store.h"
 
 namespace zephon {
 

@@ -1,4 +1,4 @@
-#include "description/line_source.h"
+#include "core/description/line_source.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "description/sample_data.h"
+#include "core/description/sample_data.h"
 
 namespace zephon {
 namespace {

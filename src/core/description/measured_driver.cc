@@ -1,10 +1,10 @@
-#include "description/measured_driver.h"
+#include "core/description/measured_driver.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <string_view>
 
-#include "description/measurement_file.h"
+#include "core/description/measurement_file.h"
 
 namespace zephon {
 namespace {

@@ -20,8 +20,8 @@
 
 #include <string>
 
-#include "base/frequency_grid.h"
-#include "description/data_lines.h"
+#include "core/base/frequency_grid.h"
+#include "core/description/data_lines.h"
 
 namespace zephon {
 

@@ -1,8 +1,8 @@
-#include "description/measurement_file.h"
+#include "core/description/measurement_file.h"
 
 #include <cstdlib>
 
-#include "description/line_source.h"
+#include "core/description/line_source.h"
 
 namespace zephon {
 namespace {

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "description/data_lines.h"
+#include "core/description/data_lines.h"
 
 namespace zephon {
 

@@ -10,8 +10,8 @@
 
 #include <array>
 
-#include "base/complex.h"
-#include "description/system_description.h"
+#include "core/base/complex.h"
+#include "core/description/system_description.h"
 
 namespace zephon {
 

@@ -1,4 +1,4 @@
-#include "description/sample_data.h"
+#include "core/description/sample_data.h"
 
 #include <array>
 

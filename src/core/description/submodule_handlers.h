@@ -4,7 +4,7 @@
 #ifndef ZEPHON_DESCRIPTION_SUBMODULE_HANDLERS_H_
 #define ZEPHON_DESCRIPTION_SUBMODULE_HANDLERS_H_
 
-#include "description/data_lines.h"
+#include "core/description/data_lines.h"
 
 namespace zephon {
 

@@ -1,4 +1,4 @@
-#include "description/system_description.h"
+#include "core/description/system_description.h"
 
 #include <algorithm>
 

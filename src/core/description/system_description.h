@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "base/complex.h"
-#include "base/settings.h"
+#include "core/base/complex.h"
+#include "core/base/settings.h"
 
 namespace zephon {
 

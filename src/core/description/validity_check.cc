@@ -1,11 +1,11 @@
-#include "description/validity_check.h"
+#include "core/description/validity_check.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "description/coordinates.h"
+#include "core/description/coordinates.h"
 
 namespace zephon {
 namespace {

@@ -7,9 +7,9 @@
 #ifndef ZEPHON_DESCRIPTION_VALIDITY_CHECK_H_
 #define ZEPHON_DESCRIPTION_VALIDITY_CHECK_H_
 
-#include "description/reading_report.h"
-#include "description/response_store.h"
-#include "description/system_description.h"
+#include "core/description/reading_report.h"
+#include "core/description/response_store.h"
+#include "core/description/system_description.h"
 
 namespace zephon {
 

@@ -1,15 +1,15 @@
-#include "engine/engine.h"
+#include "core/engine/engine.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "base/complex_arithmetic.h"
-#include "base/path_helpers.h"
-#include "circuit/circuit_functions.h"
-#include "circuit/network_solver.h"
-#include "description/sample_data.h"
-#include "models/driver_functions.h"
-#include "optimiser/circuit_objectives.h"
+#include "core/base/complex_arithmetic.h"
+#include "core/base/path_helpers.h"
+#include "core/circuit/circuit_functions.h"
+#include "core/circuit/network_solver.h"
+#include "core/description/sample_data.h"
+#include "core/models/driver_functions.h"
+#include "core/optimiser/circuit_objectives.h"
 
 namespace zephon {
 namespace {}  // namespace

@@ -12,15 +12,15 @@
 #include <memory>
 #include <string>
 
-#include "base/frequency_grid.h"
-#include "base/settings.h"
-#include "description/data_reader.h"
-#include "description/line_source.h"
-#include "description/reading_report.h"
-#include "description/response_store.h"
-#include "description/system_description.h"
-#include "models/computation_progress.h"
-#include "optimiser/optimiser.h"
+#include "core/base/frequency_grid.h"
+#include "core/base/settings.h"
+#include "core/description/data_reader.h"
+#include "core/description/line_source.h"
+#include "core/description/reading_report.h"
+#include "core/description/response_store.h"
+#include "core/description/system_description.h"
+#include "core/models/computation_progress.h"
+#include "core/optimiser/optimiser.h"
 
 namespace zephon {
 

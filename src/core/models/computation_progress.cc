@@ -1,4 +1,4 @@
-#include "models/computation_progress.h"
+#include "core/models/computation_progress.h"
 
 namespace zephon {
 

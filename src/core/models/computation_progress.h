@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "description/system_description.h"
+#include "core/description/system_description.h"
 
 namespace zephon {
 

@@ -1,16 +1,16 @@
-#include "models/driver_functions.h"
+#include "core/models/driver_functions.h"
 
 #include <array>
 #include <cmath>
 #include <vector>
 
-#include "base/complex_arithmetic.h"
-#include "base/single_precision.h"
-#include "models/driver_models.h"
-#include "models/filters.h"
-#include "models/geometry_corrections.h"
-#include "models/measured_response.h"
-#include "models/target_functions.h"
+#include "core/base/complex_arithmetic.h"
+#include "core/base/single_precision.h"
+#include "core/models/driver_models.h"
+#include "core/models/filters.h"
+#include "core/models/geometry_corrections.h"
+#include "core/models/measured_response.h"
+#include "core/models/target_functions.h"
 
 namespace zephon {
 namespace {

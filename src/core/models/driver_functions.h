@@ -13,11 +13,11 @@
 #include <optional>
 #include <string_view>
 
-#include "base/frequency_grid.h"
-#include "description/response_store.h"
-#include "description/system_description.h"
-#include "models/computation_progress.h"
-#include "models/model_factor.h"
+#include "core/base/frequency_grid.h"
+#include "core/description/response_store.h"
+#include "core/description/system_description.h"
+#include "core/models/computation_progress.h"
+#include "core/models/model_factor.h"
 
 namespace zephon {
 

@@ -1,9 +1,9 @@
-#include "models/driver_models.h"
+#include "core/models/driver_models.h"
 
 #include <cctype>
 
-#include "base/complex_arithmetic.h"
-#include "base/units.h"
+#include "core/base/complex_arithmetic.h"
+#include "core/base/units.h"
 
 namespace zephon {
 namespace {

@@ -10,8 +10,8 @@
 #include <array>
 #include <string_view>
 
-#include "description/system_description.h"
-#include "models/model_factor.h"
+#include "core/description/system_description.h"
+#include "core/models/model_factor.h"
 
 namespace zephon {
 

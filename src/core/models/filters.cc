@@ -1,11 +1,11 @@
-#include "models/filters.h"
+#include "core/models/filters.h"
 
 #include <array>
 #include <cctype>
 #include <cmath>
 #include <vector>
 
-#include "base/complex_arithmetic.h"
+#include "core/base/complex_arithmetic.h"
 
 namespace zephon {
 namespace {

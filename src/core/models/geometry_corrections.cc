@@ -1,12 +1,12 @@
-#include "models/geometry_corrections.h"
+#include "core/models/geometry_corrections.h"
 
 #include <algorithm>
 #include <array>
 #include <cfloat>
 #include <cmath>
 
-#include "base/complex_arithmetic.h"
-#include "description/coordinates.h"
+#include "core/base/complex_arithmetic.h"
+#include "core/description/coordinates.h"
 
 namespace zephon {
 namespace {

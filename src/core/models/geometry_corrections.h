@@ -12,10 +12,10 @@
 #ifndef ZEPHON_MODELS_GEOMETRY_CORRECTIONS_H_
 #define ZEPHON_MODELS_GEOMETRY_CORRECTIONS_H_
 
-#include "base/frequency_grid.h"
-#include "description/response_store.h"
-#include "description/system_description.h"
-#include "models/computation_progress.h"
+#include "core/base/frequency_grid.h"
+#include "core/description/response_store.h"
+#include "core/description/system_description.h"
+#include "core/models/computation_progress.h"
 
 namespace zephon {
 

@@ -1,10 +1,10 @@
-#include "models/measured_response.h"
+#include "core/models/measured_response.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cmath>
 
-#include "base/units.h"
+#include "core/base/units.h"
 
 namespace zephon {
 namespace {

@@ -15,9 +15,9 @@
 #include <optional>
 #include <vector>
 
-#include "description/system_description.h"
-#include "models/minimum_phase.h"
-#include "models/model_factor.h"
+#include "core/description/system_description.h"
+#include "core/models/minimum_phase.h"
+#include "core/models/model_factor.h"
 
 namespace zephon {
 

@@ -1,4 +1,4 @@
-#include "models/minimum_phase.h"
+#include "core/models/minimum_phase.h"
 
 #include <fftw3.h>
 

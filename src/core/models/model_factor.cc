@@ -1,9 +1,9 @@
-#include "models/model_factor.h"
+#include "core/models/model_factor.h"
 
 #include <cfloat>
 #include <complex>
 
-#include "base/complex_arithmetic.h"
+#include "core/base/complex_arithmetic.h"
 
 namespace zephon {
 

@@ -13,7 +13,7 @@
 #include <optional>
 #include <span>
 
-#include "base/complex.h"
+#include "core/base/complex.h"
 
 namespace zephon {
 

@@ -1,12 +1,12 @@
-#include "models/target_functions.h"
+#include "core/models/target_functions.h"
 
 #include <cmath>
 #include <string_view>
 
-#include "base/complex_arithmetic.h"
-#include "models/driver_functions.h"
-#include "models/driver_models.h"
-#include "models/filters.h"
+#include "core/base/complex_arithmetic.h"
+#include "core/models/driver_functions.h"
+#include "core/models/driver_models.h"
+#include "core/models/filters.h"
 
 namespace zephon {
 namespace {

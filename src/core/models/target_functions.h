@@ -11,10 +11,10 @@
 #ifndef ZEPHON_MODELS_TARGET_FUNCTIONS_H_
 #define ZEPHON_MODELS_TARGET_FUNCTIONS_H_
 
-#include "base/frequency_grid.h"
-#include "description/response_store.h"
-#include "description/system_description.h"
-#include "models/computation_progress.h"
+#include "core/base/frequency_grid.h"
+#include "core/description/response_store.h"
+#include "core/description/system_description.h"
+#include "core/models/computation_progress.h"
 
 namespace zephon {
 

@@ -1,12 +1,12 @@
-#include "optimiser/circuit_objectives.h"
+#include "core/optimiser/circuit_objectives.h"
 
 #include <array>
 #include <cassert>
 #include <cmath>
 
-#include "base/complex_arithmetic.h"
-#include "base/units.h"
-#include "optimiser/circuit_variables.h"
+#include "core/base/complex_arithmetic.h"
+#include "core/base/units.h"
+#include "core/optimiser/circuit_variables.h"
 
 namespace zephon {
 

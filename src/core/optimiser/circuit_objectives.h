@@ -27,14 +27,14 @@
 #include <span>
 #include <vector>
 
-#include "base/complex.h"
-#include "base/frequency_grid.h"
-#include "circuit/network_solver.h"
-#include "description/response_store.h"
-#include "description/system_description.h"
-#include "optimiser/dense_matrix.h"
-#include "optimiser/optimiser.h"
-#include "optimiser/run_weights.h"
+#include "core/base/complex.h"
+#include "core/base/frequency_grid.h"
+#include "core/circuit/network_solver.h"
+#include "core/description/response_store.h"
+#include "core/description/system_description.h"
+#include "core/optimiser/dense_matrix.h"
+#include "core/optimiser/optimiser.h"
+#include "core/optimiser/run_weights.h"
 
 namespace zephon {
 

@@ -1,4 +1,4 @@
-#include "optimiser/circuit_variables.h"
+#include "core/optimiser/circuit_variables.h"
 
 #include <cassert>
 #include <cmath>

@@ -12,7 +12,7 @@
 
 #include <span>
 
-#include "description/system_description.h"
+#include "core/description/system_description.h"
 
 namespace zephon {
 

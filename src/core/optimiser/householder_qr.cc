@@ -1,10 +1,10 @@
-#include "optimiser/householder_qr.h"
+#include "core/optimiser/householder_qr.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cmath>
 
-#include "base/complex_arithmetic.h"
+#include "core/base/complex_arithmetic.h"
 
 namespace zephon {
 

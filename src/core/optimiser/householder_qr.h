@@ -21,7 +21,7 @@
 
 #include <vector>
 
-#include "optimiser/dense_matrix.h"
+#include "core/optimiser/dense_matrix.h"
 
 namespace zephon {
 

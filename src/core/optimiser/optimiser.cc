@@ -1,12 +1,12 @@
-#include "optimiser/optimiser.h"
+#include "core/optimiser/optimiser.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <vector>
 
-#include "base/complex_arithmetic.h"
-#include "optimiser/householder_qr.h"
+#include "core/base/complex_arithmetic.h"
+#include "core/optimiser/householder_qr.h"
 
 namespace zephon {
 

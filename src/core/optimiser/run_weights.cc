@@ -1,4 +1,4 @@
-#include "optimiser/run_weights.h"
+#include "core/optimiser/run_weights.h"
 
 #include <algorithm>
 #include <cassert>

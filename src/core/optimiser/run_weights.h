@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "description/system_description.h"
+#include "core/description/system_description.h"
 
 namespace zephon {
 

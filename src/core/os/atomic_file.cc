@@ -1,4 +1,4 @@
-#include "os/atomic_file.h"
+#include "core/os/atomic_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "os/command_search.h"
+#include "core/os/command_search.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,12 +1,12 @@
-#include "responses/function_extraction.h"
+#include "core/responses/function_extraction.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <string>
 
-#include "base/complex_arithmetic.h"
-#include "base/units.h"
+#include "core/base/complex_arithmetic.h"
+#include "core/base/units.h"
 
 namespace zephon {
 namespace {

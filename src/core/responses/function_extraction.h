@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <string>
 
-#include "base/frequency_grid.h"
-#include "description/response_store.h"
-#include "responses/function_selection.h"
+#include "core/base/frequency_grid.h"
+#include "core/description/response_store.h"
+#include "core/responses/function_selection.h"
 
 namespace zephon {
 

@@ -1,4 +1,4 @@
-#include "responses/function_selection.h"
+#include "core/responses/function_selection.h"
 
 #include <cassert>
 #include <string>

@@ -14,7 +14,7 @@
 #include <array>
 #include <cstdint>
 
-#include "description/system_description.h"
+#include "core/description/system_description.h"
 
 namespace zephon {
 

@@ -4,8 +4,8 @@
 #ifndef ZEPHON_APP_COMMAND_DISPATCH_H_
 #define ZEPHON_APP_COMMAND_DISPATCH_H_
 
-#include "app/main_menu.h"
-#include "ui/app.h"
+#include "tui/app/main_menu.h"
+#include "tui/ui/app.h"
 
 namespace zephon {
 

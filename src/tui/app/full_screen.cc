@@ -1,11 +1,11 @@
-#include "app/full_screen.h"
+#include "tui/app/full_screen.h"
 
 #include <cstdio>
 
-#include "app/program.h"
-#include "platform/console.h"
-#include "platform/terminal_backend.h"
-#include "ui/app.h"
+#include "tui/app/program.h"
+#include "tui/platform/console.h"
+#include "tui/platform/terminal_backend.h"
+#include "tui/ui/app.h"
 
 namespace zephon {
 namespace {

@@ -1,7 +1,7 @@
-#include "app/main_menu.h"
+#include "tui/app/main_menu.h"
 
-#include "ui/console_frame.h"
-#include "ui/keyboard.h"
+#include "tui/ui/console_frame.h"
+#include "tui/ui/keyboard.h"
 
 namespace zephon {
 namespace {

@@ -2,7 +2,7 @@
 #ifndef ZEPHON_APP_MAIN_MENU_H_
 #define ZEPHON_APP_MAIN_MENU_H_
 
-#include "ui/app.h"
+#include "tui/ui/app.h"
 
 namespace zephon {
 

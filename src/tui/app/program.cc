@@ -1,19 +1,19 @@
-#include "app/program.h"
+#include "tui/app/program.h"
 
 #include <unistd.h>
 
 #include <cstdio>
 
-#include "app/command_dispatch.h"
-#include "app/main_menu.h"
-#include "app/title_screen.h"
-#include "base/configuration_file.h"
-#include "base/frequency_grid.h"
-#include "base/path_helpers.h"
-#include "commands/data_file_command.h"
-#include "commands/transfer_functions_command.h"
-#include "ui/console_frame.h"
-#include "ui/keyboard.h"
+#include "tui/app/command_dispatch.h"
+#include "tui/app/main_menu.h"
+#include "tui/app/title_screen.h"
+#include "core/base/configuration_file.h"
+#include "core/base/frequency_grid.h"
+#include "core/base/path_helpers.h"
+#include "tui/screens/data_file_command.h"
+#include "tui/screens/transfer_functions_command.h"
+#include "tui/ui/console_frame.h"
+#include "tui/ui/keyboard.h"
 
 namespace zephon {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/app.h"
+#include "tui/ui/app.h"
 
 namespace zephon {
 

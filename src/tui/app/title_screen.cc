@@ -1,6 +1,6 @@
-#include "app/title_screen.h"
+#include "tui/app/title_screen.h"
 
-#include "ui/console_frame.h"
+#include "tui/ui/console_frame.h"
 
 namespace zephon {
 namespace {

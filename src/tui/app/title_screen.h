@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ui/app.h"
+#include "tui/ui/app.h"
 
 namespace zephon {
 

@@ -1,16 +1,16 @@
 // Command L: changes the process's working directory and makes it the
 // program's active directory. A directory the system refuses is asked for
 // again with the old one proposed; Esc or an empty entry keeps everything.
-#include "menus/active_directory.h"
+#include "tui/menus/active_directory.h"
 
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 
-#include "base/path_helpers.h"
-#include "ui/console_frame.h"
-#include "ui/line_editor.h"
+#include "core/base/path_helpers.h"
+#include "tui/ui/console_frame.h"
+#include "tui/ui/line_editor.h"
 
 namespace zephon {
 

@@ -2,7 +2,7 @@
 #ifndef ZEPHON_MENUS_ACTIVE_DIRECTORY_H_
 #define ZEPHON_MENUS_ACTIVE_DIRECTORY_H_
 
-#include "ui/app.h"
+#include "tui/ui/app.h"
 
 namespace zephon {
 

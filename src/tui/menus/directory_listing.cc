@@ -1,13 +1,13 @@
-#include "menus/directory_listing.h"
+#include "tui/menus/directory_listing.h"
 
 #include <array>
 #include <string>
 #include <vector>
 
-#include "menus/directory_mask.h"
-#include "platform/cp437.h"
-#include "ui/console_frame.h"
-#include "ui/keyboard.h"
+#include "tui/menus/directory_mask.h"
+#include "tui/platform/cp437.h"
+#include "tui/ui/console_frame.h"
+#include "tui/ui/keyboard.h"
 
 namespace zephon {
 

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "ui/app.h"
-#include "ui/line_editor.h"
+#include "tui/ui/app.h"
+#include "tui/ui/line_editor.h"
 
 namespace zephon {
 

@@ -1,4 +1,4 @@
-#include "menus/directory_mask.h"
+#include "tui/menus/directory_mask.h"
 
 #include <dirent.h>
 #include <fnmatch.h>

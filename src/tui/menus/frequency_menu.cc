@@ -1,15 +1,15 @@
-#include "menus/frequency_menu.h"
+#include "tui/menus/frequency_menu.h"
 
 #include <string>
 
-#include "base/frequency_grid.h"
-#include "base/number_format.h"
-#include "base/path_helpers.h"
-#include "base/settings.h"
-#include "description/system_description.h"
-#include "ui/console_frame.h"
-#include "ui/keyboard.h"
-#include "ui/line_editor.h"
+#include "core/base/frequency_grid.h"
+#include "core/base/number_format.h"
+#include "core/base/path_helpers.h"
+#include "core/base/settings.h"
+#include "core/description/system_description.h"
+#include "tui/ui/console_frame.h"
+#include "tui/ui/keyboard.h"
+#include "tui/ui/line_editor.h"
 
 namespace zephon {
 

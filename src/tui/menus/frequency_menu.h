@@ -7,7 +7,7 @@
 #ifndef ZEPHON_MENUS_FREQUENCY_MENU_H_
 #define ZEPHON_MENUS_FREQUENCY_MENU_H_
 
-#include "ui/app.h"
+#include "tui/ui/app.h"
 
 namespace zephon {
 

@@ -1,15 +1,15 @@
-#include "menus/plotting_menu.h"
+#include "tui/menus/plotting_menu.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "base/number_format.h"
-#include "plot/graphics_mode_menu.h"
-#include "ui/console_frame.h"
-#include "ui/keyboard.h"
-#include "ui/line_editor.h"
+#include "core/base/number_format.h"
+#include "tui/plot/graphics_mode_menu.h"
+#include "tui/ui/console_frame.h"
+#include "tui/ui/keyboard.h"
+#include "tui/ui/line_editor.h"
 
 namespace zephon {
 

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "base/settings.h"
-#include "ui/app.h"
+#include "core/base/settings.h"
+#include "tui/ui/app.h"
 
 namespace zephon {
 

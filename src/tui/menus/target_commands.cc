@@ -2,18 +2,18 @@
 // edited in place in the system description (metres; dB or a linear factor)
 // without touching the data file. Each reruns only the computations that
 // depend on what it changed; transferFunctionsCurrent is left as it is.
-#include "menus/target_commands.h"
+#include "tui/menus/target_commands.h"
 
 #include <cmath>
 #include <string>
 
-#include "base/number_format.h"
-#include "commands/transfer_functions_command.h"
-#include "description/coordinates.h"
-#include "models/target_functions.h"
-#include "ui/console_frame.h"
-#include "ui/keyboard.h"
-#include "ui/line_editor.h"
+#include "core/base/number_format.h"
+#include "tui/screens/transfer_functions_command.h"
+#include "core/description/coordinates.h"
+#include "core/models/target_functions.h"
+#include "tui/ui/console_frame.h"
+#include "tui/ui/keyboard.h"
+#include "tui/ui/line_editor.h"
 
 namespace zephon {
 

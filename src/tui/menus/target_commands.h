@@ -2,7 +2,7 @@
 #ifndef ZEPHON_MENUS_TARGET_COMMANDS_H_
 #define ZEPHON_MENUS_TARGET_COMMANDS_H_
 
-#include "ui/app.h"
+#include "tui/ui/app.h"
 
 namespace zephon {
 

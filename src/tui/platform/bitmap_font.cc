@@ -1,4 +1,4 @@
-#include "platform/bitmap_font.h"
+#include "tui/platform/bitmap_font.h"
 
 #include <cassert>
 #include <string_view>

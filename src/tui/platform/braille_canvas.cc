@@ -1,10 +1,10 @@
-#include "platform/braille_canvas.h"
+#include "tui/platform/braille_canvas.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 
-#include "platform/line_points.h"
+#include "tui/platform/line_points.h"
 
 namespace zephon {
 namespace {

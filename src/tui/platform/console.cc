@@ -1,6 +1,6 @@
-#include "platform/console.h"
+#include "tui/platform/console.h"
 
-#include "platform/cp437.h"
+#include "tui/platform/cp437.h"
 
 namespace zephon {
 

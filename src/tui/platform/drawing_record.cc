@@ -1,4 +1,4 @@
-#include "platform/drawing_record.h"
+#include "tui/platform/drawing_record.h"
 
 namespace zephon {
 

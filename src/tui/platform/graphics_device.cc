@@ -1,12 +1,12 @@
-#include "platform/graphics_device.h"
+#include "tui/platform/graphics_device.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
 #include <utility>
 
-#include "platform/bitmap_font.h"
-#include "platform/line_points.h"
+#include "tui/platform/bitmap_font.h"
+#include "tui/platform/line_points.h"
 
 namespace zephon {
 namespace {

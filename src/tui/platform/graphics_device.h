@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/drawing_record.h"
+#include "tui/platform/drawing_record.h"
 
 namespace zephon {
 

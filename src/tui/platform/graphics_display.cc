@@ -1,4 +1,4 @@
-#include "platform/graphics_display.h"
+#include "tui/platform/graphics_display.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -13,10 +13,10 @@
 #include <cstdlib>
 #include <deque>
 
-#include "platform/cp437.h"
-#include "platform/terminal_colours.h"
-#include "platform/terminal_restore.h"
-#include "platform/text_plot.h"
+#include "tui/platform/cp437.h"
+#include "tui/platform/terminal_colours.h"
+#include "tui/platform/terminal_restore.h"
+#include "tui/platform/text_plot.h"
 
 namespace zephon {
 namespace {

@@ -15,8 +15,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/graphics_device.h"
+#include "tui/platform/console.h"
+#include "tui/platform/graphics_device.h"
 
 namespace zephon {
 

@@ -1,4 +1,4 @@
-#include "platform/png_printer.h"
+#include "tui/platform/png_printer.h"
 
 #include <png.h>
 #include <sys/stat.h>
@@ -8,8 +8,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "os/atomic_file.h"
-#include "platform/bitmap_font.h"
+#include "core/os/atomic_file.h"
+#include "tui/platform/bitmap_font.h"
 
 namespace zephon {
 namespace {

@@ -26,7 +26,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/printer.h"
+#include "tui/platform/printer.h"
 
 namespace zephon {
 

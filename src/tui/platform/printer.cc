@@ -1,4 +1,4 @@
-#include "platform/printer.h"
+#include "tui/platform/printer.h"
 
 #include <fcntl.h>
 #include <linux/lp.h>
@@ -13,8 +13,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "os/command_search.h"
-#include "platform/png_printer.h"
+#include "core/os/command_search.h"
+#include "tui/platform/png_printer.h"
 
 namespace zephon {
 namespace {

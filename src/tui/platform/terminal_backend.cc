@@ -1,7 +1,7 @@
-#include "platform/terminal_backend.h"
+#include "tui/platform/terminal_backend.h"
 
 // Before the terminal library, whose header defines `columns` and `lines`.
-#include "platform/graphics_display.h"
+#include "tui/platform/graphics_display.h"
 
 #define NCURSES_WIDECHAR 1
 #include <langinfo.h>
@@ -20,8 +20,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/cp437.h"
-#include "platform/terminal_restore.h"
+#include "tui/platform/cp437.h"
+#include "tui/platform/terminal_restore.h"
 
 namespace zephon {
 namespace {

@@ -19,8 +19,8 @@
 #include <deque>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/terminal_restore.h"
+#include "tui/platform/console.h"
+#include "tui/platform/terminal_restore.h"
 
 namespace zephon {
 

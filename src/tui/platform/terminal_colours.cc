@@ -1,4 +1,4 @@
-#include "platform/terminal_colours.h"
+#include "tui/platform/terminal_colours.h"
 
 #include <array>
 

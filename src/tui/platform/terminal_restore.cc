@@ -1,4 +1,4 @@
-#include "platform/terminal_restore.h"
+#include "tui/platform/terminal_restore.h"
 
 #include <errno.h>
 #include <signal.h>

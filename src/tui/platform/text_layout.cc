@@ -1,9 +1,9 @@
-#include "platform/text_layout.h"
+#include "tui/platform/text_layout.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/graphics_device.h"
+#include "tui/platform/graphics_device.h"
 
 namespace zephon {
 namespace {

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/drawing_record.h"
+#include "tui/platform/drawing_record.h"
 
 namespace zephon {
 

@@ -1,11 +1,11 @@
-#include "platform/text_plot.h"
+#include "tui/platform/text_plot.h"
 
 #include <algorithm>
 
-#include "platform/braille_canvas.h"
-#include "platform/cp437.h"
-#include "platform/terminal_colours.h"
-#include "platform/text_layout.h"
+#include "tui/platform/braille_canvas.h"
+#include "tui/platform/cp437.h"
+#include "tui/platform/terminal_colours.h"
+#include "tui/platform/text_layout.h"
 
 namespace zephon {
 namespace {

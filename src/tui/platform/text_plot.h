@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics_device.h"
+#include "tui/platform/graphics_device.h"
 
 namespace zephon {
 

@@ -1,8 +1,8 @@
-#include "plot/graphics_mode_menu.h"
+#include "tui/plot/graphics_mode_menu.h"
 
-#include "base/settings.h"
-#include "ui/console_frame.h"
-#include "ui/line_editor.h"
+#include "core/base/settings.h"
+#include "tui/ui/console_frame.h"
+#include "tui/ui/line_editor.h"
 
 namespace zephon {
 namespace {

@@ -3,7 +3,7 @@
 #ifndef ZEPHON_PLOT_GRAPHICS_MODE_MENU_H_
 #define ZEPHON_PLOT_GRAPHICS_MODE_MENU_H_
 
-#include "ui/app.h"
+#include "tui/ui/app.h"
 
 namespace zephon {
 

@@ -1,4 +1,4 @@
-#include "plot/graphics_screen.h"
+#include "tui/plot/graphics_screen.h"
 
 #include <cctype>
 

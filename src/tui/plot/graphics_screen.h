@@ -5,7 +5,7 @@
 #ifndef ZEPHON_PLOT_GRAPHICS_SCREEN_H_
 #define ZEPHON_PLOT_GRAPHICS_SCREEN_H_
 
-#include "ui/app.h"
+#include "tui/ui/app.h"
 
 namespace zephon {
 

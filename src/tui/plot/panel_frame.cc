@@ -1,11 +1,11 @@
-#include "plot/panel_frame.h"
+#include "tui/plot/panel_frame.h"
 
 #include <array>
 #include <cassert>
 #include <cmath>
 #include <cstdio>
 
-#include "base/path_helpers.h"
+#include "core/base/path_helpers.h"
 
 namespace zephon {
 namespace {

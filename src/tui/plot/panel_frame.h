@@ -10,9 +10,9 @@
 #include <cstddef>
 #include <string>
 
-#include "base/settings.h"
-#include "plot/plot_layout.h"
-#include "plot/world_layer.h"
+#include "core/base/settings.h"
+#include "tui/plot/plot_layout.h"
+#include "tui/plot/world_layer.h"
 
 namespace zephon {
 

@@ -1,18 +1,18 @@
-#include "plot/plot_command.h"
+#include "tui/plot/plot_command.h"
 
 #include <array>
 #include <cmath>
 #include <string>
 
-#include "base/settings.h"
-#include "platform/cp437.h"
-#include "plot/graphics_screen.h"
-#include "plot/panel_frame.h"
-#include "plot/screen_dump.h"
-#include "responses/function_selection.h"
-#include "ui/console_frame.h"
-#include "ui/keyboard.h"
-#include "ui/selection_screen.h"
+#include "core/base/settings.h"
+#include "tui/platform/cp437.h"
+#include "tui/plot/graphics_screen.h"
+#include "tui/plot/panel_frame.h"
+#include "tui/plot/screen_dump.h"
+#include "core/responses/function_selection.h"
+#include "tui/ui/console_frame.h"
+#include "tui/ui/keyboard.h"
+#include "tui/ui/selection_screen.h"
 
 namespace zephon {
 namespace {

@@ -6,9 +6,9 @@
 #ifndef ZEPHON_PLOT_PLOT_COMMAND_H_
 #define ZEPHON_PLOT_PLOT_COMMAND_H_
 
-#include "plot/plot_session.h"
-#include "responses/function_extraction.h"
-#include "ui/app.h"
+#include "tui/plot/plot_session.h"
+#include "core/responses/function_extraction.h"
+#include "tui/ui/app.h"
 
 namespace zephon {
 

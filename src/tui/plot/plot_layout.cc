@@ -1,4 +1,4 @@
-#include "plot/plot_layout.h"
+#include "tui/plot/plot_layout.h"
 
 namespace zephon {
 namespace {

@@ -1,4 +1,4 @@
-#include "plot/plot_session.h"
+#include "tui/plot/plot_session.h"
 
 namespace zephon {
 

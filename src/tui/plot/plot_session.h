@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "platform/graphics_device.h"
-#include "plot/plot_layout.h"
-#include "plot/world_layer.h"
+#include "tui/platform/graphics_device.h"
+#include "tui/plot/plot_layout.h"
+#include "tui/plot/world_layer.h"
 
 namespace zephon {
 

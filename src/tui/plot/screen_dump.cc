@@ -1,9 +1,9 @@
-#include "plot/screen_dump.h"
+#include "tui/plot/screen_dump.h"
 
 #include <array>
 
-#include "platform/cp437.h"
-#include "plot/graphics_screen.h"
+#include "tui/platform/cp437.h"
+#include "tui/plot/graphics_screen.h"
 
 namespace zephon {
 namespace {

@@ -10,9 +10,9 @@
 #include <functional>
 #include <string>
 
-#include "platform/graphics_device.h"
-#include "platform/printer.h"
-#include "ui/app.h"
+#include "tui/platform/graphics_device.h"
+#include "tui/platform/printer.h"
+#include "tui/ui/app.h"
 
 namespace zephon {
 

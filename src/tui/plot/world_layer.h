@@ -12,7 +12,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/graphics_device.h"
+#include "tui/platform/graphics_device.h"
 
 namespace zephon {
 

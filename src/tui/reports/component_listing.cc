@@ -1,4 +1,4 @@
-#include "reports/component_listing.h"
+#include "tui/reports/component_listing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "base/number_format.h"
-#include "base/units.h"
-#include "reports/report_end.h"
-#include "ui/console_frame.h"
+#include "core/base/number_format.h"
+#include "core/base/units.h"
+#include "tui/reports/report_end.h"
+#include "tui/ui/console_frame.h"
 
 namespace zephon {
 namespace {

@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "description/system_description.h"
-#include "reports/output_destination.h"
-#include "ui/app.h"
+#include "core/description/system_description.h"
+#include "tui/reports/output_destination.h"
+#include "tui/ui/app.h"
 
 namespace zephon {
 

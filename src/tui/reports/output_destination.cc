@@ -1,4 +1,4 @@
-#include "reports/output_destination.h"
+#include "tui/reports/output_destination.h"
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -9,12 +9,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "base/path_helpers.h"
-#include "platform/console.h"
-#include "platform/cp437.h"
-#include "ui/console_frame.h"
-#include "ui/keyboard.h"
-#include "ui/line_editor.h"
+#include "core/base/path_helpers.h"
+#include "tui/platform/console.h"
+#include "tui/platform/cp437.h"
+#include "tui/ui/console_frame.h"
+#include "tui/ui/keyboard.h"
+#include "tui/ui/line_editor.h"
 
 namespace zephon {
 namespace {

@@ -18,9 +18,9 @@
 #include <string_view>
 #include <vector>
 
-#include "os/atomic_file.h"
-#include "platform/printer.h"
-#include "ui/app.h"
+#include "core/os/atomic_file.h"
+#include "tui/platform/printer.h"
+#include "tui/ui/app.h"
 
 namespace zephon {
 

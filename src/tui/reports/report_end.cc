@@ -1,6 +1,6 @@
-#include "reports/report_end.h"
+#include "tui/reports/report_end.h"
 
-#include "ui/keyboard.h"
+#include "tui/ui/keyboard.h"
 
 namespace zephon {
 

@@ -2,7 +2,7 @@
 #ifndef ZEPHON_REPORTS_REPORT_END_H_
 #define ZEPHON_REPORTS_REPORT_END_H_
 
-#include "ui/app.h"
+#include "tui/ui/app.h"
 
 namespace zephon {
 

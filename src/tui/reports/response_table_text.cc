@@ -1,9 +1,9 @@
-#include "reports/response_table_text.h"
+#include "tui/reports/response_table_text.h"
 
 #include <algorithm>
 
-#include "base/number_format.h"
-#include "reports/output_destination.h"
+#include "core/base/number_format.h"
+#include "tui/reports/output_destination.h"
 
 namespace zephon {
 namespace {

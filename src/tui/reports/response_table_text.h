@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "responses/function_extraction.h"
+#include "core/responses/function_extraction.h"
 
 namespace zephon {
 

@@ -1,14 +1,14 @@
-#include "reports/response_tables.h"
+#include "tui/reports/response_tables.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "reports/report_end.h"
-#include "reports/response_table_text.h"
-#include "responses/function_extraction.h"
-#include "ui/console_frame.h"
-#include "ui/selection_screen.h"
+#include "tui/reports/report_end.h"
+#include "tui/reports/response_table_text.h"
+#include "core/responses/function_extraction.h"
+#include "tui/ui/console_frame.h"
+#include "tui/ui/selection_screen.h"
 
 namespace zephon {
 

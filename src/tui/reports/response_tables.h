@@ -7,9 +7,9 @@
 #ifndef ZEPHON_REPORTS_RESPONSE_TABLES_H_
 #define ZEPHON_REPORTS_RESPONSE_TABLES_H_
 
-#include "reports/output_destination.h"
-#include "responses/function_selection.h"
-#include "ui/app.h"
+#include "tui/reports/output_destination.h"
+#include "core/responses/function_selection.h"
+#include "tui/ui/app.h"
 
 namespace zephon {
 

@@ -2,19 +2,19 @@
 // the built-in sample) and by main-menu command I. A file that cannot be
 // opened is reported and the description already held is left as it was;
 // only a file that opened is read, which first clears the description.
-#include "commands/data_file_command.h"
+#include "tui/screens/data_file_command.h"
 
 #include <string>
 
-#include "base/path_helpers.h"
-#include "description/data_reader.h"
-#include "description/line_source.h"
-#include "description/sample_data.h"
-#include "engine/engine.h"
-#include "ui/console_frame.h"
-#include "ui/keyboard.h"
-#include "ui/line_editor.h"
-#include "ui/reading_screen.h"
+#include "core/base/path_helpers.h"
+#include "core/description/data_reader.h"
+#include "core/description/line_source.h"
+#include "core/description/sample_data.h"
+#include "core/engine/engine.h"
+#include "tui/ui/console_frame.h"
+#include "tui/ui/keyboard.h"
+#include "tui/ui/line_editor.h"
+#include "tui/ui/reading_screen.h"
 
 namespace zephon {
 namespace {

@@ -1,4 +1,4 @@
-#include "commands/editor_launch.h"
+#include "tui/screens/editor_launch.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -8,12 +8,12 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "base/number_format.h"
-#include "base/path_helpers.h"
-#include "os/command_search.h"
-#include "ui/console_frame.h"
-#include "ui/keyboard.h"
-#include "ui/reading_screen.h"
+#include "core/base/number_format.h"
+#include "core/base/path_helpers.h"
+#include "core/os/command_search.h"
+#include "tui/ui/console_frame.h"
+#include "tui/ui/keyboard.h"
+#include "tui/ui/reading_screen.h"
 
 namespace zephon {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/app.h"
+#include "tui/ui/app.h"
 
 namespace zephon {
 

@@ -1,4 +1,4 @@
-#include "commands/optimiser_screen.h"
+#include "tui/screens/optimiser_screen.h"
 
 #include <bit>
 #include <cmath>
@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <limits>
 
-#include "base/complex_arithmetic.h"
-#include "base/number_format.h"
-#include "base/single_precision.h"
-#include "engine/engine.h"
-#include "ui/console_frame.h"
-#include "ui/keyboard.h"
+#include "core/base/complex_arithmetic.h"
+#include "core/base/number_format.h"
+#include "core/base/single_precision.h"
+#include "core/engine/engine.h"
+#include "tui/ui/console_frame.h"
+#include "tui/ui/keyboard.h"
 
 namespace zephon {
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "optimiser/optimiser.h"
-#include "ui/app.h"
+#include "core/optimiser/optimiser.h"
+#include "tui/ui/app.h"
 
 namespace zephon {
 

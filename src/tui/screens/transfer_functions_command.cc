@@ -1,11 +1,11 @@
-#include "commands/transfer_functions_command.h"
+#include "tui/screens/transfer_functions_command.h"
 
 #include <string>
 
-#include "engine/engine.h"
-#include "models/geometry_corrections.h"
-#include "models/target_functions.h"
-#include "ui/keyboard.h"
+#include "core/engine/engine.h"
+#include "core/models/geometry_corrections.h"
+#include "core/models/target_functions.h"
+#include "tui/ui/keyboard.h"
 
 namespace zephon {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "models/computation_progress.h"
-#include "ui/app.h"
+#include "core/models/computation_progress.h"
+#include "tui/ui/app.h"
 
 namespace zephon {
 

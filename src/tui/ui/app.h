@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "base/frequency_grid.h"
-#include "base/settings.h"
-#include "description/response_store.h"
-#include "description/system_description.h"
-#include "platform/console.h"
-#include "platform/graphics_device.h"
-#include "platform/graphics_display.h"
+#include "core/base/frequency_grid.h"
+#include "core/base/settings.h"
+#include "core/description/response_store.h"
+#include "core/description/system_description.h"
+#include "tui/platform/console.h"
+#include "tui/platform/graphics_device.h"
+#include "tui/platform/graphics_display.h"
 
 namespace zephon {
 

@@ -8,7 +8,7 @@
 #include <ctime>
 #include <string>
 
-#include "ui/app.h"
+#include "tui/ui/app.h"
 
 namespace zephon {
 

@@ -1,8 +1,8 @@
-#include "ui/keyboard.h"
+#include "tui/ui/keyboard.h"
 
 #include <cctype>
 
-#include "ui/console_frame.h"
+#include "tui/ui/console_frame.h"
 
 namespace zephon {
 

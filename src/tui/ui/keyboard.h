@@ -3,7 +3,7 @@
 #ifndef ZEPHON_UI_KEYBOARD_H_
 #define ZEPHON_UI_KEYBOARD_H_
 
-#include "ui/app.h"
+#include "tui/ui/app.h"
 
 namespace zephon {
 

@@ -1,11 +1,11 @@
-#include "ui/line_editor.h"
+#include "tui/ui/line_editor.h"
 
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <string_view>
 
-#include "base/number_format.h"
+#include "core/base/number_format.h"
 
 namespace zephon {
 namespace {

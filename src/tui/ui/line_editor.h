@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/app.h"
+#include "tui/ui/app.h"
 
 namespace zephon {
 

@@ -1,6 +1,6 @@
-#include "ui/reading_screen.h"
+#include "tui/ui/reading_screen.h"
 
-#include "ui/keyboard.h"
+#include "tui/ui/keyboard.h"
 
 namespace zephon {
 namespace {

@@ -14,8 +14,8 @@
 
 #include <string>
 
-#include "description/reading_report.h"
-#include "ui/app.h"
+#include "core/description/reading_report.h"
+#include "tui/ui/app.h"
 
 namespace zephon {
 

@@ -1,11 +1,11 @@
-#include "ui/selection_screen.h"
+#include "tui/ui/selection_screen.h"
 
 #include <string>
 #include <string_view>
 
-#include "platform/console.h"
-#include "ui/console_frame.h"
-#include "ui/keyboard.h"
+#include "tui/platform/console.h"
+#include "tui/ui/console_frame.h"
+#include "tui/ui/keyboard.h"
 
 namespace zephon {
 namespace {

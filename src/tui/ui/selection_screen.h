@@ -3,8 +3,8 @@
 #ifndef ZEPHON_UI_SELECTION_SCREEN_H_
 #define ZEPHON_UI_SELECTION_SCREEN_H_
 
-#include "responses/function_selection.h"
-#include "ui/app.h"
+#include "core/responses/function_selection.h"
+#include "tui/ui/app.h"
 
 namespace zephon {
 

@@ -1,4 +1,4 @@
-#include "base/complex_arithmetic.h"
+#include "core/base/complex_arithmetic.h"
 
 #include <gtest/gtest.h>
 

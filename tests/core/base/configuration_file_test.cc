@@ -1,4 +1,4 @@
-#include "base/configuration_file.h"
+#include "core/base/configuration_file.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

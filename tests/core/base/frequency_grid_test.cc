@@ -1,4 +1,4 @@
-#include "base/frequency_grid.h"
+#include "core/base/frequency_grid.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "base/path_helpers.h"
+#include "core/base/path_helpers.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

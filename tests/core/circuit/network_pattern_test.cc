@@ -4,7 +4,7 @@
 // sample and the benchmarks' worst case as computed at start-up, a
 // three-way crossover, a resonant one whose pivot moves to another row at one
 // frequency only, and points that the pattern leaves to the dense way.
-#include "circuit/network_pattern.h"
+#include "core/circuit/network_pattern.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "circuit/network_solver.h"
+#include "core/circuit/network_solver.h"
 #include "support/sample_system.h"
 #include "support/scripted_app.h"
 #include "support/three_way_network.h"

@@ -1,4 +1,4 @@
-#include "circuit/network_solver.h"
+#include "core/circuit/network_solver.h"
 
 #include <gtest/gtest.h>
 

@@ -5,13 +5,13 @@
 #include <cmath>
 #include <memory>
 
-#include "base/complex_arithmetic.h"
-#include "base/frequency_grid.h"
-#include "base/settings.h"
-#include "circuit/circuit_functions.h"
-#include "description/data_reader.h"
-#include "description/line_source.h"
-#include "models/driver_functions.h"
+#include "core/base/complex_arithmetic.h"
+#include "core/base/frequency_grid.h"
+#include "core/base/settings.h"
+#include "core/circuit/circuit_functions.h"
+#include "core/description/data_reader.h"
+#include "core/description/line_source.h"
+#include "core/models/driver_functions.h"
 #include "support/computed_system.h"
 
 namespace zephon {

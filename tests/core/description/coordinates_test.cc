@@ -1,4 +1,4 @@
-#include "description/coordinates.h"
+#include "core/description/coordinates.h"
 
 #include <gtest/gtest.h>
 

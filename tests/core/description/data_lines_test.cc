@@ -1,11 +1,11 @@
-#include "description/data_lines.h"
+#include "core/description/data_lines.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "description/line_source.h"
+#include "core/description/line_source.h"
 
 namespace zephon {
 namespace {

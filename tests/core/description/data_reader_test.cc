@@ -1,4 +1,4 @@
-#include "description/data_reader.h"
+#include "core/description/data_reader.h"
 
 #include <gtest/gtest.h>
 

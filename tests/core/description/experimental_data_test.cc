@@ -1,4 +1,4 @@
-#include "description/experimental_data.h"
+#include "core/description/experimental_data.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "description/line_source.h"
+#include "core/description/line_source.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "description/measured_driver.h"
+#include "core/description/measured_driver.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -1,11 +1,11 @@
-#include "description/sample_data.h"
+#include "core/description/sample_data.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "description/line_source.h"
+#include "core/description/line_source.h"
 #include "read_helpers.h"
 
 namespace zephon {

@@ -1,4 +1,4 @@
-#include "description/validity_check.h"
+#include "core/description/validity_check.h"
 
 #include <gtest/gtest.h>
 

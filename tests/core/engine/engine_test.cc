@@ -1,7 +1,7 @@
 // The engine used as the command line and the tests use it: a data file read
 // from disk, its responses computed, its crossover optimised and a function
 // extracted, with no console, ncurses or UI target linked into this program.
-#include "engine/engine.h"
+#include "core/engine/engine.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,8 +11,8 @@
 #include <fstream>
 #include <string>
 
-#include "responses/function_extraction.h"
-#include "responses/function_selection.h"
+#include "core/responses/function_extraction.h"
+#include "core/responses/function_selection.h"
 #include "support/computed_system.h"
 
 namespace zephon {

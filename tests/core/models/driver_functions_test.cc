@@ -1,12 +1,12 @@
-#include "models/driver_functions.h"
+#include "core/models/driver_functions.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 
-#include "base/complex_arithmetic.h"
-#include "models/target_functions.h"
+#include "core/base/complex_arithmetic.h"
+#include "core/models/target_functions.h"
 
 namespace zephon {
 namespace {

@@ -1,4 +1,4 @@
-#include "models/driver_models.h"
+#include "core/models/driver_models.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "models/filters.h"
+#include "core/models/filters.h"
 
 namespace zephon {
 namespace {

@@ -1,4 +1,4 @@
-#include "models/filters.h"
+#include "core/models/filters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "models/geometry_corrections.h"
+#include "core/models/geometry_corrections.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <complex>
 #include <memory>
 
-#include "description/coordinates.h"
+#include "core/description/coordinates.h"
 
 namespace zephon {
 namespace {

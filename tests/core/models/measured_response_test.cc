@@ -1,4 +1,4 @@
-#include "models/measured_response.h"
+#include "core/models/measured_response.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "base/complex_arithmetic.h"
-#include "description/data_reader.h"
-#include "description/line_source.h"
-#include "models/driver_functions.h"
+#include "core/base/complex_arithmetic.h"
+#include "core/description/data_reader.h"
+#include "core/description/line_source.h"
+#include "core/models/driver_functions.h"
 #include "support/model_measurements.h"
 #include "support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "optimiser/circuit_objectives.h"
+#include "core/optimiser/circuit_objectives.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "optimiser/circuit_variables.h"
+#include "core/optimiser/circuit_variables.h"
 #include "support/central_differences.h"
 #include "support/three_way_network.h"
 

@@ -1,4 +1,4 @@
-#include "optimiser/householder_qr.h"
+#include "core/optimiser/householder_qr.h"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 #include <iterator>
 #include <string>
 
-#include "circuit/circuit_functions.h"
-#include "optimiser/circuit_objectives.h"
-#include "optimiser/circuit_variables.h"
-#include "optimiser/optimiser.h"
+#include "core/circuit/circuit_functions.h"
+#include "core/optimiser/circuit_objectives.h"
+#include "core/optimiser/circuit_variables.h"
+#include "core/optimiser/optimiser.h"
 #include "support/model_measurements.h"
 #include "support/sample_system.h"
 #include "support/scripted_app.h"

@@ -1,4 +1,4 @@
-#include "optimiser/optimiser.h"
+#include "core/optimiser/optimiser.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "optimiser/run_weights.h"
+#include "core/optimiser/run_weights.h"
 
 namespace zephon {
 namespace {

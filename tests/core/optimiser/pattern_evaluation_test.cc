@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "base/complex_arithmetic.h"
-#include "base/units.h"
-#include "optimiser/circuit_objectives.h"
-#include "optimiser/run_weights.h"
+#include "core/base/complex_arithmetic.h"
+#include "core/base/units.h"
+#include "core/optimiser/circuit_objectives.h"
+#include "core/optimiser/run_weights.h"
 #include "support/objective_evaluation.h"
 #include "support/sample_system.h"
 #include "support/scripted_app.h"

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <vector>
 
-#include "app/command_dispatch.h"
-#include "commands/optimiser_screen.h"
-#include "optimiser/circuit_objectives.h"
-#include "optimiser/circuit_variables.h"
-#include "optimiser/optimiser.h"
-#include "platform/cp437.h"
+#include "tui/app/command_dispatch.h"
+#include "tui/screens/optimiser_screen.h"
+#include "core/optimiser/circuit_objectives.h"
+#include "core/optimiser/circuit_variables.h"
+#include "core/optimiser/optimiser.h"
+#include "tui/platform/cp437.h"
 #include "support/central_differences.h"
 #include "support/sample_system.h"
 #include "support/scripted_app.h"

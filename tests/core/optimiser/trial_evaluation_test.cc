@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "optimiser/circuit_objectives.h"
-#include "optimiser/optimiser.h"
-#include "optimiser/run_weights.h"
+#include "core/optimiser/circuit_objectives.h"
+#include "core/optimiser/optimiser.h"
+#include "core/optimiser/run_weights.h"
 #include "support/objective_evaluation.h"
 #include "support/sample_system.h"
 #include "support/scripted_app.h"

@@ -1,4 +1,4 @@
-#include "os/atomic_file.h"
+#include "core/os/atomic_file.h"
 
 #include <fiu-control.h>
 #include <fiu.h>
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "reports/report_test_support.h"
+#include "tui/reports/report_test_support.h"
 
 namespace zephon {
 namespace {

@@ -1,4 +1,4 @@
-#include "responses/function_extraction.h"
+#include "core/responses/function_extraction.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "responses/function_selection.h"
+#include "core/responses/function_selection.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "support/scripted_app.h"
 #include "support/selection_fixture.h"
-#include "ui/selection_screen.h"
+#include "tui/ui/selection_screen.h"
 
 namespace zephon {
 namespace {

@@ -1,13 +1,13 @@
-#include "app/command_dispatch.h"
+#include "tui/app/command_dispatch.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "base/frequency_grid.h"
-#include "commands/data_file_command.h"
+#include "core/base/frequency_grid.h"
+#include "tui/screens/data_file_command.h"
 #include "support/scripted_app.h"
-#include "ui/console_frame.h"
+#include "tui/ui/console_frame.h"
 
 namespace zephon {
 namespace {

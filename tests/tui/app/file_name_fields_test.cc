@@ -9,11 +9,11 @@
 #include <functional>
 #include <string>
 
-#include "commands/data_file_command.h"
-#include "menus/active_directory.h"
-#include "reports/output_destination.h"
+#include "tui/screens/data_file_command.h"
+#include "tui/menus/active_directory.h"
+#include "tui/reports/output_destination.h"
 #include "support/scripted_app.h"
-#include "ui/console_frame.h"
+#include "tui/ui/console_frame.h"
 
 namespace zephon {
 namespace {

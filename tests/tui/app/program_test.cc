@@ -1,4 +1,4 @@
-#include "app/program.h"
+#include "tui/app/program.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -7,8 +7,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/title_screen.h"
-#include "base/configuration_file.h"
+#include "tui/app/title_screen.h"
+#include "core/base/configuration_file.h"
 #include "support/scripted_app.h"
 
 namespace zephon {

@@ -1,4 +1,4 @@
-#include "menus/directory_listing.h"
+#include "tui/menus/directory_listing.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 
 #include "menu_session.h"
-#include "menus/directory_mask.h"
+#include "tui/menus/directory_mask.h"
 #include "support/scripted_app.h"
-#include "ui/console_frame.h"
+#include "tui/ui/console_frame.h"
 
 namespace zephon {
 namespace {

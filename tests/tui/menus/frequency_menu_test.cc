@@ -1,4 +1,4 @@
-#include "menus/frequency_menu.h"
+#include "tui/menus/frequency_menu.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "menu_session.h"
 #include "support/scripted_app.h"
-#include "ui/console_frame.h"
+#include "tui/ui/console_frame.h"
 
 namespace zephon {
 namespace {

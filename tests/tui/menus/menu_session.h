@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/scripted_backend.h"
+#include "support/scripted_backend.h"
 #include "support/scripted_app.h"
-#include "ui/console_frame.h"
+#include "tui/ui/console_frame.h"
 
 namespace zephon {
 

@@ -1,14 +1,14 @@
-#include "menus/plotting_menu.h"
+#include "tui/menus/plotting_menu.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "base/number_format.h"
+#include "core/base/number_format.h"
 #include "menu_session.h"
 #include "support/scripted_app.h"
-#include "ui/console_frame.h"
+#include "tui/ui/console_frame.h"
 
 namespace zephon {
 namespace {

@@ -1,4 +1,4 @@
-#include "menus/target_commands.h"
+#include "tui/menus/target_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "base/frequency_grid.h"
-#include "commands/transfer_functions_command.h"
-#include "description/data_reader.h"
-#include "description/line_source.h"
+#include "core/base/frequency_grid.h"
+#include "tui/screens/transfer_functions_command.h"
+#include "core/description/data_reader.h"
+#include "core/description/line_source.h"
 #include "menu_session.h"
 #include "support/scripted_app.h"
-#include "ui/console_frame.h"
+#include "tui/ui/console_frame.h"
 
 namespace zephon {
 namespace {

@@ -1,9 +1,9 @@
-#include "platform/console.h"
+#include "tui/platform/console.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/cp437.h"
-#include "platform/scripted_backend.h"
+#include "tui/platform/cp437.h"
+#include "support/scripted_backend.h"
 
 namespace zephon {
 namespace {

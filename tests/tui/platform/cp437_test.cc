@@ -1,4 +1,4 @@
-#include "platform/cp437.h"
+#include "tui/platform/cp437.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>

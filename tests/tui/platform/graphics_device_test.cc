@@ -1,12 +1,12 @@
-#include "platform/graphics_device.h"
+#include "tui/platform/graphics_device.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
-#include "platform/bitmap_font.h"
-#include "platform/graphics_display.h"
+#include "tui/platform/bitmap_font.h"
+#include "tui/platform/graphics_display.h"
 #include "support/graphics_check.h"
 
 namespace zephon {

@@ -1,4 +1,4 @@
-#include "platform/graphics_display.h"
+#include "tui/platform/graphics_display.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/scripted_backend.h"
+#include "support/scripted_backend.h"
 
 namespace zephon {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/png_printer.h"
+#include "tui/platform/png_printer.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/bitmap_font.h"
-#include "platform/printer.h"
+#include "tui/platform/bitmap_font.h"
+#include "tui/platform/printer.h"
 #include "support/png_reader.h"
 
 namespace zephon {

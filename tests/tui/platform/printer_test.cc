@@ -1,4 +1,4 @@
-#include "platform/printer.h"
+#include "tui/platform/printer.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -2,13 +2,13 @@
 // as characters at the nearest cell, moved rather than written over, never
 // cut; lines as Braille dots in their pattern; groups at the text's pitch;
 // cleared boxes wipe what lies under them.
-#include "platform/text_plot.h"
+#include "tui/platform/text_plot.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/cp437.h"
+#include "tui/platform/cp437.h"
 
 namespace zephon {
 namespace {

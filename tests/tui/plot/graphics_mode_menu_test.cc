@@ -1,4 +1,4 @@
-#include "plot/graphics_mode_menu.h"
+#include "tui/plot/graphics_mode_menu.h"
 
 #include <gtest/gtest.h>
 

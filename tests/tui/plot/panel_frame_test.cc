@@ -1,11 +1,11 @@
-#include "plot/panel_frame.h"
+#include "tui/plot/panel_frame.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "plot/plot_session.h"
+#include "tui/plot/plot_session.h"
 #include "support/graphics_check.h"
 
 namespace zephon {

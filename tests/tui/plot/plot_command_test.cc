@@ -1,4 +1,4 @@
-#include "plot/plot_command.h"
+#include "tui/plot/plot_command.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -7,11 +7,11 @@
 #include <cmath>
 #include <string>
 
-#include "base/frequency_grid.h"
-#include "commands/data_file_command.h"
-#include "commands/transfer_functions_command.h"
-#include "platform/scripted_backend.h"
-#include "responses/function_selection.h"
+#include "core/base/frequency_grid.h"
+#include "tui/screens/data_file_command.h"
+#include "tui/screens/transfer_functions_command.h"
+#include "support/scripted_backend.h"
+#include "core/responses/function_selection.h"
 #include "support/graphics_check.h"
 #include "support/scripted_app.h"
 

@@ -1,4 +1,4 @@
-#include "plot/screen_dump.h"
+#include "tui/plot/screen_dump.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "platform/png_printer.h"
-#include "platform/scripted_backend.h"
+#include "tui/platform/png_printer.h"
+#include "support/scripted_backend.h"
 #include "support/graphics_check.h"
 #include "support/png_reader.h"
 #include "support/scripted_app.h"

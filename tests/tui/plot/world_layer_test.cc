@@ -1,4 +1,4 @@
-#include "plot/world_layer.h"
+#include "tui/plot/world_layer.h"
 
 #include <gtest/gtest.h>
 

@@ -10,14 +10,14 @@
 #include <functional>
 #include <string>
 
-#include "base/configuration_file.h"
-#include "base/settings.h"
-#include "os/atomic_file.h"
-#include "platform/png_printer.h"
-#include "reports/output_destination.h"
-#include "reports/report_test_support.h"
+#include "core/base/configuration_file.h"
+#include "core/base/settings.h"
+#include "core/os/atomic_file.h"
+#include "tui/platform/png_printer.h"
+#include "tui/reports/output_destination.h"
+#include "tui/reports/report_test_support.h"
 #include "support/scripted_app.h"
-#include "ui/console_frame.h"
+#include "tui/ui/console_frame.h"
 
 namespace zephon {
 namespace {

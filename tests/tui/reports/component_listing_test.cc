@@ -1,14 +1,14 @@
-#include "reports/component_listing.h"
+#include "tui/reports/component_listing.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <string>
 
-#include "description/data_reader.h"
-#include "description/line_source.h"
-#include "description/sample_data.h"
-#include "reports/report_test_support.h"
+#include "core/description/data_reader.h"
+#include "core/description/line_source.h"
+#include "core/description/sample_data.h"
+#include "tui/reports/report_test_support.h"
 #include "support/sample_system.h"
 #include "support/scripted_app.h"
 #include "support/selection_fixture.h"

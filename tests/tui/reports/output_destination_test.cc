@@ -1,4 +1,4 @@
-#include "reports/output_destination.h"
+#include "tui/reports/output_destination.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -7,11 +7,11 @@
 
 #include <string>
 
-#include "platform/scripted_backend.h"
-#include "reports/report_test_support.h"
+#include "support/scripted_backend.h"
+#include "tui/reports/report_test_support.h"
 #include "support/scripted_app.h"
 #include "support/selection_fixture.h"
-#include "ui/console_frame.h"
+#include "tui/ui/console_frame.h"
 
 namespace zephon {
 namespace {

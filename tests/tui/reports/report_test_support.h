@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/scripted_backend.h"
+#include "support/scripted_backend.h"
 
 namespace zephon {
 

@@ -1,4 +1,4 @@
-#include "reports/response_tables.h"
+#include "tui/reports/response_tables.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "reports/report_test_support.h"
+#include "tui/reports/report_test_support.h"
 #include "support/sample_system.h"
 #include "support/scripted_app.h"
 #include "support/selection_fixture.h"

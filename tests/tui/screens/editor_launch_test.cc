@@ -1,4 +1,4 @@
-#include "commands/editor_launch.h"
+#include "tui/screens/editor_launch.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

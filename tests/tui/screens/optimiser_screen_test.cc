@@ -1,4 +1,4 @@
-#include "commands/optimiser_screen.h"
+#include "tui/screens/optimiser_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "base/complex_arithmetic.h"
-#include "optimiser/circuit_objectives.h"
-#include "platform/cp437.h"
+#include "core/base/complex_arithmetic.h"
+#include "core/optimiser/circuit_objectives.h"
+#include "tui/platform/cp437.h"
 #include "support/scripted_app.h"
 #include "support/three_way_network.h"
 

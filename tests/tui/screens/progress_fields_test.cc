@@ -2,7 +2,7 @@
 // text, and writes it again once anything else has changed them.
 #include <gtest/gtest.h>
 
-#include "commands/optimiser_screen.h"
+#include "tui/screens/optimiser_screen.h"
 #include "support/scripted_app.h"
 
 namespace zephon {

@@ -1,4 +1,4 @@
-#include "commands/transfer_functions_command.h"
+#include "tui/screens/transfer_functions_command.h"
 
 #include <gtest/gtest.h>
 
@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "base/frequency_grid.h"
-#include "circuit/circuit_functions.h"
-#include "description/coordinates.h"
-#include "description/data_reader.h"
-#include "description/line_source.h"
-#include "models/driver_functions.h"
+#include "core/base/frequency_grid.h"
+#include "core/circuit/circuit_functions.h"
+#include "core/description/coordinates.h"
+#include "core/description/data_reader.h"
+#include "core/description/line_source.h"
+#include "core/models/driver_functions.h"
 #include "support/scripted_app.h"
-#include "ui/console_frame.h"
+#include "tui/ui/console_frame.h"
 
 namespace zephon {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/console_frame.h"
+#include "tui/ui/console_frame.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/keyboard.h"
+#include "tui/ui/keyboard.h"
 
 #include <gtest/gtest.h>
 

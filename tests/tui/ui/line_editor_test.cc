@@ -1,4 +1,4 @@
-#include "ui/line_editor.h"
+#include "tui/ui/line_editor.h"
 
 #include <gtest/gtest.h>
 

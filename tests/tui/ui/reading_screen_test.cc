@@ -1,4 +1,4 @@
-#include "ui/reading_screen.h"
+#include "tui/ui/reading_screen.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "commands/data_file_command.h"
+#include "tui/screens/data_file_command.h"
 #include "support/scripted_app.h"
 
 namespace zephon {
