@@ -34,6 +34,7 @@ core_include_exception("shared services: file names joined, shown and expanded (
   cli/optimiser_progress.cc         core/base/path_helpers.h
   tui/app/program.cc                core/base/path_helpers.h
   tui/menus/active_directory.cc     core/base/path_helpers.h
+  tui/menus/directory_mask.cc       core/base/path_helpers.h
   tui/menus/frequency_menu.cc       core/base/path_helpers.h
   tui/plot/panel_frame.cc           core/base/path_helpers.h
   tui/reports/output_destination.cc core/base/path_helpers.h

@@ -39,7 +39,15 @@ std::string DirectoryForChange(const std::string& path) {
 
 namespace {
 
-std::string HomeDirectory() {
+// A lone "~" or "~/rest": the paths that start at the home folder ("~user"
+// names another user's and is left alone).
+bool StartsAtHome(const std::string& path) {
+  return path == "~" || path.starts_with("~/");
+}
+
+}  // namespace
+
+std::string HomeFolder() {
   if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
     return home;
   std::vector<char> buffer(16384);
@@ -52,14 +60,19 @@ std::string HomeDirectory() {
   return "";
 }
 
-}  // namespace
+std::string ExpandHome(const std::string& path) {
+  if (!StartsAtHome(path)) return path;
+  const std::string home = HomeFolder();
+  if (home.empty()) return path;
+  return path == "~" ? home : DirectoryWithSlash(home) + path.substr(2);
+}
 
 std::string CompleteFilePath(const std::string& name) {
   if (name.empty() || name.front() == '/') return name;
-  if (name == "~" || name.starts_with("~/")) {
-    const std::string home = HomeDirectory();
-    if (home.empty()) return "";
-    return name == "~" ? home : DirectoryWithSlash(home) + name.substr(2);
+  if (StartsAtHome(name)) {
+    // Without a home folder there is nothing sensible to put it after.
+    const std::string expanded = ExpandHome(name);
+    return expanded == name ? "" : expanded;
   }
   const std::string current = CurrentDirectory();
   if (current.empty()) return "";

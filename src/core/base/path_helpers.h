@@ -18,10 +18,18 @@ std::string DirectoryWithSlash(const std::string& path);
 std::string DirectoryOf(const std::string& path);
 // The path without its trailing '/', except for the root "/" itself.
 std::string DirectoryForChange(const std::string& path);
+// The user's home folder: $HOME when it is set and not empty, else the folder
+// of the real user's password entry; "" when neither names one.
+std::string HomeFolder();
+// A typed path with the home folder written out: a lone "~" is the home
+// folder, "~/rest" the home folder followed by "/rest". Anything else
+// ("~user/x", "a/~/b") stays as written, and so does every path when there
+// is no home folder.
+std::string ExpandHome(const std::string& path);
 // A file name typed by the user made absolute: a leading "~/" (or a lone "~")
-// becomes the home directory, a relative name is put after the current
-// working directory. An empty name stays empty; when the home or working
-// directory cannot be found the result is empty.
+// becomes the home folder (ExpandHome), a relative name is put after the
+// current working directory. An empty name stays empty; when the home or
+// working directory cannot be found the result is empty.
 std::string CompleteFilePath(const std::string& name);
 // True when name can be opened for reading and is not a directory.
 bool FileExists(const std::string& name);

@@ -6,7 +6,7 @@
 //   ZMA name [MINIMUM]
 //
 // The name is taken as typed (case kept; in double quotes it may hold
-// blanks), relative to the data file's folder, "~/" from $HOME. MINIMUM, or a
+// blanks), relative to the data file's folder, "~/" from home. MINIMUM, or a
 // file without a phase column, makes the phase the minimum phase of the
 // level. Every file is read once per reading, however many lines name it, and
 // kept in the description. A file with any bad line makes no entry, so no

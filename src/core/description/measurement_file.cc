@@ -1,7 +1,6 @@
 #include "core/description/measurement_file.h"
 
-#include <cstdlib>
-
+#include "core/base/path_helpers.h"
 #include "core/description/line_source.h"
 
 namespace zephon {
@@ -83,11 +82,8 @@ PointFields ParsePointFields(const std::vector<std::string_view>& fields,
 std::string ResolveMeasurementPath(const std::string& name,
                                    const std::string& directory) {
   if (name.starts_with('/')) return name;
-  if (name.starts_with("~/")) {
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && *home != '\0') return std::string(home) + name.substr(1);
-  }
-  return directory + name;
+  const std::string fromHome = ExpandHome(name);
+  return fromHome != name ? fromHome : directory + name;
 }
 
 std::string_view CutComment(std::string_view typed) {

@@ -60,8 +60,9 @@ std::vector<std::string_view> SplitFields(std::string_view text,
 enum class PointFields { Point, TooFew, NotANumber };
 PointFields ParsePointFields(const std::vector<std::string_view>& fields, float point[3]);
 
-// The file a name refers to: absolute as typed, "~/" from $HOME, anything
-// else relative to directory (which ends in '/' or is empty).
+// The file a name refers to: absolute as typed, "~" and "~/" from the home
+// folder (ExpandHome), anything else relative to directory (which ends in '/'
+// or is empty).
 std::string ResolveMeasurementPath(const std::string& name, const std::string& directory);
 
 // Text up to a comment: "!" or a lone C word, as the cleaning of a data line

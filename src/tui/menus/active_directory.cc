@@ -5,7 +5,6 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "core/base/path_helpers.h"
@@ -18,15 +17,8 @@ namespace {
 
 constexpr int kMaxDirectoryLength = 67;
 
-// A leading "~/" (or a lone "~") stands for the home directory, as in every
+// A leading "~/" (or a lone "~") stands for the home folder, as in every
 // other path the program asks for.
-std::string ExpandHome(const std::string& path) {
-  if (path != "~" && path.rfind("~/", 0) != 0) return path;
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || *home == '\0') return path;
-  return std::string(home) + path.substr(1);
-}
-
 bool ChangeDirectory(const std::string& path) {
   return chdir(ExpandHome(path).c_str()) == 0;
 }

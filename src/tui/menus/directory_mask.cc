@@ -5,7 +5,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdlib>
+
+#include "core/base/path_helpers.h"
 
 namespace zephon {
 
@@ -27,13 +28,7 @@ namespace {
 std::string MaskDirectory(const std::string& mask) {
   const size_t slash = mask.rfind('/');
   if (slash == std::string::npos) return ".";
-  std::string directory = mask.substr(0, slash + 1);
-  if (directory.rfind("~/", 0) == 0) {
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && *home != '\0')
-      directory = std::string(home) + directory.substr(1);
-  }
-  return directory;
+  return ExpandHome(mask.substr(0, slash + 1));
 }
 
 }  // namespace

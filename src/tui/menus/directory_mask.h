@@ -20,7 +20,8 @@ bool MaskMatches(std::string_view pattern, std::string_view name);
 // The names of the normal files (regular files, or links to them, whose names
 // do not begin with a dot) matching a completed mask, in name order. The
 // directory part is taken relative to the current directory; a leading "~/"
-// stands for $HOME. A directory that cannot be read gives no names.
+// stands for the home folder (ExpandHome). A directory that cannot be read
+// gives no names.
 std::vector<std::string> MatchingFiles(const std::string& mask);
 
 }  // namespace zephon

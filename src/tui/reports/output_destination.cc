@@ -206,8 +206,7 @@ std::string FieldProposal(const std::string& name) {
   constexpr size_t kRoomForName = 12;
   constexpr size_t kLongest = kFileNameFieldLength - kRoomForName;
   if (name.size() <= kLongest) return name;
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && *home != '\0') {
+  if (const std::string home = HomeFolder(); !home.empty()) {
     const std::string prefix = DirectoryWithSlash(home);
     if (prefix != "/" && name.starts_with(prefix) &&
         name.size() - prefix.size() + 2 <= kLongest) {

@@ -1,11 +1,14 @@
 #include "core/base/path_helpers.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include "support/home_variable.h"
 
 namespace zephon {
 namespace {
@@ -62,6 +65,51 @@ TEST(PathHelpers, CompleteFilePathUnderPosixRules) {
       {"~other/x", cwd + "~other/x"},
   };
   for (const Case& c : cases) EXPECT_EQ(CompleteFilePath(c.name), c.full) << c.name;
+}
+
+// The home folder of the real user's password entry, "" when there is none.
+std::string PasswordEntryHome() {
+  const passwd* found = getpwuid(getuid());
+  return found != nullptr && found->pw_dir != nullptr ? found->pw_dir : "";
+}
+
+TEST(PathHelpers, ExpandHomeWritesOutOnlyTheHomeFolder) {
+  // Without HOME, or with it empty, the password entry names the folder; a
+  // machine without one keeps every path as written.
+  const std::string entry = PasswordEntryHome();
+  const std::string entryTilde = entry.empty() ? "~" : entry;
+  const std::string entryFile =
+      entry.empty() ? "~/a b.frd" : DirectoryWithSlash(entry) + "a b.frd";
+  struct Case {
+    const char* home;  // nullptr: HOME not set
+    std::string path;
+    std::string expanded;
+  };
+  const Case cases[] = {
+      {"/home/ann", "~", "/home/ann"},
+      {"/home/ann", "~/", "/home/ann/"},
+      {"/home/ann", "~/a b.frd", "/home/ann/a b.frd"},
+      {"/home/ann", "~/sub/x.dat", "/home/ann/sub/x.dat"},
+      {"/home/ann/", "~/x.dat", "/home/ann/x.dat"},
+      {"/", "~/x.dat", "/x.dat"},
+      {"/home/ann", "~ann/x.dat", "~ann/x.dat"},
+      {"/home/ann", "~x", "~x"},
+      {"/home/ann", "a/~/b", "a/~/b"},
+      {"/home/ann", " ~/x", " ~/x"},
+      {"/home/ann", "/abs/~/x", "/abs/~/x"},
+      {"/home/ann", "", ""},
+      {nullptr, "~", entryTilde},
+      {nullptr, "~/a b.frd", entryFile},
+      {nullptr, "~ann/x.dat", "~ann/x.dat"},
+      {"", "~", entryTilde},
+      {"", "~/a b.frd", entryFile},
+  };
+  for (const Case& c : cases) {
+    HomeVariable home(c.home);
+    EXPECT_EQ(ExpandHome(c.path), c.expanded)
+        << "HOME=" << (c.home ? c.home : "(unset)") << " path " << c.path;
+    EXPECT_EQ(HomeFolder(), c.home != nullptr && *c.home != '\0' ? c.home : entry);
+  }
 }
 
 TEST(PathHelpers, FileExistsOnlyForReadableFiles) {

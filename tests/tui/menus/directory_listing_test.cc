@@ -6,6 +6,7 @@
 #include <string>
 
 #include "menu_session.h"
+#include "support/home_variable.h"
 #include "tui/menus/directory_mask.h"
 #include "support/scripted_app.h"
 #include "tui/ui/console_frame.h"
@@ -61,6 +62,9 @@ TEST(DirectoryMask, ListsNormalFilesInNameOrder) {
   WorkingDirectoryGuard guard;
   std::filesystem::current_path(dir.Path());
   EXPECT_EQ(MatchingFiles("*.TXT"), Names{"c.txt"});
+
+  HomeVariable home(dir.Path().c_str());
+  EXPECT_EQ(MatchingFiles("~/*.TXT"), Names{"c.txt"});
 }
 
 // A screen with a different character and attribute in every cell, so that
