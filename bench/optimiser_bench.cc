@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "tui/screens/optimiser_screen.h"
 #include "core/description/line_source.h"
 #include "core/optimiser/circuit_objectives.h"
 #include "core/optimiser/optimiser.h"
+#include "tui/screens/optimiser_screen.h"
 #include "tui/ui/app.h"
 #include "workbench.h"
 #include "worst_case_data.h"

@@ -13,12 +13,12 @@
 #include <string>
 
 #include "core/base/frequency_grid.h"
-#include "tui/screens/data_file_command.h"
-#include "tui/screens/transfer_functions_command.h"
-#include "tui/platform/graphics_display.h"
 #include "support/scripted_backend.h"
+#include "tui/platform/graphics_display.h"
 #include "tui/platform/text_plot.h"
 #include "tui/plot/plot_command.h"
+#include "tui/screens/data_file_command.h"
+#include "tui/screens/transfer_functions_command.h"
 #include "tui/ui/app.h"
 
 namespace zephon {

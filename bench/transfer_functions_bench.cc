@@ -13,14 +13,14 @@
 
 #include "core/base/frequency_grid.h"
 #include "core/circuit/circuit_functions.h"
-#include "tui/screens/transfer_functions_command.h"
 #include "core/description/data_reader.h"
 #include "core/description/line_source.h"
 #include "core/engine/engine.h"
 #include "core/models/driver_functions.h"
-#include "tui/platform/console.h"
-#include "support/scripted_backend.h"
 #include "stderr_report.h"
+#include "support/scripted_backend.h"
+#include "tui/platform/console.h"
+#include "tui/screens/transfer_functions_command.h"
 #include "tui/ui/app.h"
 #include "worst_case_data.h"
 

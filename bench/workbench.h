@@ -9,9 +9,9 @@
 #include "core/base/frequency_grid.h"
 #include "core/description/line_source.h"
 #include "core/engine/engine.h"
-#include "tui/platform/console.h"
-#include "support/scripted_backend.h"
 #include "stderr_report.h"
+#include "support/scripted_backend.h"
+#include "tui/platform/console.h"
 #include "tui/ui/app.h"
 
 namespace zephon {

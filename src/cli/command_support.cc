@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "core/base/path_helpers.h"
-#include "tui/screens/transfer_functions_command.h"
 #include "core/description/sample_data.h"
 #include "core/os/atomic_file.h"
+#include "tui/screens/transfer_functions_command.h"
 
 namespace zephon {
 namespace {

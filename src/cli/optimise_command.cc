@@ -3,11 +3,11 @@
 
 #include <cmath>
 
-#include "core/base/path_helpers.h"
 #include "cli/circuit_update.h"
 #include "cli/command_support.h"
 #include "cli/commands.h"
 #include "cli/optimiser_progress.h"
+#include "core/base/path_helpers.h"
 #include "core/os/atomic_file.h"
 
 namespace zephon {

@@ -8,8 +8,8 @@
 
 #include "core/base/configuration_file.h"
 #include "core/base/settings.h"
-#include "tui/reports/report_test_support.h"
 #include "support/zephon_process.h"
+#include "tui/reports/report_test_support.h"
 
 namespace zephon {
 namespace {

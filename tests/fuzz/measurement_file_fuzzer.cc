@@ -15,8 +15,8 @@
 #include <string>
 
 #include "core/description/system_description.h"
-#include "fuzz_reading.h"
 #include "core/models/driver_functions.h"
+#include "fuzz_reading.h"
 
 namespace {
 

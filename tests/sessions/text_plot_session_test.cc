@@ -19,12 +19,12 @@
 #include <thread>
 
 #include "core/base/frequency_grid.h"
+#include "support/scripted_app.h"
+#include "support/scripted_backend.h"
+#include "support/tmux_terminal.h"
+#include "tui/plot/plot_command.h"
 #include "tui/screens/data_file_command.h"
 #include "tui/screens/transfer_functions_command.h"
-#include "support/scripted_backend.h"
-#include "tui/plot/plot_command.h"
-#include "support/scripted_app.h"
-#include "support/tmux_terminal.h"
 
 namespace zephon {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "core/base/frequency_grid.h"
 #include "core/base/settings.h"
-#include "tui/platform/console.h"
 #include "support/scripted_backend.h"
+#include "tui/platform/console.h"
 #include "tui/ui/app.h"
 
 namespace zephon {

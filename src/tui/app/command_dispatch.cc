@@ -1,10 +1,6 @@
 #include "tui/app/command_dispatch.h"
 
 #include "core/base/number_format.h"
-#include "tui/screens/data_file_command.h"
-#include "tui/screens/editor_launch.h"
-#include "tui/screens/optimiser_screen.h"
-#include "tui/screens/transfer_functions_command.h"
 #include "tui/menus/active_directory.h"
 #include "tui/menus/directory_listing.h"
 #include "tui/menus/frequency_menu.h"
@@ -13,6 +9,10 @@
 #include "tui/plot/plot_command.h"
 #include "tui/reports/component_listing.h"
 #include "tui/reports/response_tables.h"
+#include "tui/screens/data_file_command.h"
+#include "tui/screens/editor_launch.h"
+#include "tui/screens/optimiser_screen.h"
+#include "tui/screens/transfer_functions_command.h"
 #include "tui/ui/console_frame.h"
 #include "tui/ui/keyboard.h"
 

@@ -4,12 +4,12 @@
 
 #include <cstdio>
 
-#include "tui/app/command_dispatch.h"
-#include "tui/app/main_menu.h"
-#include "tui/app/title_screen.h"
 #include "core/base/configuration_file.h"
 #include "core/base/frequency_grid.h"
 #include "core/base/path_helpers.h"
+#include "tui/app/command_dispatch.h"
+#include "tui/app/main_menu.h"
+#include "tui/app/title_screen.h"
 #include "tui/screens/data_file_command.h"
 #include "tui/screens/transfer_functions_command.h"
 #include "tui/ui/console_frame.h"

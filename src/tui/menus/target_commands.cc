@@ -8,9 +8,9 @@
 #include <string>
 
 #include "core/base/number_format.h"
-#include "tui/screens/transfer_functions_command.h"
 #include "core/description/coordinates.h"
 #include "core/models/target_functions.h"
+#include "tui/screens/transfer_functions_command.h"
 #include "tui/ui/console_frame.h"
 #include "tui/ui/keyboard.h"
 #include "tui/ui/line_editor.h"

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "core/base/settings.h"
+#include "core/responses/function_selection.h"
 #include "tui/platform/cp437.h"
 #include "tui/plot/graphics_screen.h"
 #include "tui/plot/panel_frame.h"
 #include "tui/plot/screen_dump.h"
-#include "core/responses/function_selection.h"
 #include "tui/ui/console_frame.h"
 #include "tui/ui/keyboard.h"
 #include "tui/ui/selection_screen.h"

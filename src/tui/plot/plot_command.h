@@ -6,8 +6,8 @@
 #ifndef ZEPHON_PLOT_PLOT_COMMAND_H_
 #define ZEPHON_PLOT_PLOT_COMMAND_H_
 
-#include "tui/plot/plot_session.h"
 #include "core/responses/function_extraction.h"
+#include "tui/plot/plot_session.h"
 #include "tui/ui/app.h"
 
 namespace zephon {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "core/responses/function_extraction.h"
 #include "tui/reports/report_end.h"
 #include "tui/reports/response_table_text.h"
-#include "core/responses/function_extraction.h"
 #include "tui/ui/console_frame.h"
 #include "tui/ui/selection_screen.h"
 

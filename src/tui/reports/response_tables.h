@@ -7,8 +7,8 @@
 #ifndef ZEPHON_REPORTS_RESPONSE_TABLES_H_
 #define ZEPHON_REPORTS_RESPONSE_TABLES_H_
 
-#include "tui/reports/output_destination.h"
 #include "core/responses/function_selection.h"
+#include "tui/reports/output_destination.h"
 #include "tui/ui/app.h"
 
 namespace zephon {

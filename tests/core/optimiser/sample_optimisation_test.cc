@@ -5,15 +5,15 @@
 #include <cmath>
 #include <vector>
 
-#include "tui/app/command_dispatch.h"
-#include "tui/screens/optimiser_screen.h"
 #include "core/optimiser/circuit_objectives.h"
 #include "core/optimiser/circuit_variables.h"
 #include "core/optimiser/optimiser.h"
-#include "tui/platform/cp437.h"
 #include "support/central_differences.h"
 #include "support/sample_system.h"
 #include "support/scripted_app.h"
+#include "tui/app/command_dispatch.h"
+#include "tui/platform/cp437.h"
+#include "tui/screens/optimiser_screen.h"
 
 namespace zephon {
 namespace {

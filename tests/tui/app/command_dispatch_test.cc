@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "core/base/frequency_grid.h"
-#include "tui/screens/data_file_command.h"
 #include "support/scripted_app.h"
+#include "tui/screens/data_file_command.h"
 #include "tui/ui/console_frame.h"
 
 namespace zephon {

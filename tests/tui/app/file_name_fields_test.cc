@@ -9,10 +9,10 @@
 #include <functional>
 #include <string>
 
-#include "tui/screens/data_file_command.h"
+#include "support/scripted_app.h"
 #include "tui/menus/active_directory.h"
 #include "tui/reports/output_destination.h"
-#include "support/scripted_app.h"
+#include "tui/screens/data_file_command.h"
 #include "tui/ui/console_frame.h"
 
 namespace zephon {

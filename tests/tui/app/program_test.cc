@@ -7,9 +7,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "tui/app/title_screen.h"
 #include "core/base/configuration_file.h"
 #include "support/scripted_app.h"
+#include "tui/app/title_screen.h"
 
 namespace zephon {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "menu_session.h"
 #include "support/home_variable.h"
-#include "tui/menus/directory_mask.h"
 #include "support/scripted_app.h"
+#include "tui/menus/directory_mask.h"
 #include "tui/ui/console_frame.h"
 
 namespace zephon {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "support/scripted_backend.h"
 #include "support/scripted_app.h"
+#include "support/scripted_backend.h"
 #include "tui/ui/console_frame.h"
 
 namespace zephon {

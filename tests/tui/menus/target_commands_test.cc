@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "core/base/frequency_grid.h"
-#include "tui/screens/transfer_functions_command.h"
 #include "core/description/data_reader.h"
 #include "core/description/line_source.h"
 #include "menu_session.h"
 #include "support/scripted_app.h"
+#include "tui/screens/transfer_functions_command.h"
 #include "tui/ui/console_frame.h"
 
 namespace zephon {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tui/platform/cp437.h"
 #include "support/scripted_backend.h"
+#include "tui/platform/cp437.h"
 
 namespace zephon {
 namespace {

@@ -5,9 +5,9 @@
 #include <set>
 #include <string>
 
+#include "support/graphics_check.h"
 #include "tui/platform/bitmap_font.h"
 #include "tui/platform/graphics_display.h"
-#include "support/graphics_check.h"
 
 namespace zephon {
 namespace {

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/png_reader.h"
 #include "tui/platform/bitmap_font.h"
 #include "tui/platform/printer.h"
-#include "support/png_reader.h"
 
 namespace zephon {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tui/plot/plot_session.h"
 #include "support/graphics_check.h"
+#include "tui/plot/plot_session.h"
 
 namespace zephon {
 namespace {

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "core/base/frequency_grid.h"
-#include "tui/screens/data_file_command.h"
-#include "tui/screens/transfer_functions_command.h"
-#include "support/scripted_backend.h"
 #include "core/responses/function_selection.h"
 #include "support/graphics_check.h"
 #include "support/scripted_app.h"
+#include "support/scripted_backend.h"
+#include "tui/screens/data_file_command.h"
+#include "tui/screens/transfer_functions_command.h"
 
 namespace zephon {
 namespace {

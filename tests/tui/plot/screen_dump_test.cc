@@ -6,11 +6,11 @@
 
 #include <string>
 
-#include "tui/platform/png_printer.h"
-#include "support/scripted_backend.h"
 #include "support/graphics_check.h"
 #include "support/png_reader.h"
 #include "support/scripted_app.h"
+#include "support/scripted_backend.h"
+#include "tui/platform/png_printer.h"
 
 namespace zephon {
 namespace {

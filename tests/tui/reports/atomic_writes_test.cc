@@ -13,10 +13,10 @@
 #include "core/base/configuration_file.h"
 #include "core/base/settings.h"
 #include "core/os/atomic_file.h"
+#include "support/scripted_app.h"
 #include "tui/platform/png_printer.h"
 #include "tui/reports/output_destination.h"
 #include "tui/reports/report_test_support.h"
-#include "support/scripted_app.h"
 #include "tui/ui/console_frame.h"
 
 namespace zephon {

@@ -8,10 +8,10 @@
 #include "core/description/data_reader.h"
 #include "core/description/line_source.h"
 #include "core/description/sample_data.h"
-#include "tui/reports/report_test_support.h"
 #include "support/sample_system.h"
 #include "support/scripted_app.h"
 #include "support/selection_fixture.h"
+#include "tui/reports/report_test_support.h"
 
 namespace zephon {
 namespace {

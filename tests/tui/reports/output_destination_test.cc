@@ -7,10 +7,10 @@
 
 #include <string>
 
-#include "support/scripted_backend.h"
-#include "tui/reports/report_test_support.h"
 #include "support/scripted_app.h"
+#include "support/scripted_backend.h"
 #include "support/selection_fixture.h"
+#include "tui/reports/report_test_support.h"
 #include "tui/ui/console_frame.h"
 
 namespace zephon {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "tui/reports/report_test_support.h"
 #include "support/sample_system.h"
 #include "support/scripted_app.h"
 #include "support/selection_fixture.h"
+#include "tui/reports/report_test_support.h"
 
 namespace zephon {
 namespace {

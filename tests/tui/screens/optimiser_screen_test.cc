@@ -9,9 +9,9 @@
 
 #include "core/base/complex_arithmetic.h"
 #include "core/optimiser/circuit_objectives.h"
-#include "tui/platform/cp437.h"
 #include "support/scripted_app.h"
 #include "support/three_way_network.h"
+#include "tui/platform/cp437.h"
 
 namespace zephon {
 namespace {

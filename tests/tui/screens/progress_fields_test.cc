@@ -2,8 +2,8 @@
 // text, and writes it again once anything else has changed them.
 #include <gtest/gtest.h>
 
-#include "tui/screens/optimiser_screen.h"
 #include "support/scripted_app.h"
+#include "tui/screens/optimiser_screen.h"
 
 namespace zephon {
 namespace {

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "tui/screens/data_file_command.h"
 #include "support/scripted_app.h"
+#include "tui/screens/data_file_command.h"
 
 namespace zephon {
 namespace {
