@@ -14,13 +14,13 @@
 #include <memory>
 #include <string>
 
-#include "base/frequency_grid.h"
-#include "base/settings.h"
-#include "description/line_source.h"
-#include "description/response_store.h"
-#include "description/sample_data.h"
-#include "engine/engine.h"
-#include "models/driver_functions.h"
+#include "core/base/frequency_grid.h"
+#include "core/base/settings.h"
+#include "core/description/line_source.h"
+#include "core/description/response_store.h"
+#include "core/description/sample_data.h"
+#include "core/engine/engine.h"
+#include "core/models/driver_functions.h"
 #include "stderr_report.h"
 
 namespace zephon {

@@ -21,9 +21,9 @@
 #include <memory>
 #include <string>
 
-#include "circuit/network_solver.h"
-#include "description/line_source.h"
-#include "ui/app.h"
+#include "core/circuit/network_solver.h"
+#include "core/description/line_source.h"
+#include "tui/ui/app.h"
 #include "workbench.h"
 #include "worst_case_data.h"
 

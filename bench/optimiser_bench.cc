@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "commands/optimiser_screen.h"
-#include "description/line_source.h"
-#include "optimiser/circuit_objectives.h"
-#include "optimiser/optimiser.h"
-#include "ui/app.h"
+#include "core/description/line_source.h"
+#include "core/optimiser/circuit_objectives.h"
+#include "core/optimiser/optimiser.h"
+#include "tui/screens/optimiser_screen.h"
+#include "tui/ui/app.h"
 #include "workbench.h"
 #include "worst_case_data.h"
 

@@ -12,14 +12,14 @@
 #include <memory>
 #include <string>
 
-#include "base/frequency_grid.h"
-#include "commands/data_file_command.h"
-#include "commands/transfer_functions_command.h"
-#include "platform/graphics_display.h"
-#include "platform/scripted_backend.h"
-#include "platform/text_plot.h"
-#include "plot/plot_command.h"
-#include "ui/app.h"
+#include "core/base/frequency_grid.h"
+#include "support/scripted_backend.h"
+#include "tui/platform/graphics_display.h"
+#include "tui/platform/text_plot.h"
+#include "tui/plot/plot_command.h"
+#include "tui/screens/data_file_command.h"
+#include "tui/screens/transfer_functions_command.h"
+#include "tui/ui/app.h"
 
 namespace zephon {
 namespace {

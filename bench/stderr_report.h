@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "description/reading_report.h"
+#include "core/description/reading_report.h"
 
 namespace zephon {
 

@@ -11,17 +11,17 @@
 #include <memory>
 #include <string>
 
-#include "base/frequency_grid.h"
-#include "circuit/circuit_functions.h"
-#include "commands/transfer_functions_command.h"
-#include "description/data_reader.h"
-#include "description/line_source.h"
-#include "engine/engine.h"
-#include "models/driver_functions.h"
-#include "platform/console.h"
-#include "platform/scripted_backend.h"
+#include "core/base/frequency_grid.h"
+#include "core/circuit/circuit_functions.h"
+#include "core/description/data_reader.h"
+#include "core/description/line_source.h"
+#include "core/engine/engine.h"
+#include "core/models/driver_functions.h"
 #include "stderr_report.h"
-#include "ui/app.h"
+#include "support/scripted_backend.h"
+#include "tui/platform/console.h"
+#include "tui/screens/transfer_functions_command.h"
+#include "tui/ui/app.h"
 #include "worst_case_data.h"
 
 namespace zephon {

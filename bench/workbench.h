@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <memory>
 
-#include "base/frequency_grid.h"
-#include "description/line_source.h"
-#include "engine/engine.h"
-#include "platform/console.h"
-#include "platform/scripted_backend.h"
+#include "core/base/frequency_grid.h"
+#include "core/description/line_source.h"
+#include "core/engine/engine.h"
 #include "stderr_report.h"
-#include "ui/app.h"
+#include "support/scripted_backend.h"
+#include "tui/platform/console.h"
+#include "tui/ui/app.h"
 
 namespace zephon {
 

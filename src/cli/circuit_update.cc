@@ -5,8 +5,8 @@
 #include <sstream>
 #include <vector>
 
-#include "description/data_lines.h"
-#include "description/line_source.h"
+#include "core/description/data_lines.h"
+#include "core/description/line_source.h"
 
 namespace zephon {
 namespace {

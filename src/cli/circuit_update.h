@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "description/system_description.h"
+#include "core/description/system_description.h"
 
 namespace zephon {
 

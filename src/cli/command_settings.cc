@@ -4,8 +4,8 @@
 
 #include <cctype>
 
-#include "base/configuration_file.h"
-#include "base/path_helpers.h"
+#include "core/base/configuration_file.h"
+#include "core/base/path_helpers.h"
 
 namespace zephon {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "base/settings.h"
+#include "core/base/settings.h"
 
 namespace zephon {
 

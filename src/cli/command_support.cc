@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "base/path_helpers.h"
-#include "commands/transfer_functions_command.h"
-#include "description/sample_data.h"
-#include "os/atomic_file.h"
+#include "core/base/path_helpers.h"
+#include "core/description/sample_data.h"
+#include "core/os/atomic_file.h"
+#include "tui/screens/transfer_functions_command.h"
 
 namespace zephon {
 namespace {

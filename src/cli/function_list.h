@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cli/loaded_system.h"
-#include "responses/function_selection.h"
+#include "core/responses/function_selection.h"
 
 namespace zephon {
 

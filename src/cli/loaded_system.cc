@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/engine.h"
+#include "core/engine/engine.h"
 
 namespace zephon {
 namespace {

@@ -15,14 +15,14 @@
 #include <string_view>
 #include <vector>
 
-#include "base/settings.h"
-#include "description/line_source.h"
-#include "description/system_description.h"
-#include "engine/engine.h"
-#include "models/computation_progress.h"
-#include "optimiser/optimiser.h"
-#include "responses/function_extraction.h"
-#include "responses/function_selection.h"
+#include "core/base/settings.h"
+#include "core/description/line_source.h"
+#include "core/description/system_description.h"
+#include "core/engine/engine.h"
+#include "core/models/computation_progress.h"
+#include "core/optimiser/optimiser.h"
+#include "core/responses/function_extraction.h"
+#include "core/responses/function_selection.h"
 
 namespace zephon {
 

@@ -2,8 +2,8 @@
 // zephon COMMAND ...: a command that runs without a terminal (zephon --help).
 #include <string>
 
-#include "app/full_screen.h"
 #include "cli/command_line.h"
+#include "tui/app/full_screen.h"
 
 int main(int argc, char** argv) {
   if (zephon::IsCommandLineCall(argc, argv)) return zephon::RunCommandLine(argc, argv);

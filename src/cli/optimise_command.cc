@@ -5,14 +5,14 @@
 
 #include <cmath>
 
-#include "base/path_helpers.h"
 #include "cli/circuit_update.h"
 #include "cli/command_support.h"
 #include "cli/commands.h"
 #include "cli/optimiser_progress.h"
-#include "description/line_source.h"
-#include "os/atomic_file.h"
-#include "os/file_reading.h"
+#include "core/base/path_helpers.h"
+#include "core/description/line_source.h"
+#include "core/os/atomic_file.h"
+#include "core/os/file_reading.h"
 
 namespace zephon {
 namespace {

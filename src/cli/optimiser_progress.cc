@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/path_helpers.h"
-#include "base/single_precision.h"
-#include "commands/optimiser_screen.h"
+#include "core/base/path_helpers.h"
+#include "core/base/single_precision.h"
+#include "tui/screens/optimiser_screen.h"
 
 namespace zephon {
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "optimiser/optimiser.h"
+#include "core/optimiser/optimiser.h"
 
 namespace zephon {
 

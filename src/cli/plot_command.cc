@@ -6,7 +6,7 @@
 #include "cli/commands.h"
 #include "cli/function_list.h"
 #include "cli/plot_picture.h"
-#include "os/atomic_file.h"
+#include "core/os/atomic_file.h"
 
 namespace zephon {
 namespace {

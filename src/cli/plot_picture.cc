@@ -10,12 +10,12 @@
 #include <cmath>
 #include <set>
 
-#include "platform/cp437.h"
-#include "platform/graphics_display.h"
-#include "plot/panel_frame.h"
-#include "plot/plot_command.h"
-#include "plot/plot_layout.h"
-#include "plot/world_layer.h"
+#include "tui/platform/cp437.h"
+#include "tui/platform/graphics_display.h"
+#include "tui/plot/panel_frame.h"
+#include "tui/plot/plot_command.h"
+#include "tui/plot/plot_layout.h"
+#include "tui/plot/world_layer.h"
 
 namespace zephon {
 namespace {

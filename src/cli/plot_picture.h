@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "base/settings.h"
 #include "cli/loaded_system.h"
 #include "cli/result_formats.h"
+#include "core/base/settings.h"
 
 namespace zephon {
 

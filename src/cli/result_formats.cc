@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/circuit_update.h"
-#include "reports/response_table_text.h"
+#include "tui/reports/response_table_text.h"
 
 namespace zephon {
 namespace {

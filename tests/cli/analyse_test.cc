@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "base/number_format.h"
-#include "commands/data_file_command.h"
-#include "commands/transfer_functions_command.h"
-#include "reports/report_test_support.h"
-#include "reports/response_tables.h"
+#include "core/base/number_format.h"
+#include "tui/screens/data_file_command.h"
+#include "tui/screens/transfer_functions_command.h"
+#include "tui/reports/report_test_support.h"
+#include "tui/reports/response_tables.h"
 #include "support/scripted_app.h"
 #include "support/zephon_process.h"
-#include "ui/keyboard.h"
+#include "tui/ui/keyboard.h"
 
 namespace zephon {
 namespace {

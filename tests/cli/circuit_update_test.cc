@@ -6,8 +6,8 @@
 #include <random>
 #include <string>
 
-#include "description/data_lines.h"
-#include "description/line_source.h"
+#include "core/description/data_lines.h"
+#include "core/description/line_source.h"
 
 namespace zephon {
 namespace {

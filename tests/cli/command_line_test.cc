@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "base/configuration_file.h"
-#include "base/settings.h"
-#include "reports/report_test_support.h"
+#include "core/base/configuration_file.h"
+#include "core/base/settings.h"
 #include "support/zephon_process.h"
+#include "tui/reports/report_test_support.h"
 
 namespace zephon {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "description/data_lines.h"
-#include "reports/report_test_support.h"
+#include "core/description/data_lines.h"
+#include "tui/reports/report_test_support.h"
 #include "support/zephon_process.h"
 
 namespace zephon {

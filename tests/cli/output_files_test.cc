@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "reports/report_test_support.h"
+#include "tui/reports/report_test_support.h"
 #include "support/zephon_process.h"
 
 namespace zephon {

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "reports/report_test_support.h"
 #include "support/png_reader.h"
 #include "support/zephon_process.h"
+#include "tui/reports/report_test_support.h"
 
 namespace zephon {
 namespace {

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "cli/circuit_update.h"
-#include "description/system_description.h"
+#include "core/description/system_description.h"
 #include "fuzz_reading.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "base/configuration_file.h"
-#include "base/settings.h"
+#include "core/base/configuration_file.h"
+#include "core/base/settings.h"
 
 namespace {
 

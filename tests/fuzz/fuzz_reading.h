@@ -8,11 +8,11 @@
 #include <memory>
 #include <string_view>
 
-#include "description/data_reader.h"
-#include "description/line_source.h"
-#include "description/reading_report.h"
-#include "description/response_store.h"
-#include "description/system_description.h"
+#include "core/description/data_reader.h"
+#include "core/description/line_source.h"
+#include "core/description/reading_report.h"
+#include "core/description/response_store.h"
+#include "core/description/system_description.h"
 
 namespace zephon {
 

@@ -14,9 +14,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "description/system_description.h"
+#include "core/description/system_description.h"
+#include "core/models/driver_functions.h"
 #include "fuzz_reading.h"
-#include "models/driver_functions.h"
 
 namespace {
 

@@ -18,13 +18,13 @@
 #include <string>
 #include <thread>
 
-#include "base/frequency_grid.h"
-#include "commands/data_file_command.h"
-#include "commands/transfer_functions_command.h"
-#include "platform/scripted_backend.h"
-#include "plot/plot_command.h"
+#include "core/base/frequency_grid.h"
 #include "support/scripted_app.h"
+#include "support/scripted_backend.h"
 #include "support/tmux_terminal.h"
+#include "tui/plot/plot_command.h"
+#include "tui/screens/data_file_command.h"
+#include "tui/screens/transfer_functions_command.h"
 
 namespace zephon {
 namespace {

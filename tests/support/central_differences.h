@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "optimiser/dense_matrix.h"
+#include "core/optimiser/dense_matrix.h"
 
 namespace zephon {
 

@@ -1,7 +1,7 @@
 #include "support/computed_system.h"
 
-#include "circuit/network_solver.h"
-#include "description/sample_data.h"
+#include "core/circuit/network_solver.h"
+#include "core/description/sample_data.h"
 
 namespace zephon {
 

@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "base/settings.h"
-#include "description/line_source.h"
-#include "description/reading_report.h"
-#include "description/sample_data.h"
-#include "engine/engine.h"
+#include "core/base/settings.h"
+#include "core/description/line_source.h"
+#include "core/description/reading_report.h"
+#include "core/description/sample_data.h"
+#include "core/engine/engine.h"
 
 namespace zephon {
 

@@ -1,6 +1,6 @@
 #include "support/graphics_check.h"
 
-#include "platform/bitmap_font.h"
+#include "tui/platform/bitmap_font.h"
 
 namespace zephon {
 

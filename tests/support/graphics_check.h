@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/graphics_device.h"
+#include "tui/platform/graphics_device.h"
 
 namespace zephon {
 

@@ -5,12 +5,12 @@
 #include <fstream>
 #include <memory>
 
-#include "base/complex_arithmetic.h"
-#include "description/data_reader.h"
-#include "description/line_source.h"
-#include "description/response_store.h"
-#include "description/sample_data.h"
-#include "models/driver_functions.h"
+#include "core/base/complex_arithmetic.h"
+#include "core/description/data_reader.h"
+#include "core/description/line_source.h"
+#include "core/description/response_store.h"
+#include "core/description/sample_data.h"
+#include "core/models/driver_functions.h"
 #include "support/computed_system.h"
 
 namespace zephon {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "base/complex.h"
-#include "description/system_description.h"
+#include "core/base/complex.h"
+#include "core/description/system_description.h"
 
 namespace zephon {
 

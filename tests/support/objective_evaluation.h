@@ -9,12 +9,12 @@
 #include <memory>
 #include <vector>
 
-#include "base/frequency_grid.h"
-#include "circuit/network_solver.h"
-#include "description/response_store.h"
-#include "description/system_description.h"
-#include "optimiser/circuit_objectives.h"
-#include "optimiser/run_weights.h"
+#include "core/base/frequency_grid.h"
+#include "core/circuit/network_solver.h"
+#include "core/description/response_store.h"
+#include "core/description/system_description.h"
+#include "core/optimiser/circuit_objectives.h"
+#include "core/optimiser/run_weights.h"
 
 namespace zephon {
 

@@ -6,11 +6,11 @@
 
 #include <string>
 
-#include "base/frequency_grid.h"
-#include "description/line_source.h"
-#include "engine/engine.h"
+#include "core/base/frequency_grid.h"
+#include "core/description/line_source.h"
+#include "core/engine/engine.h"
 #include "support/computed_system.h"
-#include "ui/app.h"
+#include "tui/ui/app.h"
 
 namespace zephon {
 

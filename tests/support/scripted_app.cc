@@ -1,6 +1,6 @@
 #include "support/scripted_app.h"
 
-#include "platform/cp437.h"
+#include "tui/platform/cp437.h"
 
 namespace zephon {
 

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "base/frequency_grid.h"
-#include "base/settings.h"
-#include "platform/console.h"
-#include "platform/scripted_backend.h"
-#include "ui/app.h"
+#include "core/base/frequency_grid.h"
+#include "core/base/settings.h"
+#include "support/scripted_backend.h"
+#include "tui/platform/console.h"
+#include "tui/ui/app.h"
 
 namespace zephon {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "description/system_description.h"
+#include "core/description/system_description.h"
 
 namespace zephon {
 

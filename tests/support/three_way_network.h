@@ -8,10 +8,10 @@
 #include <cmath>
 #include <memory>
 
-#include "base/complex_arithmetic.h"
-#include "base/frequency_grid.h"
-#include "description/response_store.h"
-#include "description/system_description.h"
+#include "core/base/complex_arithmetic.h"
+#include "core/base/frequency_grid.h"
+#include "core/description/response_store.h"
+#include "core/description/system_description.h"
 
 namespace zephon {
 

@@ -1,0 +1,70 @@
+#include "core/description/line_source.h"
+
+#include "core/description/sample_data.h"
+#include "core/os/file_reading.h"
+
+namespace zephon {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
+
+std::string PrepareLine(std::string_view raw, size_t maxLength) {
+  if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+  std::string line(raw.substr(0, maxLength));
+  for (char& c : line) {
+    if (c == '\t') c = ' ';
+  }
+  return line;
+}
+
+bool FileLineSource::Open(const std::string& path) {
+  open_ = false;
+  next_ = 0;
+  if (!ReadWholeFile(path, maxBytes_, contents_, errorText_)) return false;
+  // A byte-order mark that some editors put first is no part of line 1.
+  if (std::string_view(contents_).starts_with(kByteOrderMark))
+    next_ = kByteOrderMark.size();
+  open_ = true;
+  return true;
+}
+
+FetchStatus FileLineSource::Next(std::string& text) {
+  text = "!";
+  if (!open_ || next_ >= contents_.size()) return FetchStatus::End;
+  const std::string_view rest = std::string_view(contents_).substr(next_);
+  const size_t end = rest.find('\n');
+  const std::string_view raw = rest.substr(0, end);
+  next_ = end == std::string_view::npos ? contents_.size() : next_ + end + 1;
+  text = PrepareLine(raw, maxLength_);
+  return FetchStatus::Line;
+}
+
+TextLineSource::TextLineSource(std::string_view text, size_t maxLength) {
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    lines_.push_back(PrepareLine(text.substr(0, end), maxLength));
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+}
+
+FetchStatus TextLineSource::Next(std::string& text) {
+  if (next_ >= lines_.size()) {
+    text = "!";
+    return FetchStatus::End;
+  }
+  text = lines_[next_++];
+  return FetchStatus::Line;
+}
+
+FetchStatus SampleLineSource::Next(std::string& text) {
+  ++lineNumber_;
+  const SampleFetch fetch = SampleLine(lineNumber_);
+  text = fetch.text;
+  return fetch.endOfData ? FetchStatus::End : FetchStatus::Line;
+}
+
+}  // namespace zephon

@@ -1,0 +1,104 @@
+#include "core/engine/engine.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "core/base/complex_arithmetic.h"
+#include "core/base/path_helpers.h"
+#include "core/circuit/circuit_functions.h"
+#include "core/circuit/network_solver.h"
+#include "core/description/sample_data.h"
+#include "core/models/driver_functions.h"
+#include "core/optimiser/circuit_objectives.h"
+
+namespace zephon {
+namespace {}  // namespace
+
+void PrepareGrid(EngineSystem& system, const AnalysisSettings& analysis) {
+  RebuildFrequencyGrid(analysis, system.grid, system.results->weighting);
+}
+
+ReadOutcome ReadSystem(SystemDescription& description, const FrequencyGrid& grid,
+                       ResponseStore& results, LineSource& source,
+                       const std::string& sourceName, const std::string& directory,
+                       ReadingReport& report) {
+  const ReadRequest request{sourceName, directory, grid.count};
+  return ReadDataFile(description, results, source, request, report, BandOf(grid));
+}
+
+ReadStatus ReadSystemFile(EngineSystem& system, const std::string& path,
+                          ReadingReport& report, std::string* text) {
+  ReadStatus status;
+  if (path.empty()) {
+    if (text != nullptr) *text = SampleText();
+    SampleLineSource sample;
+    status.opened = true;
+    status.outcome = ReadSystem(system.description, system.grid, *system.results, sample,
+                                std::string(kSampleName), "", report);
+    return status;
+  }
+  FileLineSource file;
+  if (!file.Open(path)) {
+    status.openError = file.ErrorText();
+    return status;
+  }
+  status.opened = true;
+  if (text != nullptr) *text = file.Contents();
+  status.outcome = ReadSystem(system.description, system.grid, *system.results, file,
+                              path, DirectoryOf(path), report);
+  return status;
+}
+
+void ComputeResponses(const SystemDescription& description, const FrequencyGrid& grid,
+                      ResponseStore& results, ComputationProgress& progress,
+                      ComputationIssues& issues) {
+  ComputeDriverFunctions(description, grid, results, progress, issues);
+  ComputeCircuitResponses(description, grid, results, progress, issues);
+}
+
+ComputationIssues ComputeResponses(EngineSystem& system, ComputationProgress& progress) {
+  ComputationIssues issues;
+  ComputeResponses(system.description, system.grid, *system.results, progress, issues);
+  return issues;
+}
+
+void ComputeCircuitResponses(const SystemDescription& description,
+                             const FrequencyGrid& grid, ResponseStore& results,
+                             ComputationProgress& progress, ComputationIssues& issues) {
+  if (description.circuitPresent) {
+    ComputeCircuitFunctions(description, grid, results, progress, issues);
+  }
+}
+
+bool OptimisationPossible(const SystemDescription& description, const FrequencyGrid& grid,
+                          ObjectiveKind kind) {
+  const int variables = description.variableCount;
+  const int points = grid.count;
+  if (kind == ObjectiveKind::Spl && description.activePointCount < 1) return false;
+  return description.circuitPresent && NetworkShapeValid(description) && variables >= 1 &&
+         points >= 2 && points >= variables && points <= kMaxFrequencyPoints;
+}
+
+float OptimisationTarget(const AnalysisSettings& analysis, ObjectiveKind kind) {
+  if (kind == ObjectiveKind::Spl) return analysis.allowableSplError;
+  return ToDecibels(analysis.allowableImpedanceError / 100.0f + 1.0f);
+}
+
+OptimiseResult OptimiseComponents(SystemDescription& description,
+                                  const FrequencyGrid& grid, const ResponseStore& results,
+                                  const AnalysisSettings& analysis, ObjectiveKind kind,
+                                  OptimiserProgress& progress) {
+  std::unique_ptr<Objective> objective;
+  if (kind == ObjectiveKind::Spl) {
+    objective =
+        std::make_unique<SplObjective>(description, grid, results, results.weighting);
+  } else {
+    objective = std::make_unique<ImpedanceObjective>(description, grid, results);
+  }
+  const OptimiseOptions options{description.variableCount, grid.count,
+                                OptimisationTarget(analysis, kind),
+                                std::max<int>(analysis.maxIterations, 1)};
+  return Optimise(*objective, progress, options);
+}
+
+}  // namespace zephon

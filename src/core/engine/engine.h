@@ -1,0 +1,101 @@
+// The computing core as one unit that needs no console: read a data file
+// into a description, compute its responses over a frequency grid, and
+// optimise its VARIABLE components. The full-screen commands, the command
+// line and the tests all go through these, so each number has one road.
+//
+// Progress and reading messages reach the caller through ReadingReport,
+// ComputationProgress and OptimiserProgress; the null implementations
+// (SilentProgress, the ReadingReport base) show nothing.
+#ifndef ZEPHON_ENGINE_ENGINE_H_
+#define ZEPHON_ENGINE_ENGINE_H_
+
+#include <memory>
+#include <string>
+
+#include "core/base/frequency_grid.h"
+#include "core/base/settings.h"
+#include "core/description/data_reader.h"
+#include "core/description/line_source.h"
+#include "core/description/reading_report.h"
+#include "core/description/response_store.h"
+#include "core/description/system_description.h"
+#include "core/models/computation_progress.h"
+#include "core/optimiser/optimiser.h"
+
+namespace zephon {
+
+// A description with the grid it is analysed on and the results.
+struct EngineSystem {
+  SystemDescription description;
+  FrequencyGrid grid;
+  std::unique_ptr<ResponseStore> results = std::make_unique<ResponseStore>();
+};
+
+struct ReadStatus {
+  bool opened = false;    // the file could be opened (the sample always can)
+  std::string openError;  // the system's reason when it could not
+  ReadOutcome outcome;
+
+  // Read without errors and found valid: ready to compute.
+  bool Usable() const {
+    return opened && outcome.errorCount == 0 && outcome.checked &&
+           outcome.invalidCount == 0;
+  }
+};
+
+// The grid of the settings, with a flat weighting until the target functions
+// compute it.
+void PrepareGrid(EngineSystem& system, const AnalysisSettings& analysis);
+
+// Reads source into the description (which is cleared first) as the reader
+// does; sourceName is the file as the user knows it and directory the folder
+// that measurement files are named relative to.
+ReadOutcome ReadSystem(SystemDescription& description, const FrequencyGrid& grid,
+                       ResponseStore& results, LineSource& source,
+                       const std::string& sourceName, const std::string& directory,
+                       ReadingReport& report);
+
+// Opens path and reads it; the empty path reads the built-in sample. A file
+// that cannot be opened leaves the description as it was. When text is
+// given it receives the bytes that were read (the sample's text for the
+// sample), for a caller that rewrites the file.
+ReadStatus ReadSystemFile(EngineSystem& system, const std::string& path,
+                          ReadingReport& report, std::string* text = nullptr);
+
+// The whole chain: driver impedance and sound pressure, target and
+// weighting, geometry, then the circuit when there is one. What the
+// computation met is added to issues.
+void ComputeResponses(const SystemDescription& description, const FrequencyGrid& grid,
+                      ResponseStore& results, ComputationProgress& progress,
+                      ComputationIssues& issues);
+ComputationIssues ComputeResponses(EngineSystem& system, ComputationProgress& progress);
+
+// The circuit step alone, when there is a circuit (after an optimisation or
+// a new geometry).
+void ComputeCircuitResponses(const SystemDescription& description,
+                             const FrequencyGrid& grid, ResponseStore& results,
+                             ComputationProgress& progress, ComputationIssues& issues);
+
+enum class ObjectiveKind { Spl, Impedance };
+
+// A run needs a circuit the solver can index, at least one VARIABLE
+// component, at least two frequency points and no fewer points than
+// variables, and for sound pressure an active listening point.
+bool OptimisationPossible(const SystemDescription& description, const FrequencyGrid& grid,
+                          ObjectiveKind kind);
+
+// The target of a run: the allowed sound-pressure error in dB, or the
+// allowed impedance error in per cent as a level, 20 log10(1 + e / 100).
+float OptimisationTarget(const AnalysisSettings& analysis, ObjectiveKind kind);
+
+// Optimises the VARIABLE components of description (OptimisationPossible
+// must hold) against the results' targets; the best values found are left
+// in the components. The circuit results are not recomputed.
+OptimiseResult OptimiseComponents(SystemDescription& description,
+                                  const FrequencyGrid& grid, const ResponseStore& results,
+                                  const AnalysisSettings& analysis, ObjectiveKind kind,
+                                  OptimiserProgress& progress);
+
+}  // namespace zephon
+
+#endif  // ZEPHON_ENGINE_ENGINE_H_

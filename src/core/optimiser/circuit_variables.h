@@ -1,0 +1,33 @@
+// The optimiser's variables: the natural logarithms of the values of the
+// VARIABLE components, in the order of the component table.
+//
+//   kind  variable x                 bound a (x kept in [-a, a])
+//   RES   ln(R / 1 ohm)              23.02585  (ln 1E10)
+//   CAP   ln(C / 1 microfarad)       20.723267 (ln 1E9)
+//   IND   ln(L / 1 millihenry)       27.631021 (ln 1E12)
+//
+// An inductor's series resistance is never a variable.
+#ifndef ZEPHON_OPTIMISER_CIRCUIT_VARIABLES_H_
+#define ZEPHON_OPTIMISER_CIRCUIT_VARIABLES_H_
+
+#include <span>
+
+#include "core/description/system_description.h"
+
+namespace zephon {
+
+float VariableBound(ComponentKind kind);
+// x of a component's value (ohms, farads or henries), and back.
+float VariableOfValue(ComponentKind kind, float value);
+float ValueOfVariable(ComponentKind kind, float x);
+
+// x[1..n] := the variables of the VARIABLE components, n = variableCount.
+void GetVariables(const SystemDescription& description, std::span<float> x);
+// Clamps x[1..n] in place to the bounds and writes the values into the
+// VARIABLE components. A NaN leaves its component as it is (and x holds the
+// component's variable afterwards).
+void SetVariables(SystemDescription& description, std::span<float> x);
+
+}  // namespace zephon
+
+#endif  // ZEPHON_OPTIMISER_CIRCUIT_VARIABLES_H_

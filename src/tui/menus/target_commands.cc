@@ -1,0 +1,99 @@
+// Commands J and K: the listening position and the target sensitivity,
+// edited in place in the system description (metres; dB or a linear factor)
+// without touching the data file. Each reruns only the computations that
+// depend on what it changed; transferFunctionsCurrent is left as it is.
+#include "tui/menus/target_commands.h"
+
+#include <cmath>
+#include <string>
+
+#include "core/base/number_format.h"
+#include "core/description/coordinates.h"
+#include "core/models/target_functions.h"
+#include "tui/screens/transfer_functions_command.h"
+#include "tui/ui/console_frame.h"
+#include "tui/ui/keyboard.h"
+#include "tui/ui/line_editor.h"
+
+namespace zephon {
+
+namespace {
+
+constexpr float kSmallestCoordinate = 0.00001f;
+
+void ClearWorkArea(App& app) {
+  SetContentWindow(app, 0, 0);
+  app.console.ClearWindow();
+}
+
+// A coordinate within +-1000 m whose magnitude is at least 0.00001 m, or 0;
+// every attempt proposes the old value again.
+float AskCoordinate(App& app, float old, int row, const std::string& prompt) {
+  for (;;) {
+    const float value = ReadRealField(app, old, -1000.0f, 1000.0f, 1, row, prompt, 5);
+    if (value == 0.0f || std::fabs(value) >= kSmallestCoordinate) return value;
+  }
+}
+
+}  // namespace
+
+void ChangeTargetPosition(App& app) {
+  Console& console = app.console;
+  SystemDescription& d = app.description;
+  ClearWorkArea(app);
+  if (d.rabGiven) {
+    SetContentWindow(app, 16, 0);
+    console.GotoXY(1, app.workArea.height / 2 - 1);
+    console.Write(
+        "Edit data file to modify RAB modules.\n\nPress any key to continue...");
+    WaitMenuKey(app, true);
+    return;
+  }
+  SetContentWindow(app, 1, 1);
+  console.Write("Allowable magnitude of (X,Y,Z) coordinates in the range\n\n");
+  console.Write("   abs(1000.0) to abs(0.00001) including 0.0\n\n");
+  console.WriteLine("Old Xtarget, Ytarget, Ztarget =" + FormatFixed(d.targetX, 9, 4) +
+                    FormatFixed(d.targetY, 9, 4) + FormatFixed(d.targetZ, 9, 4));
+  const float oldX = d.targetX, oldY = d.targetY, oldZ = d.targetZ;
+  d.targetX = AskCoordinate(app, oldX, 7, "Xtarget = ");
+  d.targetY = AskCoordinate(app, oldY, 8, "Ytarget = ");
+  d.targetZ = AskCoordinate(app, oldZ, 9, "Ztarget = ");
+  SetTargetPoint(d);
+  console.GotoXY(1, 12);
+  RecomputeGeometryAndCircuit(app);
+}
+
+void ChangeTargetSensitivity(App& app) {
+  SystemDescription& d = app.description;
+  if (!d.dataValid() || !d.circuitPresent || d.senEntries.empty()) {
+    return;
+  }
+  // The list is newest first: the last TARGET SEN line of the file is edited.
+  SenEntry* target = nullptr;
+  for (SenEntry& entry : d.senEntries) {
+    if (entry.module == ModuleKind::Target) {
+      target = &entry;
+      break;
+    }
+  }
+  if (target == nullptr) return;
+  Console& console = app.console;
+  ClearWorkArea(app);
+  if (target->unit == 'D') {
+    console.WriteLine("Target sensitivity must be in the range -100.0 dB to +200.0 dB");
+    target->value = ReadRealField(app, target->value, -100.0f, 200.0f, 1, 3,
+                                  "Target sensitivity in dB = ", 2);
+  } else {
+    console.WriteLine(
+        "Target sensitivity must be a linear factor in the range 1.0E-05 to 1.0E+10");
+    target->value = ReadRealField(app, target->value, 1.0e-5f, 1.0e10f, 1, 3,
+                                  "Target sensitivity = ", 2);
+  }
+  console.GotoXY(1, 6);
+  ConsoleProgress progress(console);
+  ComputationIssues issues;
+  ComputeTargetFunctions(d, app.grid, app.store, progress, issues);
+  ShowComputationNotice(app, issues);
+}
+
+}  // namespace zephon

@@ -1,0 +1,54 @@
+#include "tui/reports/response_tables.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/responses/function_extraction.h"
+#include "tui/reports/report_end.h"
+#include "tui/reports/response_table_text.h"
+#include "tui/ui/console_frame.h"
+#include "tui/ui/selection_screen.h"
+
+namespace zephon {
+
+void WriteResponseTable(App& app, OutputDestination& output,
+                        const FunctionSelection& selection) {
+  std::vector<ExtractedSeries> columns(std::max<int>(selection.count, 0));
+  for (int j = 1; j <= selection.count; ++j) {
+    ExtractFunction(app.description, app.grid, app.store, selection, 0, j,
+                    selection.functions[j], columns[j - 1]);
+  }
+  const ResponseTableInput input{columns, app.grid.frequency,
+                                 std::clamp<int>(app.grid.count, 0, kMaxFrequencyPoints),
+                                 app.store.experimentalFrequency};
+  // Each piece goes out by itself: a report cuts every piece to its line
+  // length, not the whole line.
+  for (const TableLine& line : ResponseTablePieces(input)) {
+    for (const std::string& piece : line) OutText(app, output, piece);
+    OutLine(app, output, "");
+    if (Failed(output)) return;
+  }
+}
+
+void ListResponseTables(App& app) {
+  OutputDestination output;
+  output.linesSincePause = 0;
+  const FunctionSelection selection = SelectFunctions(app);
+  if (selection.count < 1) return;
+  SetContentWindow(app, 0, 0);
+  app.console.ClearWindow();
+  output.fileName = app.state.currentDirectory;
+  output.circuitOffered = false;
+  if (ChooseDestination(app, output)) return;
+  if (!OpenDestination(app, output)) return;
+  SetContentWindow(app, 0, 0);
+  app.console.ClearWindow();
+  SendPrinterPrefix(output);
+  WriteResponseTable(app, output, selection);
+  SendPrinterPrefix(output);
+  if (!FinishDestination(app, output)) return;
+  WaitAtReportEnd(app);
+}
+
+}  // namespace zephon

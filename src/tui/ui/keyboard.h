@@ -1,0 +1,24 @@
+// Key reading conventions shared by every menu: keys upper-cased, extended
+// keys (0 then a scan code) read whole.
+#ifndef ZEPHON_UI_KEYBOARD_H_
+#define ZEPHON_UI_KEYBOARD_H_
+
+#include "tui/ui/app.h"
+
+namespace zephon {
+
+// Waits for a key, refreshing the status panel while waiting when refresh is
+// set; returns it upper-cased, or 0 for an extended key (consumed whole).
+char ReadMenuKey(App& app, bool refresh);
+void WaitMenuKey(App& app, bool refresh);
+// Reads one key without refreshing; an extended key is read whole.
+void WaitAnyKey(App& app);
+// Drains every key already waiting and tells whether one of them was code
+// (plain keys when extended is false, scan codes of extended keys otherwise).
+bool KeyInBuffer(App& app, bool extended, int code);
+// KeyInBuffer(false, Esc): the abort test of long operations.
+bool EscPressed(App& app);
+
+}  // namespace zephon
+
+#endif  // ZEPHON_UI_KEYBOARD_H_
