@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace zephon {
@@ -91,6 +94,41 @@ TEST(PreferenceRatingTest, LowFrequencyExtensionSearchesDownFromThreeHundredHert
   notched[notch] = -8.0;
   r = RateCurves(flat, flat, notched, flat);
   EXPECT_DOUBLE_EQ(r.lowFrequencyHz, f[notch]);
+}
+
+// A published loudspeaker's curves give its published rating. The
+// publication computed the terms on the measurement's own frequency points
+// (denser in the bass): on this grid NBD comes out 0.02 lower, SM 0.05
+// lower, LFX one grid step lower (47.6 Hz against 51 Hz) and the rating
+// 0.15 higher (4.21 against 4.06; 6.44 against 6.42 with a subwoofer).
+TEST(PreferenceRatingTest, PublishedCurvesGiveThePublishedRating) {
+  std::ifstream in(std::string(ZEPHON_SOURCE_DIR) +
+                   "/tests/core/responses/data/adam_t5v_cea2034.txt");
+  std::vector<double> f, on, lw, sp, pir;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream s(line);
+    double freq = 0.0, o = 0.0, l = 0.0, e = 0.0, p = 0.0;
+    s >> freq >> o >> l >> e >> p;
+    f.push_back(freq);
+    on.push_back(o);
+    lw.push_back(l);
+    sp.push_back(p);
+    // The estimated in-room response, in power, as the standard forms it.
+    pir.push_back(10.0 * std::log10(0.12 * std::pow(10.0, l / 10.0) +
+                                    0.44 * std::pow(10.0, e / 10.0) +
+                                    0.44 * std::pow(10.0, p / 10.0)));
+  }
+  ASSERT_EQ(f.size(), 194u);
+  const PreferenceRating r = RateCurves(OnRatingGrid(f, on), OnRatingGrid(f, lw),
+                                        OnRatingGrid(f, sp), OnRatingGrid(f, pir));
+  EXPECT_NEAR(r.nbdOnAxis, 0.435, 0.03);
+  EXPECT_NEAR(r.nbdPredictedInRoom, 0.421, 0.03);
+  EXPECT_NEAR(r.smPredictedInRoom, 0.47, 0.06);
+  EXPECT_NEAR(r.lowFrequencyHz, 51.0, 4.0);
+  EXPECT_NEAR(r.rating, 4.06, 0.2);
+  EXPECT_NEAR(r.ratingWithSubwoofer, 6.42, 0.2);
 }
 
 }  // namespace
