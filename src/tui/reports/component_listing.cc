@@ -193,7 +193,7 @@ void WriteComponentListing(App& app, OutputDestination& output) {
 }
 
 void ListComponentValues(App& app) {
-  SetContentWindow(app, 0, 0);
+  SetContentWindow(app.screen, 0, 0);
   app.console.ClearWindow();
   OutputDestination output;
   output.linesSincePause = 0;
@@ -203,7 +203,7 @@ void ListComponentValues(App& app) {
   const bool escaped = ChooseDestination(app, output);
   output.circuitOffered = false;
   if (escaped || !OpenDestination(app, output)) return;
-  SetContentWindow(app, 6, 0);  // columns 8..79, rows 6..23
+  SetContentWindow(app.screen, 6, 0);  // columns 8..79, rows 6..23
   app.console.ClearWindow();
   if (output.circuitChosen) {
     WriteCircuitModule(app, output);

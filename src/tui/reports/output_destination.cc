@@ -82,7 +82,7 @@ int ReadPlainKey(App& app) {
 }
 
 void WaitForEsc(App& app) {
-  while (ReadMenuKey(app, true) != key::kEsc) {
+  while (ReadMenuKey(app.screen, true) != key::kEsc) {
   }
 }
 
@@ -121,19 +121,21 @@ void WriteSecond(OutputDestination& output, std::string_view utf8Text, bool line
 
 void PauseScreen(App& app, const char* text) {
   Console& console = app.console;
-  const int bottom = app.workArea.height;
+  const int bottom = app.screen.workArea.height;
   console.GotoXY(1, bottom);
   console.WriteCodes("\x10\x10\x10");
   console.Write(text);
   console.WriteCodes("\x11\x11\x11 ");
-  WaitMenuKey(app, true);
+  WaitMenuKey(app.screen, true);
   console.DeleteLine();
   console.GotoXY(1, bottom);
 }
 
 // The widest message that fits on one row of the work area.
 size_t MessageRoom(const App& app) {
-  return app.workArea.width > 1 ? static_cast<size_t>(app.workArea.width - 1) : 1;
+  return app.screen.workArea.width > 1
+             ? static_cast<size_t>(app.screen.workArea.width - 1)
+             : 1;
 }
 
 }  // namespace
@@ -226,8 +228,9 @@ bool PromptFileName(App& app, std::string& fileName) {
   for (;;) {
     console.GotoXY(column, row);
     console.Write(kPrompt);
-    const EditResult edit = EditFileName(app, column + static_cast<int>(kPrompt.size()),
-                                         row, kFileNameFieldLength, proposal);
+    const EditResult edit =
+        EditFileName(app.console, column + static_cast<int>(kPrompt.size()), row,
+                     kFileNameFieldLength, proposal);
     if (edit.escaped) {
       fileName = saved;
       return true;
@@ -243,7 +246,7 @@ bool PromptFileName(App& app, std::string& fileName) {
       case NameProbe::Exists:
         console.Write("File exists, overwrite <Y/N> = ");
         for (;;) {
-          const char answer = ReadMenuKey(app, true);
+          const char answer = ReadMenuKey(app.screen, true);
           if (answer == 'Y') accepted = true;
           if (answer == 'Y' || answer == 'N' || answer == key::kEsc) break;
         }
@@ -276,7 +279,7 @@ bool PromptFileName(App& app, std::string& fileName) {
 bool ChooseDestination(App& app, OutputDestination& output) {
   Console& console = app.console;
   output.circuitChosen = false;
-  SetContentWindow(app, 28, 5);  // columns 30..79, rows 11..23
+  SetContentWindow(app.screen, 28, 5);  // columns 30..79, rows 11..23
   console.WriteLine("Send output to:");
   console.WriteLine();
   console.WriteLine("  S  Screen");
@@ -287,7 +290,7 @@ bool ChooseDestination(App& app, OutputDestination& output) {
   console.Write("Input selection = S");
   char choice = 0;
   for (;;) {
-    choice = ReadMenuKey(app, true);
+    choice = ReadMenuKey(app.screen, true);
     if (choice == key::kEnter) choice = 'S';
     if (choice == key::kEsc || choice == 'S' || choice == 'P' || choice == 'F') break;
     if (choice == 'C' && output.circuitOffered) break;
@@ -299,7 +302,7 @@ bool ChooseDestination(App& app, OutputDestination& output) {
   console.GotoXY(console.WhereX() - 1, console.WhereY());
   console.Write(std::string(1, choice));
   console.Write("\n\n");
-  SetContentWindow(app, 1, 4);  // columns 3..79, rows 10..23
+  SetContentWindow(app.screen, 1, 4);  // columns 3..79, rows 10..23
   console.ClearWindow();
   const bool escaped = PromptFileName(app, output.fileName);
   console.ClearWindow();
@@ -325,7 +328,7 @@ bool PrinterReady(App& app, const std::string& printerName) {
       console.ClearWindow();
       return answer == key::kEnter;
     }
-    SetContentWindow(app, 14, 3);  // columns 16..79, rows 9..23
+    SetContentWindow(app.screen, 14, 3);  // columns 16..79, rows 9..23
     console.ClearWindow();
     for (const char* line :
          {"PRINTER NOT READY", "", "Please check that:", "",
@@ -376,10 +379,10 @@ bool OpenDestination(App& app, OutputDestination& output) {
       if (output.printer == nullptr) {
         output.toPrinter = false;
         const int row = app.console.WhereY() + 2;
-        MessageUntilEsc(
-            app, row,
-            FailureMessage("Cannot print to ", output.printerName, error,
-                           app.workArea.width, row < app.workArea.height ? 2 : 1));
+        MessageUntilEsc(app, row,
+                        FailureMessage("Cannot print to ", output.printerName, error,
+                                       app.screen.workArea.width,
+                                       row < app.screen.workArea.height ? 2 : 1));
         return false;
       }
       return true;
@@ -403,13 +406,13 @@ void OutLine(App& app, OutputDestination& output, std::string_view text) {
   WriteScreen(app, "\n");
   WriteSecond(output, cut, true);
   ++output.linesSincePause;
-  const int page = app.workArea.height - 1;
+  const int page = app.screen.workArea.height - 1;
   if (page > 0 && output.linesSincePause % page == 0) {
     output.linesSincePause = 0;
     if (!output.toPrinter && !output.toFile)
       PauseScreen(app, " Press any key to continue ");
   }
-  RefreshStatusPanel(app);
+  RefreshStatusPanel(app.screen);
 }
 
 void SendToPrinter(OutputDestination& output, std::string_view bytes) {
@@ -446,12 +449,13 @@ bool FinishDestination(App& app, OutputDestination& output) {
   if (!output.failed) return true;
   Console& console = app.console;
   const std::vector<std::string> message =
-      output.toPrinter ? FailureMessage("Cannot print to ", output.printerName,
-                                        output.failureReason, app.workArea.width, 2)
-                       : FailureMessage("Cannot write ", output.fileName,
-                                        output.failureReason, app.workArea.width, 2);
+      output.toPrinter
+          ? FailureMessage("Cannot print to ", output.printerName, output.failureReason,
+                           app.screen.workArea.width, 2)
+          : FailureMessage("Cannot write ", output.fileName, output.failureReason,
+                           app.screen.workArea.width, 2);
   if (console.WhereX() > 1) console.Write("\n");
-  const int bottom = app.workArea.height;
+  const int bottom = app.screen.workArea.height;
   const int rows = static_cast<int>(message.size());
   // The report's last line stays in sight: the text scrolls up to make room.
   if (console.WhereY() > bottom - rows + 1) {

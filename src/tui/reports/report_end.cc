@@ -6,12 +6,12 @@ namespace zephon {
 
 void WaitAtReportEnd(App& app) {
   Console& console = app.console;
-  const int bottom = app.workArea.height;
+  const int bottom = app.screen.workArea.height;
   console.GotoXY(1, bottom);
   console.WriteCodes("\x10\x10\x10");
   console.Write(" Press any key to exit ");
   console.WriteCodes("\x11\x11\x11 ");
-  WaitMenuKey(app, true);
+  WaitMenuKey(app.screen, true);
   console.DeleteLine();
   console.GotoXY(1, bottom);
 }

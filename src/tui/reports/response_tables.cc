@@ -34,15 +34,15 @@ void WriteResponseTable(App& app, OutputDestination& output,
 void ListResponseTables(App& app) {
   OutputDestination output;
   output.linesSincePause = 0;
-  const FunctionSelection selection = SelectFunctions(app);
+  const FunctionSelection selection = SelectFunctions(app.screen, app.description);
   if (selection.count < 1) return;
-  SetContentWindow(app, 0, 0);
+  SetContentWindow(app.screen, 0, 0);
   app.console.ClearWindow();
   output.fileName = app.state.currentDirectory;
   output.circuitOffered = false;
   if (ChooseDestination(app, output)) return;
   if (!OpenDestination(app, output)) return;
-  SetContentWindow(app, 0, 0);
+  SetContentWindow(app.screen, 0, 0);
   app.console.ClearWindow();
   SendPrinterPrefix(output);
   WriteResponseTable(app, output, selection);

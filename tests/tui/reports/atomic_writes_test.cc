@@ -26,8 +26,8 @@ namespace {
 // failure messages are answered with Esc.
 bool WriteReport(char choice, const std::string& name, const std::string& text) {
   ScriptedApp s;
-  DrawScreenFrame(s.app);
-  SetContentWindow(s.app, 0, 0);
+  DrawScreenFrame(s.app.screen);
+  SetContentWindow(s.app.screen, 0, 0);
   for (int i = 0; i < 4; ++i) s.backend.Key(key::kEsc);
   OutputDestination output;
   output.choice = choice;

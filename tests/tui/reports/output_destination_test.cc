@@ -19,8 +19,8 @@ namespace {
 class DestinationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    DrawScreenFrame(s.app);
-    SetContentWindow(s.app, 0, 0);
+    DrawScreenFrame(s.app.screen);
+    SetContentWindow(s.app.screen, 0, 0);
     s.app.state.currentDirectory = dir.Slash();
     output.fileName = dir.Slash();
   }
@@ -44,7 +44,7 @@ TEST_F(DestinationTest, MenuOffersCircuitFileOnlyWhenAsked) {
   OutputDestination circuit;
   circuit.circuitOffered = true;
   circuit.fileName = dir.Slash();
-  SetContentWindow(s.app, 0, 0);
+  SetContentWindow(s.app.screen, 0, 0);
   s.app.console.ClearWindow();
   s.backend.Type("c");
   EXPECT_TRUE(RunsOutOfKeys([&] { ChooseDestination(s.app, circuit); }));
@@ -95,11 +95,11 @@ TEST_F(DestinationTest, ADirectoryTooLongForTheFieldLeavesRoomForTheName) {
   // Elsewhere the field starts empty; Esc keeps the name as it was.
   setenv("HOME", "/nonexistent-home", 1);
   output.fileName = deep;
-  SetContentWindow(s.app, 0, 0);
+  SetContentWindow(s.app.screen, 0, 0);
   s.backend.Type("F");
   EXPECT_TRUE(RunsOutOfKeys([&] { ChooseDestination(s.app, output); }));
   EXPECT_EQ(s.Row(10), FramedRow({{3, "Write file: "}}));
-  SetContentWindow(s.app, 0, 0);
+  SetContentWindow(s.app.screen, 0, 0);
   s.backend.Type("F");
   s.backend.Key(key::kEsc);
   EXPECT_TRUE(ChooseDestination(s.app, output));
@@ -220,7 +220,7 @@ TEST_F(DestinationTest, PrinterReadyDialog) {
   EXPECT_TRUE(FinishDestination(s.app, output));
   EXPECT_EQ(FileContents(printer), "Alpha\xF8\r\n\x1b<         ");
 
-  SetContentWindow(s.app, 0, 0);
+  SetContentWindow(s.app.screen, 0, 0);
   ASSERT_TRUE(RunsOutOfKeys([&] { PrinterReady(s.app, printer); }));
   EXPECT_EQ(s.Row(6), FramedRow({{2, "Printer is ready."}}));
   EXPECT_EQ(s.Row(7), FramedRow({}));
