@@ -52,7 +52,7 @@ TEST(FileNameFields, CtrlUEmptiesTheProposal) {
       {"file destination", "table.txt\r",
        [&dir](App& app) {
          std::string name = dir;
-         PromptFileName(app, name);
+         PromptFileName(app.screen, name);
          return name;
        },
        dir + "table.txt"},

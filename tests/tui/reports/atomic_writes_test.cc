@@ -32,9 +32,9 @@ bool WriteReport(char choice, const std::string& name, const std::string& text) 
   OutputDestination output;
   output.choice = choice;
   output.fileName = name;
-  if (!OpenDestination(s.app, output)) return false;
-  OutLine(s.app, output, text);
-  return FinishDestination(s.app, output);
+  if (!OpenDestination(s.app.screen, output)) return false;
+  OutLine(s.app.screen, output, text);
+  return FinishDestination(s.app.screen, output);
 }
 
 struct Kind {
