@@ -85,16 +85,24 @@ struct Size {
   int columns, rows;
 };
 
+// Starts zephon in the terminal and shows the text view of the plot of the
+// functions `keys` (their letters); false when the plot did not come.
+bool ShowTextPlot(TmuxTerminal& terminal, const std::string& environment,
+                  const std::string& keys) {
+  terminal.StartZephon("ZEPHON_PLOT=text " + environment);
+  if (!terminal.OpenFunctionSelection()) return false;
+  terminal.Keys(keys + " Enter");
+  return terminal.WaitFor("PRESS THE P KEY");
+}
+
 TEST(TextPlotSession, TextsAndTheTotalCurveLieWhereTheMappingPutsThem) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   Sample sample;
   for (const Size size : {Size{80, 25}, Size{132, 43}}) {
     SCOPED_TRACE(std::to_string(size.columns) + " x " + std::to_string(size.rows));
     TmuxTerminal terminal(size.columns, size.rows);
-    terminal.StartZephon("ZEPHON_PLOT=text");
-    ASSERT_TRUE(terminal.OpenFunctionSelection());
-    terminal.Keys("A E I Enter");  // woofer, tweeter, total SPL
-    ASSERT_TRUE(terminal.WaitFor("PRESS THE P KEY")) << terminal.Text();
+    // The woofer, the tweeter and the total SPL.
+    ASSERT_TRUE(ShowTextPlot(terminal, "", "A E I")) << terminal.Text();
     const std::vector<std::string> rows = terminal.Rows();
     const std::string screen = terminal.Text();
 
@@ -196,10 +204,7 @@ TEST(TextPlotSession, TextsAndTheTotalCurveLieWhereTheMappingPutsThem) {
 TEST(TextPlotSession, SevenCurvesInSevenColoursOverAFaintSparseGrid) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   TmuxTerminal terminal(80, 25);
-  terminal.StartZephon("ZEPHON_PLOT=text");
-  ASSERT_TRUE(terminal.OpenFunctionSelection());
-  terminal.Keys("A B C E F G I Enter");
-  ASSERT_TRUE(terminal.WaitFor("PRESS THE P KEY")) << terminal.Text();
+  ASSERT_TRUE(ShowTextPlot(terminal, "", "A B C E F G I")) << terminal.Text();
   const auto cells = terminal.Cells();
   const std::string screen = terminal.Text();
   const int colours[] = {92, 93, 96, 91, Colour256(75), Colour256(208), 95};
@@ -224,10 +229,7 @@ TEST(TextPlotSession, SevenCurvesInSevenColoursOverAFaintSparseGrid) {
 TEST(TextPlotSession, WithoutColoursTheGridIsSingleDotsAndTheCurveIsNot) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   TmuxTerminal terminal(80, 25);
-  terminal.StartZephon("ZEPHON_PLOT=text NO_COLOR=1");
-  ASSERT_TRUE(terminal.OpenFunctionSelection());
-  terminal.Keys("I Enter");
-  ASSERT_TRUE(terminal.WaitFor("PRESS THE P KEY")) << terminal.Text();
+  ASSERT_TRUE(ShowTextPlot(terminal, "NO_COLOR=1", "I")) << terminal.Text();
   const auto cells = terminal.Cells();
   for (const auto& row : cells) {
     for (const PaneCell& cell : row) EXPECT_EQ(cell.foreground, 39);
@@ -258,10 +260,7 @@ std::string FileBytes(const fs::path& file) {
 TEST(TextPlotSession, PrintingFromTheTextViewPrintsTheGraphicsScreen) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   TmuxTerminal terminal(80, 25);
-  terminal.StartZephon("ZEPHON_PLOT=text");
-  ASSERT_TRUE(terminal.OpenFunctionSelection());
-  terminal.Keys("I Enter");
-  ASSERT_TRUE(terminal.WaitFor("PRESS THE P KEY")) << terminal.Text();
+  ASSERT_TRUE(ShowTextPlot(terminal, "", "I")) << terminal.Text();
   terminal.Keys("p");
   ASSERT_TRUE(terminal.WaitFor("PRINTER READY")) << terminal.Text();
   EXPECT_TRUE(terminal.WaitFor("Hit Y to go on")) << terminal.Text();
