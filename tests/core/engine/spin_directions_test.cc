@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/computed_system.h"
 #include "support/temp_dir.h"
@@ -107,6 +111,65 @@ TEST(SpinDirections, TheReferenceAxisRunsTowardTheFirstObservationPoint) {
                 system->results->totalSpl[p][1] + 20.0 * std::log10(3.0), 2e-3);
     EXPECT_NEAR(Db(powers[p - 1][SpinIndex(Orbit::kHorizontal, 30)]),
                 system->results->totalSpl[p][2] + 20.0 * std::log10(3.0), 2e-3);
+  }
+}
+
+// A whole loudspeaker's published polars given to one measured "driver" at
+// the reference point give its published curves. Each of the fixture's
+// frequency rows becomes a system whose files are flat at that row's
+// levels (so any grid point shows the row), read, computed and reduced as
+// a design would be; the curves come out as published, to their rounding.
+TEST(SpinDirections, PublishedPolarsAsOneDriverGiveThePublishedCurves) {
+  std::ifstream in(std::string(ZEPHON_SOURCE_DIR) +
+                   "/tests/core/responses/data/bw_607_s2_ae_spin_extract.txt");
+  std::map<double, std::map<std::string, std::vector<double>>> rows;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream s(line);
+    std::string kind;
+    double f = 0.0, v = 0.0;
+    s >> kind >> f;
+    while (s >> v) rows[f][kind].push_back(v);
+  }
+  ASSERT_EQ(rows.size(), 5u);
+  for (const auto& [f, row] : rows) {
+    SCOPED_TRACE(f);
+    TempDir dir;
+    auto flat = [&dir](const std::string& name, double level) {
+      const std::string text =
+          "100 " + std::to_string(level) + " 0\n20000 " + std::to_string(level) + " 0\n";
+      dir.Write(name, text);
+      return dir.path + name;
+    };
+    std::string lines = "FRD " + flat("on.frd", row.at("H")[0]) + "\n";
+    // The files' columns: 0, 10, -10, 20, -20, ..., 170, -170, 180.
+    for (int c = 1; c < 36; ++c) {
+      const int angle = c % 2 == 1 ? 10 * (c + 1) / 2 : -10 * c / 2;
+      const std::string a = std::to_string(angle);
+      lines += "HOR " + a + " " + flat("h" + a + ".frd", row.at("H")[c]) + "\n";
+      if (angle != 180)
+        lines += "VER " + a + " " + flat("v" + a + ".frd", row.at("V")[c]) + "\n";
+    }
+    const auto system =
+        ComputeSystem("DRIVER 1\nSpeaker\nSOUND PRESSURE\n" + lines +
+                          "IMPEDANCE\nICR 8\nCIRCUIT\nVIN 2.83 VOLTS\n"
+                          "SPK 1 0 1 0 0 0 POSITIVE\nTARGET\nXYZ 0 0 2\nSEN 90 DB\n",
+                      LogGrid(200.0f, 2000.0f, 2));
+    ASSERT_TRUE(system->Valid());
+    const SpinCurves c =
+        ComputeSpinSet(system->description, system->grid, *system->results);
+    const std::vector<double>& published = row.at("CEA");  // on lw er sp spdi erdi
+    constexpr double kDiOffset = 39.9794;
+    constexpr double kPublishedRounding = 0.002;
+    for (int p = 0; p < system->grid.count; ++p) {
+      EXPECT_NEAR(c.onAxis[p], published[0], kPublishedRounding);
+      EXPECT_NEAR(c.listeningWindow[p], published[1], kPublishedRounding);
+      EXPECT_NEAR(c.earlyReflections[p], published[2], kPublishedRounding);
+      EXPECT_NEAR(c.soundPower[p], published[3], kPublishedRounding);
+      EXPECT_NEAR(c.soundPowerDi[p], published[4] - kDiOffset, kPublishedRounding);
+      EXPECT_NEAR(c.earlyReflectionsDi[p], published[5] - kDiOffset, kPublishedRounding);
+    }
   }
 }
 
