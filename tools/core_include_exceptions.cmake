@@ -7,7 +7,6 @@
 core_include_exception("shared services: the settings and their limits, which every front end edits and hands on"
   cli/command_settings.h            core/base/settings.h
   cli/command_support.h             core/base/settings.h
-  cli/loaded_system.h               core/base/settings.h
   cli/plot_picture.h                core/base/settings.h
   tui/menus/frequency_menu.cc       core/base/settings.h
   tui/menus/plotting_menu.h         core/base/settings.h
@@ -66,22 +65,17 @@ core_include_exception("the frequency grid and the results, held by the front en
   tui/ui/app.h                      core/base/frequency_grid.h
   tui/ui/app.h                      core/description/response_store.h)
 
-core_include_exception("reading and rewriting the data file, until the engine's session reads and writes back"
-  cli/circuit_update.cc             core/description/data_lines.h
-  cli/circuit_update.cc             core/description/line_source.h
-  cli/loaded_system.h               core/description/line_source.h
+core_include_exception("the in-place rewrite reads the file again, within the data files' limit, to see that it is still as read"
   cli/optimise_command.cc           core/description/line_source.h
-  cli/optimise_command.cc           core/os/file_reading.h
-  cli/command_support.cc            core/description/sample_data.h
+  cli/optimise_command.cc           core/os/file_reading.h)
+
+core_include_exception("reading the data file, until the full-screen program reads through its design"
   tui/screens/data_file_command.cc  core/description/data_reader.h
   tui/screens/data_file_command.cc  core/description/line_source.h
   tui/screens/data_file_command.cc  core/description/sample_data.h)
 
 core_include_exception("the computation's progress report and the optimiser's options, results and progress"
-  cli/loaded_system.h               core/models/computation_progress.h
   tui/screens/transfer_functions_command.h core/models/computation_progress.h
-  cli/loaded_system.h               core/optimiser/optimiser.h
-  cli/optimiser_progress.h          core/optimiser/optimiser.h
   tui/screens/optimiser_screen.h    core/optimiser/optimiser.h)
 
 core_include_exception("screens that still run model steps themselves (geometry and target after a move)"
@@ -90,12 +84,9 @@ core_include_exception("screens that still run model steps themselves (geometry 
   tui/menus/target_commands.cc      core/models/target_functions.h)
 
 core_include_exception("the catalogue of response functions and their extraction, until the engine offers them by name"
-  cli/function_list.h               core/responses/function_selection.h
-  cli/loaded_system.h               core/responses/function_selection.h
   tui/plot/plot_command.cc          core/responses/function_selection.h
   tui/reports/response_tables.h     core/responses/function_selection.h
   tui/ui/selection_screen.h         core/responses/function_selection.h
-  cli/loaded_system.h               core/responses/function_extraction.h
   tui/plot/plot_command.h           core/responses/function_extraction.h
   tui/reports/response_table_text.h core/responses/function_extraction.h
   tui/reports/response_tables.cc    core/responses/function_extraction.h)

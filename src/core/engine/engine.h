@@ -19,6 +19,7 @@
 #include "core/description/reading_report.h"
 #include "core/description/response_store.h"
 #include "core/description/system_description.h"
+#include "core/engine/objective_kind.h"
 #include "core/models/computation_progress.h"
 #include "core/optimiser/optimiser.h"
 
@@ -75,8 +76,6 @@ ComputationIssues ComputeResponses(EngineSystem& system, ComputationProgress& pr
 void ComputeCircuitResponses(const SystemDescription& description,
                              const FrequencyGrid& grid, ResponseStore& results,
                              ComputationProgress& progress, ComputationIssues& issues);
-
-enum class ObjectiveKind { Spl, Impedance };
 
 // A run needs a circuit the solver can index, at least one VARIABLE
 // component, at least two frequency points and no fewer points than

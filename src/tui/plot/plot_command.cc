@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/base/settings.h"
+#include "core/engine/function_catalogue.h"
 #include "core/responses/function_selection.h"
 #include "tui/platform/cp437.h"
 #include "tui/plot/graphics_screen.h"
@@ -96,7 +97,9 @@ void DrawPlot(App& app, PlotSession& session, const FunctionSelection& selection
     const int k = selection.functions[j];
     if (session.impedancePlot && !DecodeFunction(description, k).isImpedance) continue;
     ExtractFunction(app.description, app.grid, app.store, selection, 0, j, k, series);
-    DrawLegendEntry(app, session, series);
+    DrawLegendEntry(
+        app, session, series,
+        HeadingsOf(description, CatalogueEntry(description, k), selection, j));
     DrawCurve(app, session, kUpperPanel, series, magnitudeMin, magnitudeMax);
     DrawCurve(app, session, kLowerPanel, series, phaseMin, phaseMax);
     session.layer.SetLineStyle(0);
@@ -177,7 +180,8 @@ bool InitPlotGraphics(App& app, PlotSession& session) {
   return true;
 }
 
-void DrawLegendEntry(App& app, PlotSession& session, const ExtractedSeries& series) {
+void DrawLegendEntry(App& app, PlotSession& session, const ExtractedSeries& series,
+                     const FunctionHeadings& headings) {
   GraphicsDevice& device = app.graphics;
   WorldLayer& layer = session.layer;
   ++session.curveCount;
@@ -191,8 +195,8 @@ void DrawLegendEntry(App& app, PlotSession& session, const ExtractedSeries& seri
   device.BeginGroup();
   device.SetColour(colour);
   device.SetTextJustify(HorizontalJustify::kLeft, VerticalJustify::kTop);
-  device.OutTextXY(0, top, Utf8ToCp437(series.heading1));
-  device.OutTextXY(0, top + 8, Utf8ToCp437(series.heading2));
+  device.OutTextXY(0, top, Utf8ToCp437(headings.line1));
+  device.OutTextXY(0, top + 8, Utf8ToCp437(headings.line2));
   device.SetColour(device.MaxColour());
   if (series.isExperimental) {
     for (int r = 1; r <= 7; ++r) layer.PlotMarker(13 * r - 9, top + 19);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/engine/function_catalogue.h"
 #include "core/responses/function_extraction.h"
 #include "tui/reports/report_end.h"
 #include "tui/reports/response_table_text.h"
@@ -15,11 +16,15 @@ namespace zephon {
 void WriteResponseTable(App& app, OutputDestination& output,
                         const FunctionSelection& selection) {
   std::vector<ExtractedSeries> columns(std::max<int>(selection.count, 0));
+  std::vector<FunctionHeadings> headings(columns.size());
   for (int j = 1; j <= selection.count; ++j) {
     ExtractFunction(app.description, app.grid, app.store, selection, 0, j,
                     selection.functions[j], columns[j - 1]);
+    headings[j - 1] =
+        HeadingsOf(app.description,
+                   CatalogueEntry(app.description, selection.functions[j]), selection, j);
   }
-  const ResponseTableInput input{columns, app.grid.frequency,
+  const ResponseTableInput input{columns, headings, app.grid.frequency,
                                  std::clamp<int>(app.grid.count, 0, kMaxFrequencyPoints),
                                  app.store.experimentalFrequency};
   // Each piece goes out by itself: a report cuts every piece to its line

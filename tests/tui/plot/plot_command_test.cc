@@ -174,7 +174,7 @@ TEST(PlotCommand, GraphicsModeChoicesGiveTheirScreensAndColours) {
   // The third curve's colour 12 lands as the index that shows light red.
   SetUpPlotWorlds(session.layer, session.layout);
   ExtractedSeries series;
-  for (int curve = 1; curve <= 3; ++curve) DrawLegendEntry(s.app, session, series);
+  for (int curve = 1; curve <= 3; ++curve) DrawLegendEntry(s.app, session, series, {});
   EXPECT_EQ(s.app.graphics.GetPixel(0, 48 + 18), 3);
 }
 
@@ -197,9 +197,8 @@ struct LegendRun {
     for (int curve = 1; curve <= 3; ++curve) {
       ExtractedSeries series;
       series.isExperimental = curve == 2;
-      series.heading1 = "Curve " + std::to_string(curve);
-      series.heading2 = "Heading";
-      DrawLegendEntry(s.app, session, series);
+      const FunctionHeadings headings{"Curve " + std::to_string(curve), "Heading", ""};
+      DrawLegendEntry(s.app, session, series, headings);
       colours.push_back(session.layer.table.drawColour);
       patterns.push_back(session.layer.table.pattern);
     }
