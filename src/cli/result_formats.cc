@@ -83,13 +83,8 @@ std::string TableText(const Design& system, const std::vector<ResultColumn>& col
     series.push_back(column.series);
     headings.push_back(column.headings);
   }
-  std::vector<float> frequency(kPointSlots), experimental(kExperimentalSlots);
-  for (int i = 1; i <= system.PointCount(); ++i) frequency[i] = system.Frequency(i);
-  for (int i = 1; i < kExperimentalSlots; ++i) {
-    experimental[i] = system.ExperimentalFrequency(i);
-  }
-  const ResponseTableInput input{series, headings, frequency, system.PointCount(),
-                                 experimental};
+  const ResponseTableInput input{series, headings, system.Frequencies(),
+                                 system.PointCount(), system.ExperimentalFrequencies()};
   std::string text;
   for (const std::string& line : ResponseTableLines(input)) text += line + "\n";
   return text;

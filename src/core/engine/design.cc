@@ -6,6 +6,7 @@
 #include "core/description/line_source.h"
 #include "core/description/sample_data.h"
 #include "core/engine/circuit_update.h"
+#include "core/engine/design_internals.h"
 #include "core/engine/engine.h"
 #include "core/models/geometry_corrections.h"
 #include "core/models/target_functions.h"
@@ -150,6 +151,14 @@ float Design::ExperimentalFrequency(int index) const {
   return state_->system.results->experimentalFrequency[index];
 }
 
+std::span<const float> Design::Frequencies() const {
+  return state_->system.grid.frequency;
+}
+
+std::span<const float> Design::ExperimentalFrequencies() const {
+  return state_->system.results->experimentalFrequency;
+}
+
 ComputationIssues Design::Compute(ComputationProgress& progress) {
   return ComputeResponses(state_->system, progress);
 }
@@ -247,6 +256,26 @@ bool Design::UpdatedSourceText(std::string& updated, std::string& error) const {
 
 const SystemDescription& Design::Description() const {
   return state_->system.description;
+}
+
+SystemDescription& DesignInternals::Description(Design& design) {
+  return design.state_->system.description;
+}
+
+FrequencyGrid& DesignInternals::Grid(Design& design) {
+  return design.state_->system.grid;
+}
+
+ResponseStore& DesignInternals::Store(Design& design) {
+  return *design.state_->system.results;
+}
+
+const FrequencyGrid& DesignInternals::Grid(const Design& design) {
+  return design.state_->system.grid;
+}
+
+const ResponseStore& DesignInternals::Store(const Design& design) {
+  return *design.state_->system.results;
 }
 
 TitleBlock& Design::Title() { return state_->system.description.title; }

@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,6 +89,9 @@ class Design {
   int PointCount() const;
   float Frequency(int point) const;              // 1..PointCount()
   float ExperimentalFrequency(int index) const;  // 1..kMaxExperimentalPoints
+  // The same as arrays indexed as above (slot 0 unused).
+  std::span<const float> Frequencies() const;
+  std::span<const float> ExperimentalFrequencies() const;
 
   // Computing. Compute runs the whole chain: driver impedance and sound
   // pressure, target and weighting, geometry, then the circuit when there
@@ -146,6 +150,7 @@ class Design {
   TitleBlock& Title();
 
  private:
+  friend struct DesignInternals;
   struct State;
   std::unique_ptr<State> state_;
 };

@@ -5,8 +5,6 @@
 #include <string>
 
 #include "core/base/settings.h"
-#include "core/engine/function_catalogue.h"
-#include "core/responses/function_selection.h"
 #include "tui/platform/cp437.h"
 #include "tui/plot/graphics_screen.h"
 #include "tui/plot/panel_frame.h"
@@ -68,10 +66,10 @@ int CurveNumber(const PlotSession& session) {
 // Draws the chosen functions on a fresh graphics screen.
 void DrawPlot(App& app, PlotSession& session, const FunctionSelection& selection) {
   const PlotSettings& plot = app.settings.plot;
-  const SystemDescription& description = app.description;
+  const Design& design = app.design;
   session.impedancePlot = false;
   for (int j = 1; j <= selection.count; ++j) {
-    if (DecodeFunction(description, selection.functions[j]).isImpedance) {
+    if (design.Function(selection.functions[j]).unit == FunctionUnit::Ohms) {
       session.impedancePlot = true;
     }
   }
@@ -92,14 +90,12 @@ void DrawPlot(App& app, PlotSession& session, const FunctionSelection& selection
   }
   session.curveCount = 0;
   session.experimentalCount = 0;
-  ExtractedSeries series;
   for (int j = 1; j <= selection.count; ++j) {
-    const int k = selection.functions[j];
-    if (session.impedancePlot && !DecodeFunction(description, k).isImpedance) continue;
-    ExtractFunction(app.description, app.grid, app.store, selection, 0, j, k, series);
-    DrawLegendEntry(
-        app, session, series,
-        HeadingsOf(description, CatalogueEntry(description, k), selection, j));
+    const FunctionEntry function = design.Function(selection.functions[j]);
+    if (session.impedancePlot && function.unit != FunctionUnit::Ohms) continue;
+    const ExtractedSeries series = design.Extract(function, selection, j);
+    DrawLegendEntry(app, session, series,
+                    HeadingsOf(design.Description(), function, selection, j));
     DrawCurve(app, session, kUpperPanel, series, magnitudeMin, magnitudeMax);
     DrawCurve(app, session, kLowerPanel, series, phaseMin, phaseMax);
     session.layer.SetLineStyle(0);
@@ -225,9 +221,9 @@ void DrawCurve(App& app, PlotSession& session, int panel, const ExtractedSeries&
   double lastX = 0, lastY = 0;
   for (int i = 1; i <= count; ++i) {
     double x = series.isExperimental
-                   ? app.store.experimentalFrequency[std::min(
-                         series.experimentalOffset + i, kMaxExperimentalPoints)]
-                   : app.grid.frequency[std::min(i, kMaxFrequencyPoints)];
+                   ? app.design.ExperimentalFrequency(
+                         std::min(series.experimentalOffset + i, kMaxExperimentalPoints))
+                   : app.design.Frequency(std::min(i, kMaxFrequencyPoints));
     if (log) x = std::log10(x);
     const double y = values[i];
     if (series.isExperimental) {

@@ -6,7 +6,7 @@
 #ifndef ZEPHON_PLOT_PLOT_COMMAND_H_
 #define ZEPHON_PLOT_PLOT_COMMAND_H_
 
-#include "core/responses/function_extraction.h"
+#include "core/engine/design.h"
 #include "tui/plot/plot_session.h"
 #include "tui/ui/app.h"
 #include "tui/ui/function_headings.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/responses/function_extraction.h"
+#include "core/engine/design.h"
 #include "tui/ui/function_headings.h"
 
 namespace zephon {

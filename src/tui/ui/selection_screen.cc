@@ -41,7 +41,7 @@ std::string SystemFunctionText(const SystemDescription& description, int kind) {
 }
 
 void DrawSelectionScreen(App& app) {
-  const SystemDescription& description = app.description;
+  const SystemDescription& description = app.design.Description();
   const int n = description.counts.branches;
   RefreshStatusPanel(app);
   SetContentWindow(app, 0, 0);
@@ -84,7 +84,7 @@ void DrawSelectionScreen(App& app) {
 
 FunctionSelection SelectFunctions(App& app) {
   DrawScreenFrame(app);
-  const int lastFunction = LastFunction(app.description);
+  const int lastFunction = app.design.LastFunctionNumber();
   FunctionSelection selection;
   DrawSelectionScreen(app);
   for (;;) {
@@ -95,7 +95,7 @@ FunctionSelection SelectFunctions(App& app) {
     }
     if (key == key::kEnter) {
       if (selection.count == 0) continue;
-      WidenSelection(app.description, selection);
+      app.design.Widen(selection);
       return selection;
     }
     if ((key >= 'A' && key <= 'Z') || (key >= '1' && key <= '9')) {

@@ -3,7 +3,7 @@
 #ifndef ZEPHON_UI_SELECTION_SCREEN_H_
 #define ZEPHON_UI_SELECTION_SCREEN_H_
 
-#include "core/responses/function_selection.h"
+#include "core/engine/design.h"
 #include "tui/ui/app.h"
 
 namespace zephon {

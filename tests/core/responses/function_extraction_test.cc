@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/engine/function_catalogue.h"
+#include "support/design_access.h"
 #include "support/scripted_app.h"
 #include "support/selection_fixture.h"
 #include "tui/ui/function_headings.h"
@@ -19,7 +20,7 @@ namespace {
 class ExtractionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SystemDescription& d = s.app.description;
+    SystemDescription& d = DescriptionOf(s.app);
     BuildBranches(d, 2, 3,
                   {{3, ExperimentalType::Spl}, {2, ExperimentalType::Impedance}});
     d.firstActivePoint = 2;
@@ -27,7 +28,7 @@ class ExtractionTest : public ::testing::Test {
     d.senEntries.push_front({90.0f, 1, 'D', ModuleKind::SoundPressure});
     d.senEntries.push_back({92.0f, 0, 'D', ModuleKind::Target});
     s.app.settings.analysis.pointCount = 4;
-    ResponseStore& st = s.app.store;
+    ResponseStore& st = StoreOf(s.app);
     SpkBranch& b1 = *d.BranchByNumber(1);
     for (int i = 1; i <= 4; ++i) {
       for (int p = 1; p <= 3; ++p) {
@@ -61,15 +62,15 @@ class ExtractionTest : public ::testing::Test {
   ExtractedSeries Extract(int pointIndex, int k, int ordinal = 1) {
     ExtractedSeries series;
     series.value.fill(-1.0f);
-    s.app.grid.count = s.app.settings.analysis.pointCount;
-    ExtractFunction(s.app.description, s.app.grid, s.app.store, selection, pointIndex,
-                    ordinal, k, series);
+    GridOf(s.app).count = s.app.settings.analysis.pointCount;
+    ExtractFunction(DescriptionOf(s.app), GridOf(s.app), StoreOf(s.app), selection,
+                    pointIndex, ordinal, k, series);
     return series;
   }
 
   // The headings the screens print over entry ordinal of function k.
   FunctionHeadings Headings(int k, int ordinal = 1) {
-    const SystemDescription& d = s.app.description;
+    const SystemDescription& d = DescriptionOf(s.app);
     return HeadingsOf(d, CatalogueEntry(d, k), selection, ordinal);
   }
 
@@ -110,7 +111,7 @@ TEST_F(ExtractionTest, ValuesPhasesAndHeadingsOfEachFunction) {
 
 TEST_F(ExtractionTest, ZeroMagnitudeIsMinus999) {
   EXPECT_EQ(Extract(0, 1).value[4], -999.0f);
-  s.app.store.weighting[2] = 0.0f;
+  StoreOf(s.app).weighting[2] = 0.0f;
   EXPECT_EQ(Extract(0, 14).value[2], -999.0f);
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/design_access.h"
 #include "support/scripted_app.h"
 #include "support/selection_fixture.h"
 #include "tui/ui/selection_screen.h"
@@ -23,7 +24,7 @@ constexpr const char* kPrompt = "Select functions (end with <CR> or <ESC> to abo
 
 TEST(SelectionScreenTest, TwoBranchesListSystemFunctionsInOneColumn) {
   ScriptedApp s;
-  BuildBranches(s.app.description, 2, 1, {{5, ExperimentalType::Impedance}});
+  BuildBranches(DescriptionOf(s.app), 2, 1, {{5, ExperimentalType::Impedance}});
   s.backend.Key(key::kEsc);
   EXPECT_EQ(SelectFunctions(s.app).count, 0);
 
@@ -51,7 +52,7 @@ TEST(SelectionScreenTest, TwoBranchesListSystemFunctionsInOneColumn) {
 
 TEST(SelectionScreenTest, FiveBranchesListSystemFunctionsInTwoColumns) {
   ScriptedApp s;
-  BuildBranches(s.app.description, 5, 1,
+  BuildBranches(DescriptionOf(s.app), 5, 1,
                 {{3, ExperimentalType::Spl}, {4, ExperimentalType::Impedance}});
   s.backend.Key(key::kEsc);
   SelectFunctions(s.app);
@@ -87,7 +88,7 @@ TEST(SelectionScreenTest, SecondColumnStartsAtFourBranches) {
   };
   for (const Case& c : cases) {
     ScriptedApp s;
-    BuildBranches(s.app.description, c.branches, 1);
+    BuildBranches(DescriptionOf(s.app), c.branches, 1);
     s.backend.Key(key::kEsc);
     SelectFunctions(s.app);
     EXPECT_EQ(s.Row(c.branches + 9), FramedRow({})) << c.branches;
@@ -98,19 +99,19 @@ TEST(SelectionScreenTest, SecondColumnStartsAtFourBranches) {
 
 TEST(SelectionScreenTest, SecondSetIsListedOnlyWhenItHasPoints) {
   ScriptedApp s;
-  BuildBranches(s.app.description, 1, 1,
+  BuildBranches(DescriptionOf(s.app), 1, 1,
                 {{3, ExperimentalType::Spl}, {0, ExperimentalType::Spl}});
-  EXPECT_EQ(LastFunction(s.app.description), 11);
-  s.app.description.experimentalSets[0].count = 0;
-  EXPECT_EQ(LastFunction(s.app.description), 10);
-  s.app.description.experimentalSets[0].count = 3;
-  s.app.description.experimentalPresent = false;
-  EXPECT_EQ(LastFunction(s.app.description), 10);
+  EXPECT_EQ(LastFunction(DescriptionOf(s.app)), 11);
+  DescriptionOf(s.app).experimentalSets[0].count = 0;
+  EXPECT_EQ(LastFunction(DescriptionOf(s.app)), 10);
+  DescriptionOf(s.app).experimentalSets[0].count = 3;
+  DescriptionOf(s.app).experimentalPresent = false;
+  EXPECT_EQ(LastFunction(DescriptionOf(s.app)), 10);
 }
 
 TEST(SelectionKeysTest, LettersEchoAndOtherKeysStartAgain) {
   ScriptedApp s;
-  BuildBranches(s.app.description, 2, 1);  // functions A..N
+  BuildBranches(DescriptionOf(s.app), 2, 1);  // functions A..N
   // 'Z' lies beyond the last function and is ignored; '0' starts again.
   s.backend.Type("AZB0");
   s.backend.Key(key::kEnter);  // nothing chosen since the restart: ignored
@@ -125,7 +126,7 @@ TEST(SelectionKeysTest, LettersEchoAndOtherKeysStartAgain) {
 
 TEST(SelectionKeysTest, AnExtendedKeyClearsTheChoices) {
   ScriptedApp s;
-  BuildBranches(s.app.description, 2, 1);
+  BuildBranches(DescriptionOf(s.app), 2, 1);
   s.backend.Type("AB");
   s.backend.ExtendedKey(key::kLeft);
   s.backend.Type("N");
@@ -137,7 +138,7 @@ TEST(SelectionKeysTest, AnExtendedKeyClearsTheChoices) {
 
 TEST(SelectionKeysTest, AnEighthLetterIsIgnored) {
   ScriptedApp s;
-  BuildBranches(s.app.description, 2, 1);
+  BuildBranches(DescriptionOf(s.app), 2, 1);
   s.backend.Type("ABCDEFGH");
   s.backend.Key(key::kEnter);
   const FunctionSelection selection = SelectFunctions(s.app);
@@ -148,9 +149,9 @@ TEST(SelectionKeysTest, AnEighthLetterIsIgnored) {
 
 TEST(SelectionKeysTest, SevenBranchesShowTheUnreachableSecondSetAsZero) {
   ScriptedApp s;
-  BuildBranches(s.app.description, 7, 1,
+  BuildBranches(DescriptionOf(s.app), 7, 1,
                 {{3, ExperimentalType::Spl}, {3, ExperimentalType::Impedance}});
-  EXPECT_EQ(LastFunction(s.app.description), 36);
+  EXPECT_EQ(LastFunction(DescriptionOf(s.app)), 36);
   s.backend.Type("90");  // '9' (35) is the first set; '0' is no letter at all
   s.backend.Type("9");
   s.backend.Key(key::kEnter);
