@@ -21,7 +21,7 @@ constexpr int kNameRow = 4;
 constexpr int kNameLength = 76;
 
 void ShowOpenFailure(App& app, const std::string& name, const std::string& reason) {
-  SetContentWindow(app, 0, 0);
+  SetContentWindow(app.screen, 0, 0);
   Console& console = app.console;
   console.ClearWindow();
   console.GotoXY(1, 2);
@@ -33,7 +33,7 @@ void ShowOpenFailure(App& app, const std::string& name, const std::string& reaso
   console.Write(app.design.Description().dataRead()
                     ? " The data read before are kept. Press any key to continue..."
                     : " No data file has been read. Press any key to continue...");
-  WaitAnyKey(app);
+  WaitAnyKey(app.console);
 }
 
 bool IsSampleName(std::string name) {
@@ -43,8 +43,8 @@ bool IsSampleName(std::string name) {
 
 // Reads the built-in sample.
 void ReadSample(App& app) {
-  SetContentWindow(app, 1, 1);
-  ConsoleReadingReport report(app);
+  SetContentWindow(app.screen, 1, 1);
+  ConsoleReadingReport report(app.console);
   app.design.Read("", &report);
   app.state.dataFileName = std::string(Design::SampleName());
 }
@@ -62,8 +62,8 @@ bool ReadNamedFile(App& app, const std::string& name) {
   }
   // The reading screen's window is set before the file is opened; a file
   // that does not open is told in the whole work area.
-  SetContentWindow(app, 1, 1);
-  ConsoleReadingReport report(app);
+  SetContentWindow(app.screen, 1, 1);
+  ConsoleReadingReport report(app.console);
   const ReadResult result = app.design.Read(path, &report);
   if (!result.opened) {
     ShowOpenFailure(app, path, result.openError);
@@ -101,13 +101,13 @@ void ReadStartupData(App& app, const std::string& fileName) {
 }
 
 bool ReadDataFileCommand(App& app) {
-  SetContentWindow(app, 0, 0);
+  SetContentWindow(app.screen, 0, 0);
   Console& console = app.console;
   console.ClearWindow();
   console.GotoXY(1, 2);
   console.Write(" Name of the data file to read (Esc returns to the menu):");
   const EditResult result =
-      EditFileName(app, kNameColumn, kNameRow, kNameLength, Proposal(app));
+      EditFileName(app.console, kNameColumn, kNameRow, kNameLength, Proposal(app));
   std::string name = result.text;
   TrimLeft(name);
   while (!name.empty() && name.back() == ' ') name.pop_back();

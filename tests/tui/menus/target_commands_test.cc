@@ -29,7 +29,7 @@ struct SampleSession {
     ReadDataFile(DescriptionOf(app), StoreOf(app), source,
                  ReadRequest{"DEMO.DAT", "", app.settings.analysis.pointCount}, report);
     ComputeTransferFunctions(app);
-    SetContentWindow(app, 0, 0);
+    SetContentWindow(app.screen, 0, 0);
     app.console.ClearWindow();
   }
 
