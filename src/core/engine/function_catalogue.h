@@ -17,6 +17,7 @@
 
 namespace zephon {
 
+// The four kinds of a branch come first.
 enum class FunctionKind {
   DriverResponse,        // a branch's driver alone
   FilterResponse,        // a branch's filter alone

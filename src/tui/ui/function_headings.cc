@@ -23,23 +23,23 @@ FunctionHeadings HeadingsOf(const SystemDescription& description,
                             const FunctionSelection& selection, int ordinal) {
   FunctionHeadings h;
   h.line3 = std::string(11, '"');
+  // A branch's four functions are headed by its driver's description.
+  if (function.kind <= FunctionKind::DriverImpedance) {
+    h.line1 = DriverDescription(description, function.index);
+  }
   switch (function.kind) {
     case FunctionKind::DriverResponse:
-      h.line1 = DriverDescription(description, function.index);
       h.line2 = selection.perPointDriver ? PointDigitHeading("Drivr Pt #", ordinal)
                                          : "Driver dB  ";
       break;
     case FunctionKind::FilterResponse:
-      h.line1 = DriverDescription(description, function.index);
       h.line2 = "Filter dB  ";
       break;
     case FunctionKind::DriverFilterResponse:
-      h.line1 = DriverDescription(description, function.index);
       h.line2 = selection.perPointDriverFilter ? PointDigitHeading("Dr*Fi Pt #", ordinal)
                                                : "Dri*Filt dB";
       break;
     case FunctionKind::DriverImpedance:
-      h.line1 = DriverDescription(description, function.index);
       h.line2 = "Impedance  ";
       break;
     case FunctionKind::Experimental: {
