@@ -147,6 +147,23 @@ TEST(Design, MessagesCarryTheirFileAndLine) {
   EXPECT_FALSE(read.usable);
 }
 
+TEST(Design, NotesNameTheMeasuredFileLineAndLeaveTheDesignUsable) {
+  // The measured example's files cover 20 Hz to 20 kHz, less than this grid.
+  const std::string path = ZEPHON_SOURCE_DIR "/examples/measured/two-way.dat";
+  Design design(LogGrid(10.0f, 30000.0f, 20));
+  const ReadResult read = design.Read(path);
+  ASSERT_TRUE(read.usable);
+  ASSERT_EQ(read.notes.size(), 4u);  // two FRD and two ZMA files
+  const std::string text = design.SourceText();
+  const size_t frd = text.find("FRD woofer.frd");
+  ASSERT_NE(frd, std::string::npos);
+  EXPECT_EQ(read.notes[0].file, path);
+  EXPECT_EQ(read.notes[0].lineNumber,
+            1 + static_cast<int>(std::count(text.begin(), text.begin() + frd, '\n')));
+  EXPECT_NE(read.notes[0].message.find("woofer.frd covers"), std::string::npos)
+      << read.notes[0].message;
+}
+
 TEST(Design, AFileThatCannotBeOpenedLeavesTheDesignAsItWas) {
   Design design;
   ASSERT_TRUE(design.Read("").usable);
