@@ -5,7 +5,6 @@
 
 #include <cmath>
 
-#include "cli/circuit_update.h"
 #include "cli/command_support.h"
 #include "cli/commands.h"
 #include "cli/optimiser_progress.h"
@@ -47,7 +46,7 @@ std::string RunRefusal(const SystemDescription& d, int points, ObjectiveKind obj
 bool ReadsBackOptimised(const std::string& text, const DataFileName& name,
                         const AnalysisSettings& analysis,
                         const SystemDescription& optimised) {
-  LoadedSystem check(analysis);
+  Design check(analysis);
   if (!check.ReadText(text, name.shown, DirectoryOf(name.path)).usable) return false;
   const auto& before = optimised.components;
   const auto& after = check.Description().components;
@@ -189,16 +188,18 @@ int RunOptimise(const OptimiseCliOptions& options) {
   }
   system->SetOptimiserLimits(analysis);
 
+  SilentProgress silent;
   StreamOptimiserProgress progress(stderr, isatty(STDERR_FILENO) == 1,
                                    objective == ObjectiveKind::Impedance);
   const OptimiseResult result = system->Optimise(objective, progress);
+  system->RecomputeCircuit(silent);
   progress.Finish();
   const float target = system->OptimiseTarget(objective);
   const float finalError = std::sqrt(result.bestSquares);
   const bool met = finalError <= target;
 
   std::string updated, error;
-  if (!UpdateCircuitValues(original, system->Description(), updated, error)) {
+  if (!system->UpdatedSourceText(updated, error)) {
     CommandError(kCommand, name.shown + ": " + error + "; nothing written");
     return kExitFailure;
   }

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "cli/circuit_update.h"
 #include "core/description/system_description.h"
+#include "core/engine/circuit_update.h"
 #include "fuzz_reading.h"
 
 namespace {

@@ -1,7 +1,9 @@
-// The computing core as one unit that needs no console: read a data file
-// into a description, compute its responses over a frequency grid, and
-// optimise its VARIABLE components. The full-screen commands, the command
-// line and the tests all go through these, so each number has one road.
+// The steps a design session (design.h) is made of, over a description, a
+// grid and a response store held apart: read a data file into a
+// description, compute its responses over a frequency grid, and optimise
+// its VARIABLE components. The front ends go through Design; the core's
+// tests and the benchmarks, which build these pieces in code, use the steps
+// themselves, so each number still has one road.
 //
 // Progress and reading messages reach the caller through ReadingReport,
 // ComputationProgress and OptimiserProgress; the null implementations
@@ -19,6 +21,7 @@
 #include "core/description/reading_report.h"
 #include "core/description/response_store.h"
 #include "core/description/system_description.h"
+#include "core/engine/objective_kind.h"
 #include "core/models/computation_progress.h"
 #include "core/optimiser/optimiser.h"
 
@@ -75,8 +78,6 @@ ComputationIssues ComputeResponses(EngineSystem& system, ComputationProgress& pr
 void ComputeCircuitResponses(const SystemDescription& description,
                              const FrequencyGrid& grid, ResponseStore& results,
                              ComputationProgress& progress, ComputationIssues& issues);
-
-enum class ObjectiveKind { Spl, Impedance };
 
 // A run needs a circuit the solver can index, at least one VARIABLE
 // component, at least two frequency points and no fewer points than

@@ -14,7 +14,6 @@
 namespace zephon {
 namespace {
 
-
 std::string Degrees(float radians, int width) {
   return FormatFixed(radians / kDegreesToRadians, width, 1);
 }
@@ -79,7 +78,7 @@ std::string CircuitBranchLine(const SpkBranch& branch) {
 }
 
 void WriteCircuitModule(App& app, OutputDestination& output) {
-  const SystemDescription& description = app.description;
+  const SystemDescription& description = app.design.Description();
   OutLine(app.screen, output, "CIRCUIT");
   for (const Component& component : description.components) {
     if (Failed(output)) return;
@@ -94,7 +93,7 @@ void WriteCircuitModule(App& app, OutputDestination& output) {
 }
 
 void WriteComponentListing(App& app, OutputDestination& output) {
-  const SystemDescription& description = app.description;
+  const SystemDescription& description = app.design.Description();
   const std::string rule(65, '=');
   MarginLine(app, output, rule);
   MarginLine(app, output,

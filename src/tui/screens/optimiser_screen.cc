@@ -9,7 +9,7 @@
 #include "core/base/complex_arithmetic.h"
 #include "core/base/number_format.h"
 #include "core/base/single_precision.h"
-#include "core/engine/engine.h"
+#include "core/engine/design.h"
 #include "tui/ui/console_frame.h"
 #include "tui/ui/keyboard.h"
 
@@ -178,10 +178,10 @@ namespace {
 // The shell runs the command only on valid data; a run that is not possible
 // leaves the circuit untouched.
 void RunOptimisation(App& app, ObjectiveKind kind, ProgressBox box) {
-  if (!OptimisationPossible(app.description, app.grid, kind)) return;
+  if (!app.design.OptimisationPossible(kind)) return;
   ConsoleOptimiserProgress progress(app, box);
-  const OptimiseResult result = OptimiseComponents(app.description, app.grid, app.store,
-                                                   app.settings.analysis, kind, progress);
+  app.design.SetOptimiserLimits(app.settings.analysis);
+  const OptimiseResult result = app.design.Optimise(kind, progress);
   FinishOptimiserRun(app, result);
 }
 

@@ -8,6 +8,7 @@
 #include "core/description/data_reader.h"
 #include "core/description/line_source.h"
 #include "core/description/sample_data.h"
+#include "support/design_access.h"
 #include "support/sample_system.h"
 #include "support/scripted_app.h"
 #include "support/selection_fixture.h"
@@ -134,7 +135,7 @@ TEST_F(ListingTest, SampleListingToThePrinterHasItsMargin) {
 }
 
 TEST_F(ListingTest, DescriptionsOfSeveralByteCharactersKeepTheColumns) {
-  s.app.description.driverDescriptions[2] = "Hochtöner°";  // ö and ° take two bytes
+  DescriptionOf(s.app).driverDescriptions[2] = "Hochtöner°";  // ö and ° take two bytes
   Run("F", "utf.txt");
   const std::string text = FileContents(dir.File("utf.txt"));
   EXPECT_NE(text.find("\n  2    SPK    +  2    Hochtöner°             0 -  5\n"),
@@ -147,7 +148,7 @@ TEST_F(ListingTest, DescriptionsOfSeveralByteCharactersKeepTheColumns) {
 }
 
 TEST_F(ListingTest, RabPointsAreListedWithTheirNumbers) {
-  SystemDescription& d = s.app.description;
+  SystemDescription& d = DescriptionOf(s.app);
   d.rabGiven = true;
   d.xyzGiven = false;
   d.observationPoints.resize(2);
@@ -181,10 +182,10 @@ TEST_F(ListingTest, RabWeightsAreListedAsTheDataFileGivesThem) {
   }
   TextLineSource source(data);
   ReadingReport report;
-  const ReadOutcome outcome =
-      ReadDataFile(s.app.description, s.app.store, source, {"rab.dat", "", 21}, report);
+  const ReadOutcome outcome = ReadDataFile(DescriptionOf(s.app), StoreOf(s.app), source,
+                                           {"rab.dat", "", 21}, report);
   ASSERT_EQ(outcome.errorCount, 0);
-  ASSERT_TRUE(s.app.description.dataValid());
+  ASSERT_TRUE(DescriptionOf(s.app).dataValid());
   Run("F", "weights.txt");
   const std::string text = FileContents(dir.File("weights.txt"));
   EXPECT_NE(
@@ -197,7 +198,7 @@ TEST_F(ListingTest, RabWeightsAreListedAsTheDataFileGivesThem) {
 TEST_F(ListingTest, CircuitFileReadsBackWithTheValuesAsPrinted) {
   // As an optimisation would leave it, with a fixed part and a reversed
   // tweeter to show the flags and polarity survive.
-  SystemDescription& d = s.app.description;
+  SystemDescription& d = DescriptionOf(s.app);
   d.components[0].value = 7.31234e-4f;
   d.components[1].value = 15.6789f;
   d.components[2].variable = false;
