@@ -111,6 +111,17 @@ OptimiseResult LoadedSystem::Optimise(ObjectiveKind objective,
   return result;
 }
 
+ConstrainedResult LoadedSystem::OptimiseConstrained(ObjectiveKind objective,
+                                                    OptimiserProgress& progress) {
+  EngineSystem& s = state_->system;
+  const ConstrainedResult result = OptimiseConstrainedComponents(
+      s.description, s.grid, *s.results, state_->analysis, objective, progress);
+  SilentProgress silent;
+  ComputationIssues issues;
+  ComputeCircuitResponses(s.description, s.grid, *s.results, silent, issues);
+  return result;
+}
+
 const SystemDescription& LoadedSystem::Description() const {
   return state_->system.description;
 }

@@ -62,6 +62,9 @@ class LoadedSystem {
   // Optimises the VARIABLE components from their present values and
   // recomputes the circuit with the best values found.
   OptimiseResult Optimise(ObjectiveKind objective, OptimiserProgress& progress);
+  // The same under the file's CONSTRAINTS module (the description has it).
+  ConstrainedResult OptimiseConstrained(ObjectiveKind objective,
+                                        OptimiserProgress& progress);
   // A run can be made: a circuit, VARIABLE components, enough frequency
   // points, and for sound pressure an active listening point.
   bool OptimisationPossible(ObjectiveKind objective) const;
