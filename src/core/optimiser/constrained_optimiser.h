@@ -39,6 +39,10 @@ inline constexpr double kPenaltyStart = 10.0;
 inline constexpr int kPenaltyStages = 4;
 // The floor the penalty aims at lies this far (dB) above ZMIN.
 inline constexpr double kFloorMargin = 0.005;
+// With a floor a start ends when an accepted step lowers the sum of squares
+// by less than this fraction of it (without, by 1E-8 as scipy's default):
+// finer steps crawl along the penalty's valley for thousands of trials.
+inline constexpr double kFloorRelativeReduction = 1.0E-6;
 // The seed of the spread starts.
 inline constexpr unsigned kStartSeed = 20231;
 
