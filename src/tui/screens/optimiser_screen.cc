@@ -5,11 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "core/base/complex_arithmetic.h"
 #include "core/base/number_format.h"
 #include "core/base/single_precision.h"
 #include "core/engine/engine.h"
+#include "core/optimiser/constrained_report.h"
 #include "tui/ui/console_frame.h"
 #include "tui/ui/keyboard.h"
 
@@ -180,10 +183,52 @@ void FinishOptimiserRun(App& app, const OptimiseResult& result) {
 
 namespace {
 
+// The facts a constrained run ends with, in a box over the progress box,
+// as many lines as the screen holds below row 7.
+void ShowConstrainedFacts(App& app, const ConstrainedResult& result, ProgressBox box) {
+  const std::string errorText =
+      box == ProgressBox::SoundPressure
+          ? FormatErrorValue(result.bandError, 13, 4) + " dB"
+          : FormatErrorValue(PerCent(result.bandError), 13, 4) + " %";
+  std::vector<std::string> lines =
+      ConstrainedFactLines(result, app.description, errorText);
+  const size_t room = kScreenRows - 7 - 2;
+  if (lines.size() > room) lines.resize(room);
+  SetWindow(app, 12, 7, 80, 25);
+  app.console.ClearWindow();
+  app.console.WriteLine("╔═════════════════════════════════════════════════════╗");
+  for (std::string line : lines) {
+    line.resize(51, ' ');
+    app.console.WriteLine("║ " + line + " ║");
+  }
+  app.console.WriteLine("╚═════════════════════════════════════════════════════╝");
+  SetFullWindow(app);
+  WaitForEsc(app);
+}
+
+// The run under a CONSTRAINTS module: the progress box as always, the
+// closing message of its stop, then its facts.
+void RunConstrainedOptimisation(App& app, ObjectiveKind kind, ProgressBox box) {
+  ConsoleOptimiserProgress progress(app, box);
+  const ConstrainedResult result = OptimiseConstrainedComponents(
+      app.description, app.grid, app.store, app.settings.analysis, kind, progress);
+  if (result.stop == ConstrainedStop::IterationLimit) {
+    ShowIterationLimit(app);
+  } else if (result.stop != ConstrainedStop::Aborted) {
+    ShowConverged(app);
+  }
+  ShowConstrainedFacts(app, result, box);
+  SetContentWindow(app, 12, 14);
+}
+
 // The shell runs the command only on valid data; a run that is not possible
 // leaves the circuit untouched.
 void RunOptimisation(App& app, ObjectiveKind kind, ProgressBox box) {
   if (!OptimisationPossible(app.description, app.grid, kind)) return;
+  if (app.description.constraints.present) {
+    RunConstrainedOptimisation(app, kind, box);
+    return;
+  }
   ConsoleOptimiserProgress progress(app, box);
   const OptimiseResult result = OptimiseComponents(app.description, app.grid, app.store,
                                                    app.settings.analysis, kind, progress);
