@@ -11,7 +11,7 @@
 #include "cli/optimiser_progress.h"
 #include "core/base/path_helpers.h"
 #include "core/description/line_source.h"
-#include "core/optimiser/constrained_report.h"
+#include "core/engine/constrained_report.h"
 #include "core/os/atomic_file.h"
 #include "core/os/file_reading.h"
 

@@ -12,7 +12,7 @@
 #include "core/base/number_format.h"
 #include "core/base/single_precision.h"
 #include "core/engine/engine.h"
-#include "core/optimiser/constrained_report.h"
+#include "core/engine/constrained_report.h"
 #include "tui/ui/console_frame.h"
 #include "tui/ui/keyboard.h"
 
@@ -189,7 +189,7 @@ void ShowConstrainedFacts(App& app, const ConstrainedResult& result, ProgressBox
       ConstrainedFactLines(result, app.description, errorText);
   const size_t room = kScreenRows - 7 - 2;
   if (lines.size() > room) lines.resize(room);
-  SetWindow(app, 12, 7, 80, 25);
+  SetWindow(app.screen, 12, 7, 80, 25);
   app.console.ClearWindow();
   app.console.WriteLine("╔═════════════════════════════════════════════════════╗");
   for (std::string line : lines) {
@@ -197,7 +197,7 @@ void ShowConstrainedFacts(App& app, const ConstrainedResult& result, ProgressBox
     app.console.WriteLine("║ " + line + " ║");
   }
   app.console.WriteLine("╚═════════════════════════════════════════════════════╝");
-  SetFullWindow(app);
+  SetFullWindow(app.screen);
   WaitForEsc(app);
 }
 
@@ -213,7 +213,7 @@ void RunConstrainedOptimisation(App& app, ObjectiveKind kind, ProgressBox box) {
     ShowConverged(app);
   }
   ShowConstrainedFacts(app, result, box);
-  SetContentWindow(app, 12, 14);
+  SetContentWindow(app.screen, 12, 14);
 }
 
 // The shell runs the command only on valid data; a run that is not possible

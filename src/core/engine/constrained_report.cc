@@ -1,4 +1,4 @@
-#include "core/optimiser/constrained_report.h"
+#include "core/engine/constrained_report.h"
 
 #include "core/base/number_format.h"
 

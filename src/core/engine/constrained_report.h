@@ -2,8 +2,8 @@
 // and the full-screen optimiser show: the status, each variable's value and
 // whether it sits at a bound, the lowest input impedance with its frequency,
 // and the error inside BAND. Each line fits the optimiser box (51 columns).
-#ifndef ZEPHON_OPTIMISER_CONSTRAINED_REPORT_H_
-#define ZEPHON_OPTIMISER_CONSTRAINED_REPORT_H_
+#ifndef ZEPHON_ENGINE_CONSTRAINED_REPORT_H_
+#define ZEPHON_ENGINE_CONSTRAINED_REPORT_H_
 
 #include <string>
 #include <vector>
@@ -22,4 +22,4 @@ std::vector<std::string> ConstrainedFactLines(const ConstrainedResult& result,
 
 }  // namespace zephon
 
-#endif  // ZEPHON_OPTIMISER_CONSTRAINED_REPORT_H_
+#endif  // ZEPHON_ENGINE_CONSTRAINED_REPORT_H_
