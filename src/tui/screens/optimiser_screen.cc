@@ -181,10 +181,11 @@ namespace {
 // The facts a constrained run ends with, in a box over the progress box,
 // as many lines as the screen holds below row 7.
 void ShowConstrainedFacts(App& app, const ConstrainedResult& result, ProgressBox box) {
-  const std::string errorText =
+  std::string errorText =
       box == ProgressBox::SoundPressure
           ? FormatErrorValue(result.bandError, 13, 4) + " dB"
           : FormatErrorValue(PerCent(result.bandError), 13, 4) + " %";
+  errorText.erase(0, errorText.find_first_not_of(' '));
   std::vector<std::string> lines =
       ConstrainedFactLines(result, app.description, errorText);
   const size_t room = kScreenRows - 7 - 2;
