@@ -134,17 +134,14 @@ void FinishConstraints(ReaderState& state) {
   SystemDescription& d = state.description;
   if (!d.constraints.present) return;
   const int count = static_cast<int>(d.components.size());
-  bool rangesKnown = true;
   for (const ComponentRange& r : d.constraints.componentRanges) {
     if (r.component > count) {
       ReportErrorOfLine(state,
                         "RANGE names component " + std::to_string(r.component) +
                             ", but the circuit has " + std::to_string(count),
                         r.lineNumber);
-      rangesKnown = false;
     }
   }
-  if (!rangesKnown) return;
   for (int i = 1; i <= count; ++i) {
     Component& c = d.components[i - 1];
     if (!c.variable) continue;

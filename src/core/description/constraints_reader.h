@@ -13,8 +13,9 @@ namespace zephon {
 // The current line, read while the CONSTRAINTS module is current.
 void ReadConstraintsLine(ReaderState& state);
 
-// After the last line: reports a RANGE of a component that does not exist
-// as an error of its line, and moves start values inside their ranges.
+// After the last line (also of a reading cut short): reports a RANGE of a
+// component that does not exist as an error of its line, and moves every
+// VARIABLE start value inside its range.
 void FinishConstraints(ReaderState& state);
 
 }  // namespace zephon

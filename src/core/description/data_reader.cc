@@ -297,7 +297,7 @@ ReadOutcome ReadDataFile(SystemDescription& description, ResponseStore& store,
   // A set left empty by an early stop is dropped without a further message.
   if (state.stopReading) state.ignoreExperimental = true;
   CloseExperimentalSet(state);
-  if (!state.stopReading) FinishConstraints(state);
+  FinishConstraints(state);
   description.readState =
       state.errorCount > 0 ? ReadState::ReadWithErrors : ReadState::Invalid;
 
