@@ -85,11 +85,11 @@ def main():
             if violation <= 0.0:
                 break
         error = np.sqrt(fit)
-        print(f"start {s + 1}: {p.evaluations} evaluations, error {error:.6f} dB, "
+        print(f"start {s + 1}: {p.evaluations} evaluations, error {error:.8f} dB, "
               f"violation {violation:.5f} dB, x {' '.join(f'{v:.4f}' for v in x)}")
         if violation <= 0.0 and (best is None or error < best):
             best = error
-    print("best feasible error", "none" if best is None else f"{best:.6f} dB")
+    print("best feasible error", "none" if best is None else f"{best:.8f} dB")
 
 
 if __name__ == "__main__":

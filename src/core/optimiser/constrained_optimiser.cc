@@ -90,7 +90,7 @@ ConstrainedResult OptimiseConstrained(SystemDescription& description,
   bool aborted = false;
   BoundedOptions bounded;
   bounded.maxTrials = std::max(options.maxIterations, 1);
-  if (problem.HasFloor()) bounded.ftol = kFloorRelativeReduction;
+  bounded.ftol = problem.HasFloor() ? kFloorRelativeReduction : kRelativeReduction;
   bounded.afterTrial = [&](double kept, double trial) {
     best = std::min(best, kept);
     ++iterations;

@@ -39,10 +39,13 @@ inline constexpr double kPenaltyStart = 10.0;
 inline constexpr int kPenaltyStages = 4;
 // The floor the penalty aims at lies this far (dB) above ZMIN.
 inline constexpr double kFloorMargin = 0.005;
-// With a floor a start ends when an accepted step lowers the sum of squares
-// by less than this fraction of it (without, by 1E-8 as scipy's default):
-// finer steps crawl along the penalty's valley for thousands of trials.
+// A start ends when an accepted step lowers the sum of squares by less than
+// this fraction of it: with a floor coarser, since finer steps crawl along
+// the penalty's valley for thousands of trials; without, fine enough to end
+// where an independent solver on the same residuals ends (the single
+// precision of the residuals then stops it through the step's size).
 inline constexpr double kFloorRelativeReduction = 1.0E-6;
+inline constexpr double kRelativeReduction = 1.0E-10;
 // The seed of the spread starts.
 inline constexpr unsigned kStartSeed = 20231;
 

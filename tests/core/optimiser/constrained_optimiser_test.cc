@@ -23,7 +23,7 @@ namespace {
 
 constexpr double kDemoReference = 0.478916;     // dB, best of 20 starts
 constexpr double kThreeWayReference = 4.535486;  // dB, best of 20 starts, floor binds
-constexpr double kThreeWayOneStart = 3.673292;   // dB, the file's start, no floor
+constexpr double kThreeWayOneStart = 3.67329187;  // dB, the file's start, no floor
 constexpr int kThreeWayOneStartEvaluations = 94;
 
 std::string FileText(const std::string& relative) {
@@ -98,9 +98,7 @@ TEST(ConstrainedOptimiser, ThreeWayOneStartAgainstTheReferenceEvaluations) {
   std::string text = FileText("examples/three-way.dat");
   const RunOutcome run = RunConstrained(text + "CONSTRAINTS\nBAND 100 20000\nSTARTS 1\n");
   EXPECT_LE(run.result.evaluations, 2 * kThreeWayOneStartEvaluations);
-  // The residuals are singles: the two end points differ in the sixth digit
-  // (3.673310 here against 3.673292).
-  EXPECT_LE(run.result.bandError, kThreeWayOneStart * (1.0 + 1E-5));
+  EXPECT_LE(run.result.bandError, kThreeWayOneStart);  // 3.6732912 here
 }
 
 TEST(ConstrainedOptimiser, RandomDesignsKeepAFloorBelowTheirStart) {
