@@ -101,32 +101,68 @@ TEST(ConstrainedOptimiser, ThreeWayOneStartAgainstTheReferenceEvaluations) {
   EXPECT_LE(run.result.bandError, kThreeWayOneStart);  // 3.6732912 here
 }
 
-TEST(ConstrainedOptimiser, RandomDesignsKeepAFloorBelowTheirStart) {
-  // The demo's ladders from start values spread over the default ranges;
-  // the floor is 0.9 of the start's lowest impedance.
+// A random two-way ladder on the demo's drivers: for the woofer a low-pass
+// of order 1 to 3 (series IND, shunt CAP, ...) with perhaps a Zobel, for the
+// tweeter a high-pass of order 1 to 3 (series CAP, shunt IND, ...) with
+// perhaps a series level resistor; values log-uniform in the default ranges.
+std::string RandomLadder(std::mt19937& generator, const std::string& demo) {
+  auto uniform = [&] { return static_cast<double>(generator() >> 8) / 16777216.0; };
+  auto value = [&](int kind) {
+    const ValueRange r = Constraints{}.kindRange[kind];
+    std::ostringstream digits;
+    digits.precision(6);
+    digits << r.low * std::pow(r.high / r.low, uniform());
+    return digits.str();
+  };
+  std::ostringstream c;
+  c << "CIRCUIT\nVIN 6.0 DB\n";
+  int node = 1;
+  auto series = [&](const char* kind, int k) {
+    c << kind << " " << value(k) << " " << node << " " << node + 1
+      << (k == 2 ? " 0.1" : "") << " VARIABLE\n";
+    ++node;
+  };
+  auto shunt = [&](const char* kind, int k) {
+    c << kind << " " << value(k) << " 0 " << node << (k == 2 ? " 0.1" : "")
+      << " VARIABLE\n";
+  };
+  // The woofer from node 1.
+  const int low = 1 + static_cast<int>(generator() % 3);
+  for (int i = 0; i < low; ++i) (i % 2 == 0) ? series("IND", 2) : shunt("CAP", 1);
+  const int woofer = node;
+  if (generator() % 2) {
+    c << "RES " << value(0) << " " << woofer << " " << node + 1 << " VARIABLE\n";
+    c << "CAP " << value(1) << " 0 " << node + 1 << " VARIABLE\n";
+    ++node;
+  }
+  c << "SPK 1 0 " << woofer << " 0.0 -0.100 -0.025 POSITIVE\n";
+  // The tweeter from node 1 again, through a series capacitor first.
+  const int high = 1 + static_cast<int>(generator() % 3);
+  int from = 1;
+  for (int i = 0; i < high; ++i) {
+    if (i % 2 == 0) {
+      c << "CAP " << value(1) << " " << from << " " << node + 1 << " VARIABLE\n";
+      from = ++node;
+    } else {
+      c << "IND " << value(2) << " 0 " << from << " 0.1 VARIABLE\n";
+    }
+  }
+  if (generator() % 2) {
+    c << "RES " << value(0) << " " << from << " " << node + 1 << " VARIABLE\n";
+    from = ++node;
+  }
+  c << "SPK 2 0 " << from << " 0.0 0.100 0.000 POSITIVE\n";
+  return c.str() + demo.substr(demo.find("TARGET"));
+}
+
+TEST(ConstrainedOptimiser, RandomLaddersKeepAFloorBelowTheirStart) {
+  // The floor is 0.9 of each design's lowest impedance at its start.
   std::mt19937 generator(7);
   const std::string demo = FileText("examples/demo.dat");
-  for (int design = 0; design < 3; ++design) {
-    auto start = ComputeSystem(demo, LogGrid(20.0f, 20000.0f, 49));
-    std::string text;
-    std::istringstream lines(demo);
-    for (std::string line; std::getline(lines, line);) {
-      const bool part = line.starts_with("IND ") || line.starts_with("RES ") ||
-                        line.starts_with("CAP ");
-      if (part) {
-        const int kind = line[0] == 'R' ? 0 : line[0] == 'C' ? 1 : 2;
-        const ValueRange r = Constraints{}.kindRange[kind];
-        const double u = static_cast<double>(generator() >> 8) / 16777216.0;
-        const double value = r.low * std::pow(r.high / r.low, u);
-        std::ostringstream digits;
-        digits.precision(6);
-        digits << value;
-        line = line.substr(0, 4) + digits.str() + line.substr(line.find(' ', 5));
-      }
-      text += line + "\n";
-    }
+  for (int design = 0; design < 8; ++design) {
+    const std::string text = RandomLadder(generator, demo);
     auto probe = ComputeSystem(text, LogGrid(20.0f, 20000.0f, 49));
-    ASSERT_TRUE(probe->Valid());
+    ASSERT_TRUE(probe->Valid()) << text;
     const double zmin = 0.9 * LowestImpedance(*probe);
     std::ostringstream module;
     module << "CONSTRAINTS\nZMIN " << zmin << "\nSTARTS 3\n";
