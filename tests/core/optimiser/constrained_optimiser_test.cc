@@ -156,7 +156,11 @@ std::string RandomLadder(std::mt19937& generator, const std::string& demo) {
 }
 
 TEST(ConstrainedOptimiser, RandomLaddersKeepAFloorBelowTheirStart) {
-  // The floor is 0.9 of each design's lowest impedance at its start.
+  // The floor is 0.9 of each design's lowest impedance at its start; the
+  // references are the reference solver's best of 20 starts on each design
+  // (the file the test builds, written out and run as above).
+  constexpr double kReference[] = {7.83848620, 7.85051834, 7.86708659, 7.90895849,
+                                   7.84803194, 7.83615808, 7.85458551, 7.95556457};
   std::mt19937 generator(7);
   const std::string demo = FileText("examples/demo.dat");
   for (int design = 0; design < 8; ++design) {
@@ -165,11 +169,12 @@ TEST(ConstrainedOptimiser, RandomLaddersKeepAFloorBelowTheirStart) {
     ASSERT_TRUE(probe->Valid()) << text;
     const double zmin = 0.9 * LowestImpedance(*probe);
     std::ostringstream module;
-    module << "CONSTRAINTS\nZMIN " << zmin << "\nSTARTS 3\n";
+    module << "CONSTRAINTS\nZMIN " << zmin << "\n";
     const RunOutcome run = RunConstrained(text + module.str());
     EXPECT_NE(run.result.stop, ConstrainedStop::Infeasible) << text;
     ExpectBuildable(run, zmin);
     EXPECT_LE(run.result.bandError, run.result.startError);
+    EXPECT_LE(run.result.bandError, 1.1 * kReference[design]) << text;
   }
 }
 
