@@ -25,6 +25,7 @@
 
 #include "core/base/complex.h"
 #include "core/base/settings.h"
+#include "core/description/constraints.h"
 
 namespace zephon {
 
@@ -61,6 +62,7 @@ enum class ModuleKind : uint8_t {
   DriverHeading = 9,
   Title = 10,
   NoModule = 11,
+  Constraints = 12,
 };
 
 enum class ComponentKind : uint8_t { Res = 0, Cap = 1, Ind = 2 };
@@ -287,6 +289,7 @@ struct SystemDescription {
 
   TitleBlock title;
   std::vector<ExperimentalSet> experimentalSets;  // at most 2
+  Constraints constraints;
 
   // The reading flags, all derived from readState: a description not yet
   // read counts as one with errors.
@@ -313,6 +316,10 @@ int ObservationPointCount(const SystemDescription& description);
 // (not read, every flag false, inputVoltage 2.83, target position 0, 0, 0).
 // activePointCount and firstActivePoint keep their values.
 void Clear(SystemDescription& description);
+
+// The range of component `number` (1-based) under the CONSTRAINTS module:
+// its own RANGE (the last one given), else its kind's.
+ValueRange RangeOf(const SystemDescription& description, int number);
 
 // The index in the store's experimental arrays of the first point of
 // experimental set `set` (1 or 2): set 1 starts at 1, set 2 right after set 1.

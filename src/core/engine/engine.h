@@ -23,6 +23,7 @@
 #include "core/description/system_description.h"
 #include "core/engine/objective_kind.h"
 #include "core/models/computation_progress.h"
+#include "core/optimiser/constrained_optimiser.h"
 #include "core/optimiser/optimiser.h"
 
 namespace zephon {
@@ -91,11 +92,22 @@ float OptimisationTarget(const AnalysisSettings& analysis, ObjectiveKind kind);
 
 // Optimises the VARIABLE components of description (OptimisationPossible
 // must hold) against the results' targets; the best values found are left
-// in the components. The circuit results are not recomputed.
+// in the components (a value at a clamp of the variables as the data file
+// writes it). The circuit results are not recomputed.
 OptimiseResult OptimiseComponents(SystemDescription& description,
                                   const FrequencyGrid& grid, const ResponseStore& results,
                                   const AnalysisSettings& analysis, ObjectiveKind kind,
                                   OptimiserProgress& progress);
+
+// The same run under the description's CONSTRAINTS module (present):
+// ranges, BAND, ZMIN and STARTS as constrained_optimiser.h runs them, with
+// the run's target and iteration limit from analysis.
+ConstrainedResult OptimiseConstrainedComponents(SystemDescription& description,
+                                                const FrequencyGrid& grid,
+                                                const ResponseStore& results,
+                                                const AnalysisSettings& analysis,
+                                                ObjectiveKind kind,
+                                                OptimiserProgress& progress);
 
 }  // namespace zephon
 
