@@ -20,8 +20,8 @@
 namespace zephon {
 namespace {
 
-constexpr std::string_view kCommands[] = {"check",    "analyse",  "analyze",
-                                          "optimise", "optimize", "plot"};
+constexpr std::string_view kCommands[] = {"check",    "analyse", "analyze", "optimise",
+                                          "optimize", "plot",    "parts",   "tolerance"};
 
 // How the parser words an option given twice; the message says it plainly.
 constexpr std::string_view kRepeated = "At Most 1 required but received";
@@ -189,6 +189,34 @@ int RunCommandLine(int argc, const char* const* argv) {
                                "Picture size WxH in pixels (default 960x720)"));
   AddGridOptions(*plotCommand, plot.grid);
 
+  PartsOptions parts;
+  CLI::App* partsCommand = app.add_subcommand(
+      "parts", "List the parts with their values and the loads they must stand");
+  AddFile(*partsCommand, parts.file);
+  Once(partsCommand->add_option(
+      "--drive", parts.drive,
+      "Drive level, volts rms of a sine at every frequency (default: the file's VIN)"));
+  Once(partsCommand->add_option("--format", parts.format, "text (default), csv or json"));
+  Once(partsCommand->add_option("-o,--output", parts.out, "Write to OUT instead of stdout"));
+  AddGridOptions(*partsCommand, parts.grid);
+
+  ToleranceOptions tolerance;
+  CLI::App* toleranceCommand = app.add_subcommand(
+      "tolerance", "How far the parts' tolerances move the total SPL, and each part's share");
+  AddFile(*toleranceCommand, tolerance.file);
+  Integer(toleranceCommand->add_option("--draws", tolerance.draws,
+                                       "Monte Carlo draws, 1 to 100000 (default 1000)"));
+  Integer(toleranceCommand->add_option("--seed", tolerance.seed,
+                                       "Seed of the draws, 0 to 2^64-1 (default 1)"));
+  Once(toleranceCommand->add_option(
+      "--tolerance", tolerance.tolerance,
+      "Per cent of each kind, e.g. CAP=5,IND=3,RES=1 (the default)"));
+  Once(toleranceCommand->add_option("--format", tolerance.format,
+                                    "text (default), csv or json"));
+  Once(toleranceCommand->add_option("-o,--output", tolerance.out,
+                                    "Write to OUT instead of stdout"));
+  AddGridOptions(*toleranceCommand, tolerance.grid);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -203,13 +231,13 @@ int RunCommandLine(int argc, const char* const* argv) {
     if (command.empty() && argc >= 2 && argv[1][0] != '-') {
       message = std::string("'") + argv[1] +
                 "' is neither a command nor a file; the commands are check, analyse, "
-                "optimise and plot";
+                "optimise, plot, parts and tolerance";
     } else if (command.empty() && argc >= 2) {
       message = std::string("'") + argv[1] +
                 "' is not an option; accepted: " + AcceptedOptions(app) +
-                ", or a command: check, analyse, optimise, plot";
+                ", or a command: check, analyse, optimise, plot, parts, tolerance";
     } else if (command.empty()) {
-      message = "a command is needed: check, analyse, optimise or plot";
+      message = "a command is needed: check, analyse, optimise, plot, parts or tolerance";
     } else if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr) {
       message += "; accepted: " + AcceptedOptions(*app.get_subcommand(command));
     } else if (const size_t at = message.find(kRepeated); at != std::string::npos) {
@@ -224,6 +252,8 @@ int RunCommandLine(int argc, const char* const* argv) {
   if (checkCommand->parsed()) return RunCheck(check);
   if (analyseCommand->parsed()) return RunAnalyse(analyse);
   if (optimiseCommand->parsed()) return RunOptimise(optimise);
+  if (partsCommand->parsed()) return RunParts(parts);
+  if (toleranceCommand->parsed()) return RunTolerance(tolerance);
   return RunPlot(plot);
 }
 

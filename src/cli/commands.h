@@ -4,6 +4,7 @@
 #ifndef ZEPHON_CLI_COMMANDS_H_
 #define ZEPHON_CLI_COMMANDS_H_
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -47,6 +48,26 @@ struct PlotOptions {
   std::string size;  // WxH
 };
 int RunPlot(const PlotOptions& options);
+
+struct PartsOptions {
+  std::string file;
+  GridOptions grid;
+  std::optional<double> drive;  // volts rms; default the file's VIN
+  std::string format = "text";  // text, csv or json
+  std::string out;
+};
+int RunParts(const PartsOptions& options);
+
+struct ToleranceOptions {
+  std::string file;
+  GridOptions grid;
+  int draws = 1000;
+  uint64_t seed = 1;
+  std::string tolerance;  // "CAP=5,IND=3,RES=1"; "" the defaults
+  std::string format = "text";
+  std::string out;
+};
+int RunTolerance(const ToleranceOptions& options);
 
 }  // namespace zephon
 

@@ -11,9 +11,7 @@
 namespace zephon {
 namespace {
 
-// Single-precision numbers, written with the shortest digits that read back.
-using Json = nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t,
-                                  std::uint64_t, float>;
+using Json = ResultJson;
 
 std::vector<float> Frequencies(const Design& system) {
   std::vector<float> frequencies;

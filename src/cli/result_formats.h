@@ -12,6 +12,8 @@
 #ifndef ZEPHON_CLI_RESULT_FORMATS_H_
 #define ZEPHON_CLI_RESULT_FORMATS_H_
 
+#include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,11 @@
 #include "tui/ui/function_headings.h"
 
 namespace zephon {
+
+// The json of every command: numbers in single precision, written with the
+// shortest digits that give them back.
+using ResultJson = nlohmann::basic_json<std::map, std::vector, std::string, bool,
+                                        std::int64_t, std::uint64_t, float>;
 
 struct ResultColumn {
   ChosenFunction function;

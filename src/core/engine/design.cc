@@ -225,6 +225,32 @@ ConstrainedResult Design::OptimiseConstrained(ObjectiveKind objective,
                                        objective, progress);
 }
 
+NetworkStresses Design::PartStresses(double volts) const {
+  const EngineSystem& s = state_->system;
+  return ComputePartStresses(s.description, s.grid, *s.results, volts);
+}
+
+SplSensitivities Design::Sensitivities() const {
+  const EngineSystem& s = state_->system;
+  return ComputeSplSensitivities(s.description, s.grid, *s.results);
+}
+
+ToleranceBands Design::Tolerances(const PartTolerances& tolerances, int draws,
+                                  uint64_t seed) const {
+  const EngineSystem& s = state_->system;
+  return ComputeToleranceBands(s.description, s.grid, *s.results, tolerances, draws,
+                               seed);
+}
+
+std::optional<ESeries> Design::SeriesOfValue(double value) {
+  for (ESeries series :
+       {ESeries::E6, ESeries::E12, ESeries::E24, ESeries::E48, ESeries::E96}) {
+    const SeriesNeighbours n = ESeriesNeighbours(value, series);
+    if (n.lower == n.upper) return series;
+  }
+  return std::nullopt;
+}
+
 std::vector<FunctionEntry> Design::Functions() const { return Catalogue(Description()); }
 
 int Design::LastFunctionNumber() const { return LastFunction(Description()); }

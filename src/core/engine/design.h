@@ -23,7 +23,11 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/e_series.h"
 #include "core/base/settings.h"
+#include "core/circuit/part_stresses.h"
+#include "core/circuit/spl_sensitivities.h"
+#include "core/circuit/tolerance_bands.h"
 #include "core/description/reading_report.h"
 #include "core/description/system_description.h"
 #include "core/engine/function_catalogue.h"
@@ -127,6 +131,22 @@ class Design {
   // limits SetOptimiserLimits gave.
   ConstrainedResult OptimiseConstrained(ObjectiveKind objective,
                                         OptimiserProgress& progress);
+
+  // Buildable results, from the computed responses (Compute first) of a
+  // usable description. What each part must stand at volts rms of a sine
+  // at every grid frequency (part_stresses.h):
+  NetworkStresses PartStresses(double volts) const;
+  // Each part's first-order effect on the total SPL, dB per 1 % of its
+  // value at every grid point (spl_sensitivities.h):
+  SplSensitivities Sensitivities() const;
+  // The 5th, 50th and 95th percentiles of the total SPL over draws >= 1
+  // Monte Carlo draws of the parts within their tolerances
+  // (tolerance_bands.h):
+  ToleranceBands Tolerances(const PartTolerances& tolerances, int draws,
+                            uint64_t seed) const;
+  // The first series of E6, E12, E24, E48, E96 that has value (> 0) as one
+  // of its values, or none.
+  static std::optional<ESeries> SeriesOfValue(double value);
 
   // The functions of the present description, in the order of the listing
   // (entry i has number i + 1).
