@@ -207,7 +207,8 @@ int RunCommandLine(int argc, const char* const* argv) {
   Integer(toleranceCommand->add_option("--draws", tolerance.draws,
                                        "Monte Carlo draws, 1 to 100000 (default 1000)"));
   Integer(toleranceCommand->add_option("--seed", tolerance.seed,
-                                       "Seed of the draws, 0 to 2^64-1 (default 1)"));
+                                       "Seed of the draws, 0 to 2^64-1 (default 1)"))
+      ->check(CLI::NonNegativeNumber);
   Once(toleranceCommand->add_option(
       "--tolerance", tolerance.tolerance,
       "Per cent of each kind, e.g. CAP=5,IND=3,RES=1 (the default)"));

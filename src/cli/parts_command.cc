@@ -44,7 +44,8 @@ std::string TextList(const Design& design, const std::string& file, double volts
     row += LeftAligned(c.kind == ComponentKind::Ind ? ThreeDigits(c.resistance) + " ohm" : "",
                   12);
     row += LeftAligned(ThreeDigits(s.parts[i].peak) + " " + std::string(LoadUnit(c.kind)), 14);
-    row += FrequencyText(s.parts[i].peakFrequency);
+    // A part that nothing flows through has no peak to place.
+    if (s.parts[i].peak > 0.0) row += FrequencyText(s.parts[i].peakFrequency);
     text += row + "\n";
   }
   text += "Lowest input impedance " + ThreeDigits(s.lowestImpedance) + " ohm at " +

@@ -214,10 +214,6 @@ int RunTolerance(const ToleranceOptions& options) {
   Settings settings;
   const auto design = LoadForCommand(kCommand, options.file, options.grid, settings, true);
   if (!design) return kExitFailure;
-  if (design->Description().activePointCount < 1) {
-    CommandError(kCommand, "the data have no active listening position for the total SPL");
-    return kExitFailure;
-  }
   report.file = NameDataFile(options.file).shown;
   report.draws = options.draws;
   report.seed = options.seed;

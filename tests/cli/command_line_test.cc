@@ -38,7 +38,9 @@ TEST(CommandLineTest, VersionAndHelpAnswerOnStandardOutput) {
                                {"analyze", "--functions"},
                                {"optimise", "--in-place"},
                                {"optimize", "--objective"},
-                               {"plot", "--size"}}) {
+                               {"plot", "--size"},
+                               {"parts", "--drive"},
+                               {"tolerance", "--draws"}}) {
     const ProcessResult r = RunZephon({c.command, "--help"});
     EXPECT_EQ(r.status, 0) << c.command;
     EXPECT_NE(r.out.find(c.mentions), std::string::npos) << c.command << "\n" << r.out;
