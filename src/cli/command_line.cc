@@ -58,6 +58,11 @@ std::string DecimalInteger(std::string& value) {
   return "";
 }
 
+// An unsigned option would take -1 as its largest value.
+std::string NotNegative(std::string& value) {
+  return value.starts_with('-') ? "must be 0 or above, not " + value : "";
+}
+
 // Every option takes its value once: a second one would silently win.
 CLI::Option* Once(CLI::Option* option) {
   return option->multi_option_policy(CLI::MultiOptionPolicy::Throw)
@@ -208,7 +213,7 @@ int RunCommandLine(int argc, const char* const* argv) {
                                        "Monte Carlo draws, 1 to 100000 (default 1000)"));
   Integer(toleranceCommand->add_option("--seed", tolerance.seed,
                                        "Seed of the draws, 0 to 2^64-1 (default 1)"))
-      ->check(CLI::NonNegativeNumber);
+      ->check(CLI::Validator(NotNegative, "", "NOT NEGATIVE"));
   Once(toleranceCommand->add_option(
       "--tolerance", tolerance.tolerance,
       "Per cent of each kind, e.g. CAP=5,IND=3,RES=1 (the default)"));

@@ -206,7 +206,7 @@ TEST(PartsCommand, RefusalsAreOneLine) {
       {{"tolerance", "DEMO.DAT", "--draws", "0"},
        "zephon tolerance: --draws must be from 1 to 100000"},
       {{"tolerance", "DEMO.DAT", "--draws", "0x10"}, "must be a decimal integer, not 0x10"},
-      {{"tolerance", "DEMO.DAT", "--seed", "-1"}, "zephon tolerance: --seed"},
+      {{"tolerance", "DEMO.DAT", "--seed", "-1"}, "zephon tolerance: --seed: must be 0 or above, not -1"},
       {{"tolerance", "DEMO.DAT", "--tolerance", "CAP=x"},
        "zephon tolerance: --tolerance CAP must be a per cent from 0 to below 100, not 'x'"},
       {{"tolerance", "DEMO.DAT", "--tolerance", "CAP=5,FOO=1"},
