@@ -56,6 +56,9 @@ core_include_exception("shared services: the number types and units of the value
   tui/screens/optimiser_screen.cc   core/base/complex_arithmetic.h
   tui/reports/component_listing.cc  core/base/units.h)
 
+core_include_exception("shared services: the preferred-value series the parts are bought in"
+  tui/reports/component_listing.cc  core/base/e_series.h)
+
 core_include_exception("the configuration file, read at start-up before any system"
   cli/command_settings.cc           core/base/configuration_file.h
   tui/app/program.cc                core/base/configuration_file.h)

@@ -55,7 +55,8 @@ bool ReadsBackOptimised(const std::string& text, const DataFileName& name,
   for (size_t i = 0; i < before.size(); ++i) {
     if (before[i].value != after[i].value || before[i].kind != after[i].kind ||
         before[i].node1 != after[i].node1 || before[i].node2 != after[i].node2 ||
-        before[i].variable != after[i].variable) {
+        before[i].variable != after[i].variable ||
+        before[i].resistance != after[i].resistance) {
       return false;
     }
   }
@@ -231,8 +232,9 @@ int RunOptimise(const OptimiseCliOptions& options) {
                result.iterations == 1 ? "iteration" : "iterations",
                constrained ? ConstrainedStopText(bounded.stop) : StopText(result, met));
   if (constrained) {
-    for (const std::string& line : ConstrainedFactLines(bounded, system->Description(),
-                                                        progress.ErrorText(finalError))) {
+    const auto errorText = [&progress](float e) { return progress.ErrorText(e); };
+    for (const std::string& line :
+         ConstrainedFactLines(bounded, system->Description(), errorText)) {
       std::fprintf(stderr, "%s\n", line.c_str());
     }
   }

@@ -101,4 +101,9 @@ SeriesNeighbours ESeriesNeighbours(double value, ESeries series) {
   return n;
 }
 
+double NearestESeriesValue(double value, ESeries series) {
+  const SeriesNeighbours n = ESeriesNeighbours(value, series);
+  return value / n.lower <= n.upper / value ? n.lower : n.upper;
+}
+
 }  // namespace zephon

@@ -32,6 +32,9 @@ struct SeriesNeighbours {
   double upper = 0.0;
 };
 SeriesNeighbours ESeriesNeighbours(double value, ESeries series);
+// The neighbour nearer value in ratio (the lower on a tie): what rounding
+// value on its own gives.
+double NearestESeriesValue(double value, ESeries series);
 
 }  // namespace zephon
 

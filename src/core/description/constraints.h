@@ -7,11 +7,22 @@
 //
 // Units: Hz, ohms, farads, henries; components numbered from 1 in file order
 // as the component listing numbers them.
+//
+// Two lines make the answers buildable. SERIES: after the continuous
+// optimum, the VARIABLE components of a kind take values of that kind's
+// series (the best combination of each value's neighbours). DCR: every
+// VARIABLE inductor's series resistance follows its inductance, R = r (L /
+// 1 mH)^exponent, during the optimisation and in what is written back; a
+// FIXED inductor keeps its written resistance.
 #ifndef ZEPHON_DESCRIPTION_CONSTRAINTS_H_
 #define ZEPHON_DESCRIPTION_CONSTRAINTS_H_
 
 #include <array>
+#include <cmath>
+#include <optional>
 #include <vector>
+
+#include "core/base/e_series.h"
 
 namespace zephon {
 
@@ -29,6 +40,10 @@ struct ComponentRange {
 inline constexpr int kDefaultStarts = 10;
 inline constexpr int kMaxStarts = 1000;
 
+// A coil scaled in size with the same wire gauge ratio and shape: see
+// docs/data-format.md for where 0.6 comes from.
+inline constexpr float kDefaultDcrExponent = 0.6f;
+
 struct Constraints {
   bool present = false;
   bool bandGiven = false;  // without BAND every grid point counts
@@ -39,9 +54,22 @@ struct Constraints {
   std::array<ValueRange, 3> kindRange{{{0.1f, 100.0f}, {0.1E-6f, 1000.0E-6f},
                                        {0.01E-3f, 20.0E-3f}}};
   std::vector<ComponentRange> componentRanges;  // read order; a later one wins
+  // By ComponentKind: the series its VARIABLE components are snapped to.
+  std::array<std::optional<ESeries>, 3> kindSeries{};
+  bool dcrGiven = false;
+  float dcrOhms = 0.0f;  // r, the resistance of a 1 mH coil
+  float dcrExponent = kDefaultDcrExponent;
 
   // Whether grid frequency f (Hz) counts in the fit.
   bool InBand(float f) const { return !bandGiven || (f >= bandLow && f <= bandHigh); }
+  bool SeriesGiven() const {
+    return kindSeries[0].has_value() || kindSeries[1].has_value() ||
+           kindSeries[2].has_value();
+  }
+  // The resistance DCR gives a VARIABLE coil of `henries`.
+  float CoilResistance(float henries) const {
+    return static_cast<float>(dcrOhms * std::pow(henries / 1.0E-3, dcrExponent));
+  }
 };
 
 }  // namespace zephon

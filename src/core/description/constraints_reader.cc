@@ -104,6 +104,63 @@ void ReadStarts(ReaderState& state, const std::vector<std::string>& tokens) {
   state.description.constraints.starts = static_cast<int>(starts);
 }
 
+// SERIES E12 for every kind, SERIES E24 RES for one; a later line wins for
+// the kinds it names.
+void ReadSeries(ReaderState& state, const std::vector<std::string>& tokens) {
+  if (tokens.size() < 2) {
+    ReportError(state, "Too few tokens of data");
+    return;
+  }
+  if (tokens.size() > 3) {
+    ReportError(state, "Too many tokens of data");
+    return;
+  }
+  ESeries series = ESeries::E6;
+  if (!ParseESeries(tokens[1], series)) {
+    ReportError(state, "SERIES needs E6, E12, E24, E48 or E96");
+    return;
+  }
+  auto& kinds = state.description.constraints.kindSeries;
+  if (tokens.size() == 2) {
+    kinds.fill(series);
+    return;
+  }
+  const std::string& what = tokens[2];
+  const int kind = what == "RES" ? 0 : what == "CAP" ? 1 : what == "IND" ? 2 : -1;
+  if (kind < 0) {
+    ReportError(state, "SERIES applies to RES, CAP or IND");
+    return;
+  }
+  kinds[kind] = series;
+}
+
+// DCR r [exponent]: the resistance of a 1 mH coil and how it scales.
+void ReadDcr(ReaderState& state, const std::vector<std::string>& tokens) {
+  if (tokens.size() < 2) {
+    ReportError(state, "Too few tokens of data");
+    return;
+  }
+  if (tokens.size() > 3) {
+    ReportError(state, "Too many tokens of data");
+    return;
+  }
+  float ohms = 0.0f, exponent = kDefaultDcrExponent;
+  if (!Number(state, tokens[1], ohms)) return;
+  if (tokens.size() == 3 && !Number(state, tokens[2], exponent)) return;
+  if (!(ohms >= 0.0f && ohms <= 1000.0f)) {
+    ReportError(state, "DCR needs a resistance from 0 to 1000 ohms");
+    return;
+  }
+  if (!(exponent >= 0.0f && exponent <= 2.0f)) {
+    ReportError(state, "DCR exponent must be from 0 to 2");
+    return;
+  }
+  Constraints& c = state.description.constraints;
+  c.dcrGiven = true;
+  c.dcrOhms = ohms;
+  c.dcrExponent = exponent;
+}
+
 // The shortest digits that give the value back ("20", "4.7e-06").
 std::string Shortest(float value) {
   char buffer[32];
@@ -127,6 +184,8 @@ void ReadConstraintsLine(ReaderState& state) {
   if (keyword == "RANGE") return ReadRange(state, tokens);
   if (keyword == "ZMIN") return ReadZmin(state, tokens);
   if (keyword == "STARTS") return ReadStarts(state, tokens);
+  if (keyword == "SERIES") return ReadSeries(state, tokens);
+  if (keyword == "DCR") return ReadDcr(state, tokens);
   ReportError(state, "Unrecognised data encountered");
 }
 
@@ -155,6 +214,7 @@ void FinishConstraints(ReaderState& state) {
                             Shortest(moved) + ", inside its RANGE",
                         c.lineNumber);
   }
+  FollowCoilResistances(d);
 }
 
 }  // namespace zephon

@@ -1,5 +1,5 @@
 // Reading the CONSTRAINTS module: its submodule lines (BAND, RANGE, ZMIN,
-// STARTS) as they come, and, once the whole file is read and every
+// STARTS, SERIES, DCR) as they come, and, once the whole file is read and every
 // component is known, the checks that need the circuit: a RANGE must name
 // an existing component, and a VARIABLE start value outside its range is
 // moved inside with a notice.
@@ -15,7 +15,8 @@ void ReadConstraintsLine(ReaderState& state);
 
 // After the last line (also of a reading cut short): reports a RANGE of a
 // component that does not exist as an error of its line, and moves every
-// VARIABLE start value inside its range.
+// VARIABLE start value inside its range; under DCR every VARIABLE
+// inductor's resistance then follows its (moved) inductance.
 void FinishConstraints(ReaderState& state);
 
 }  // namespace zephon

@@ -41,6 +41,16 @@ ValueRange RangeOf(const SystemDescription& description, int number) {
   return constraints.kindRange[static_cast<int>(component.kind)];
 }
 
+void FollowCoilResistances(SystemDescription& description) {
+  const Constraints& constraints = description.constraints;
+  if (!constraints.present || !constraints.dcrGiven) return;
+  for (Component& c : description.components) {
+    if (!c.variable || c.kind != ComponentKind::Ind) continue;
+    c.resistance = constraints.CoilResistance(c.value);
+    c.resistanceExponent = constraints.dcrExponent;
+  }
+}
+
 int ExperimentalSetStart(const SystemDescription& description, int set) {
   int start = 1;
   for (int k = 1; k < set && k <= static_cast<int>(description.experimentalSets.size());

@@ -74,6 +74,9 @@ struct Component {
   float value = 0.0f;  // ohms, farads or henries
   ComponentKind kind = ComponentKind::Res;
   float resistance = 0.0f;  // IND only: series resistance, ohms
+  // IND under DCR: the resistance follows the inductance as L^exponent
+  // (the derivative of the admittance takes it in); 0 otherwise.
+  float resistanceExponent = 0.0f;
   int lineNumber = 0;       // the data-file line it was read from
 };
 
@@ -320,6 +323,9 @@ void Clear(SystemDescription& description);
 // The range of component `number` (1-based) under the CONSTRAINTS module:
 // its own RANGE (the last one given), else its kind's.
 ValueRange RangeOf(const SystemDescription& description, int number);
+// Under a DCR line, gives every VARIABLE inductor the resistance that
+// follows its inductance now (and its exponent); nothing without one.
+void FollowCoilResistances(SystemDescription& description);
 
 // The index in the store's experimental arrays of the first point of
 // experimental set `set` (1 or 2): set 1 starts at 1, set 2 right after set 1.

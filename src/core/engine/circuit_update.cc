@@ -19,23 +19,27 @@ struct Span {
   size_t begin = 0, end = 0;
 };
 
-// Where the first value of a component line lies: after the keyword and its
-// separators, a sign (perhaps followed by blanks, which the reader joins to
-// the number) and the number up to the next separator or comment.
-bool FindValueToken(std::string_view line, Span& span) {
+// Where value `index` (1 the first) of a component line lies: after the
+// keyword and its separators, each value a sign (perhaps followed by
+// blanks, which the reader joins to the number) and the number up to the
+// next separator or comment.
+bool FindValueToken(std::string_view line, int index, Span& span) {
   size_t i = 0;
   while (i < line.size() && IsSeparator(line[i])) ++i;
   i += 3;  // RES, CAP or IND
   if (i >= line.size() || !IsSeparator(line[i])) return false;
-  while (i < line.size() && IsSeparator(line[i])) ++i;
-  span.begin = i;
-  if (i < line.size() && (line[i] == '+' || line[i] == '-')) {
-    ++i;
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+  for (int value = 1; value <= index; ++value) {
+    while (i < line.size() && IsSeparator(line[i])) ++i;
+    span.begin = i;
+    if (i < line.size() && (line[i] == '+' || line[i] == '-')) {
+      ++i;
+      while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    }
+    while (i < line.size() && !IsSeparator(line[i]) && line[i] != '!') ++i;
+    span.end = i;
+    if (span.end == span.begin) return false;
   }
-  while (i < line.size() && !IsSeparator(line[i]) && line[i] != '!') ++i;
-  span.end = i;
-  return span.end > span.begin;
+  return true;
 }
 
 std::vector<std::string> Words(std::string_view raw) {
@@ -45,16 +49,41 @@ std::vector<std::string> Words(std::string_view raw) {
   return words;
 }
 
-// The line reads as before with only its first value changed to value.
-bool ReadsBack(std::string_view before, std::string_view after, float value) {
+// The line reads as before with only its value `index` changed to value.
+bool ReadsBack(std::string_view before, std::string_view after, int index, float value) {
   std::vector<std::string> old = Words(before), now = Words(after);
   float parsed = 0.0f;
-  if (old.size() != now.size() || now.size() < 2 || !ParseReal(now[1], parsed) ||
+  const auto at = static_cast<size_t>(index);
+  if (old.size() != now.size() || now.size() <= at || !ParseReal(now[at], parsed) ||
       parsed != value) {
     return false;
   }
-  old[1] = now[1];
+  old[at] = now[at];
   return old == now;
+}
+
+// Writes value as value `index` of the line unless it reads so already;
+// false with a message when the line holds no such value or would not read
+// back.
+bool ReplaceValue(std::string& line, int index, float value, const std::string& where,
+                  std::string& error) {
+  Span span;
+  if (!FindValueToken(line, index, span)) {
+    error = where + (index == 1 ? " does not hold a component value"
+                                : " does not hold a coil resistance");
+    return false;
+  }
+  float present = 0.0f;
+  std::string token = line.substr(span.begin, span.end - span.begin);
+  std::erase(token, ' ');
+  std::erase(token, '+');
+  if (ParseReal(token, present) && present == value) return true;
+  const std::string before = line;
+  line.replace(span.begin, span.end - span.begin, RoundTripDigits(value));
+  if (ReadsBack(before, line, index, value)) return true;
+  error = where + " would not read back with the new value " + RoundTripDigits(value) +
+          " (longer than " + std::to_string(kDataLineLength) + " characters?)";
+  return false;
 }
 
 }  // namespace
@@ -96,24 +125,12 @@ bool UpdateCircuitValues(std::string_view original, const SystemDescription& des
       return false;
     }
     std::string& line = changed[number - 1];
-    Span span;
-    if (!FindValueToken(line, span)) {
-      error = where + " does not hold a component value";
-      return false;
-    }
-    float present = 0.0f;
-    std::string token = line.substr(span.begin, span.end - span.begin);
-    std::erase(token, ' ');
-    std::erase(token, '+');
-    if (ParseReal(token, present) && present == component.value) continue;
-    const std::string before = line;
-    line.replace(span.begin, span.end - span.begin, RoundTripDigits(component.value));
-    if (!ReadsBack(before, line, component.value)) {
-      error = where + " would not read back with the new value " +
-              RoundTripDigits(component.value) + " (longer than " +
-              std::to_string(kDataLineLength) + " characters?)";
-      return false;
-    }
+    if (!ReplaceValue(line, 1, component.value, where, error)) return false;
+    // Under DCR a coil's resistance followed its inductance.
+    const bool follows = description.constraints.present &&
+                         description.constraints.dcrGiven &&
+                         component.kind == ComponentKind::Ind;
+    if (follows && !ReplaceValue(line, 4, component.resistance, where, error)) return false;
   }
   updated.assign(mark);
   for (const std::string& line : changed) updated += line;

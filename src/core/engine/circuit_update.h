@@ -1,5 +1,6 @@
 // Writing optimised component values back into the data file they came
-// from: in each VARIABLE component's line only the value token is replaced,
+// from: in each VARIABLE component's line only the value token is replaced
+// (and under DCR an inductor's resistance token, which followed its value),
 // by the shortest digits that read back to the same single-precision value;
 // every other byte of the file (comments, layout, line ends, other modules)
 // stays as it was.

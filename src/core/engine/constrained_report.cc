@@ -20,13 +20,16 @@ const char* ConstrainedStopText(ConstrainedStop stop) {
   return "stopped";
 }
 
-std::vector<std::string> ConstrainedFactLines(const ConstrainedResult& result,
-                                              const SystemDescription& description,
-                                              const std::string& errorText) {
+std::vector<std::string> ConstrainedFactLines(
+    const ConstrainedResult& result, const SystemDescription& description,
+    const std::function<std::string(float)>& errorText) {
   static constexpr const char* kNames[] = {"RES", "CAP", "IND"};
   static constexpr const char* kUnits[] = {"ohms", "F", "H"};
   std::vector<std::string> lines;
-  if (result.stop == ConstrainedStop::Infeasible) {
+  if (result.stop == ConstrainedStop::Infeasible && result.snapped) {
+    lines.push_back("infeasible: no series values keep ZMIN and");
+    lines.push_back("the ranges; the least erring ones are kept");
+  } else if (result.stop == ConstrainedStop::Infeasible) {
     lines.push_back("infeasible: ZMIN " +
                     FormatFixed(description.constraints.minimumImpedance, 0, 2) +
                     " ohms not met within the ranges;");
@@ -45,7 +48,11 @@ std::vector<std::string> ConstrainedFactLines(const ConstrainedResult& result,
   lines.push_back("lowest input impedance " +
                   FormatFixed(result.lowestImpedance, 0, 3) + " ohms at " +
                   FormatFixed(result.lowestFrequency, 0, 1) + " Hz");
-  lines.push_back("error inside BAND " + errorText);
+  if (result.snapped) {
+    lines.push_back("error inside BAND " + errorText(result.continuousError) +
+                    " before SERIES");
+  }
+  lines.push_back("error inside BAND " + errorText(result.bandError));
   return lines;
 }
 

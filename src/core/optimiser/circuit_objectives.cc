@@ -40,6 +40,7 @@ struct AdmittanceDerivative {
   ComponentKind kind = ComponentKind::Res;
   double t = 0.0;   // RES: -1/R; CAP and IND: omega times the value
   Complex divisor;  // IND: (Rs^2 / t - t, 2 Rs)
+  float follow = 0.0f;  // IND: exponent Rs / t, when Rs follows L as L^exponent
 };
 
 AdmittanceDerivative DerivativeOf(const Component& c, float omega) {
@@ -53,10 +54,12 @@ AdmittanceDerivative DerivativeOf(const Component& c, float omega) {
       d.t = static_cast<double>(omega) * c.value;
       break;
     case ComponentKind::Ind: {  // y = 1/(Rs + j t), t = omega L:
-                                // dy/dx = -j t / (Rs + j t)^2
+                                // dy/dx = -j t / (Rs + j t)^2, and with Rs
+                                // = r L^e (dRs/dx = e Rs) -(e Rs + j t) / (Rs + j t)^2
       d.t = static_cast<double>(omega) * c.value;
       const double rs = c.resistance;
       d.divisor = {static_cast<float>(rs * rs / d.t - d.t), static_cast<float>(2.0 * rs)};
+      d.follow = static_cast<float>(c.resistanceExponent * rs / d.t);
       break;
     }
   }
@@ -70,8 +73,10 @@ Complex TimesDerivative(const AdmittanceDerivative& d, Complex q) {
     return {static_cast<float>(d.t * q.re), static_cast<float>(d.t * q.im)};
   } else if constexpr (kKind == ComponentKind::Cap) {
     return {static_cast<float>(-d.t * q.im), static_cast<float>(d.t * q.re)};
-  } else {
+  } else if (d.follow == 0.0f) {
     return ComplexOp({q.im, -q.re}, '/', d.divisor);
+  } else {  // q (-j - follow) / divisor
+    return ComplexOp({q.im - d.follow * q.re, -q.re - d.follow * q.im}, '/', d.divisor);
   }
 }
 

@@ -67,6 +67,7 @@ void SetVariables(SystemDescription& description, std::span<float> x) {
     c.value = ValueOfVariable(c.kind, x[j]);
     ++j;
   }
+  FollowCoilResistances(description);
 }
 
 ValueRange ClampValues(ComponentKind kind) {

@@ -6,7 +6,8 @@
 //   CAP   ln(C / 1 microfarad)       20.723267 (ln 1E9)
 //   IND   ln(L / 1 millihenry)       27.631021 (ln 1E12)
 //
-// An inductor's series resistance is never a variable.
+// An inductor's series resistance is never a variable; under DCR it follows
+// the inductance (FollowCoilResistances) whenever the variables are set.
 #ifndef ZEPHON_OPTIMISER_CIRCUIT_VARIABLES_H_
 #define ZEPHON_OPTIMISER_CIRCUIT_VARIABLES_H_
 

@@ -5,6 +5,7 @@
 
 #include "core/optimiser/bounded_least_squares.h"
 #include "core/optimiser/constrained_problem.h"
+#include "core/optimiser/series_snap.h"
 
 namespace zephon {
 namespace {
@@ -55,6 +56,53 @@ bool EvaluateAt(ConstrainedProblem& problem, std::span<const double> x) {
   std::vector<double> r(problem.residuals);
   std::vector<double> j(static_cast<size_t>(problem.residuals) * problem.variables);
   return problem.Evaluate(x, r, j);
+}
+
+// Snaps the VARIABLE components of the kinds with a series from the values
+// now in the description (the continuous optimum) to their series' values;
+// leaves the winning values there, evaluated. exhaustive tells whether
+// every combination was tried; false when no combination keeps the ranges
+// and the floor.
+bool SnapToSeries(ConstrainedProblem& problem, SystemDescription& d, bool& exhaustive) {
+  const Constraints& constraints = d.constraints;
+  std::vector<double> optimum;
+  std::vector<int> snapped;  // indices into optimum
+  std::vector<std::vector<double>> candidates;
+  for (const Component& c : d.components) {
+    if (!c.variable) continue;
+    const auto& series = constraints.kindSeries[static_cast<int>(c.kind)];
+    if (series) {
+      const SeriesNeighbours n = ESeriesNeighbours(c.value, *series);
+      snapped.push_back(static_cast<int>(optimum.size()));
+      candidates.push_back(n.lower == n.upper ? std::vector<double>{n.lower}
+                                              : std::vector<double>{n.lower, n.upper});
+    }
+    optimum.push_back(c.value);
+  }
+  std::vector<double> snappedOptimum;
+  for (int j : snapped) snappedOptimum.push_back(optimum[j]);
+  const auto valuesOf = [&](const std::vector<double>& chosen) {
+    std::vector<double> values = optimum;
+    for (size_t s = 0; s < snapped.size(); ++s) values[snapped[s]] = chosen[s];
+    return values;
+  };
+  const SnapError error = [&](const std::vector<double>& chosen) {
+    const std::vector<double> values = valuesOf(chosen);
+    bool inside = true;
+    for (int j : snapped) {
+      const ValueRange& range = problem.Ranges()[j];
+      // The range's limits as single-precision numbers, as they are written.
+      const auto value = static_cast<float>(values[j]);
+      inside = inside && value >= range.low && value <= range.high;
+    }
+    if (!problem.EvaluateValues(values)) return SnapScore{false, HUGE_VAL};
+    const ConstrainedState& state = problem.State();
+    return SnapScore{inside && state.Feasible(), std::sqrt(state.fitSquares)};
+  };
+  const SnapResult result = SnapToCandidates(snappedOptimum, candidates, error);
+  exhaustive = result.exhaustive;
+  problem.EvaluateValues(valuesOf(result.values));
+  return result.score.feasible;
 }
 
 }  // namespace
@@ -136,7 +184,14 @@ ConstrainedResult OptimiseConstrained(SystemDescription& description,
     EvaluateAt(problem, kept.x);
   }
   problem.SetValues(kept.x);
+  const float continuousError = static_cast<float>(std::sqrt(problem.State().fitSquares));
+  const bool snap = description.constraints.SeriesGiven() && !aborted;
+  bool exhaustive = false;
+  const bool snapFeasible = !snap || SnapToSeries(problem, description, exhaustive);
   ConstrainedResult result = Facts(problem, description);
+  result.snapped = snap;
+  result.snapExhaustive = exhaustive;
+  result.continuousError = continuousError;
   const ConstrainedState& state = problem.State();
   result.iterations = iterations;
   result.evaluations = evaluations;
@@ -144,7 +199,7 @@ ConstrainedResult OptimiseConstrained(SystemDescription& description,
   result.startError = startError;
   if (aborted) {
     result.stop = ConstrainedStop::Aborted;
-  } else if (!state.Feasible()) {
+  } else if (!state.Feasible() || !snapFeasible) {
     result.stop = ConstrainedStop::Infeasible;
   } else if (state.fitSquares <= targetSquares) {
     result.stop = ConstrainedStop::TargetMet;

@@ -22,6 +22,13 @@
 // over the ranges from a fixed seed, so a file always gives the same result;
 // the best feasible end point is kept (the least violating when none is).
 // A run stops at once when a start meets the target within the floor.
+//
+// Under SERIES the kept optimum's VARIABLE components of the kinds named
+// then take series values: each its lower or upper neighbour in its kind's
+// series, the combination with the lowest band error among those inside
+// the ranges and above the floor winning (series_snap.h searches them). The
+// status is that of the snapped values; with no such combination the run is
+// infeasible and the least erring combination is kept.
 #ifndef ZEPHON_OPTIMISER_CONSTRAINED_OPTIMISER_H_
 #define ZEPHON_OPTIMISER_CONSTRAINED_OPTIMISER_H_
 
@@ -74,6 +81,11 @@ struct ConstrainedResult {
   float lowestImpedance = 0.0f;  // ohms, over the whole grid
   float lowestFrequency = 0.0f;  // Hz, where it lies
   std::vector<ConstrainedVariable> variables;
+  // Under SERIES: the band error of the continuous optimum before the
+  // values took their series' values (bandError is then the snapped one).
+  bool snapped = false;
+  bool snapExhaustive = false;  // every combination of neighbours was tried
+  float continuousError = 0.0f;
 };
 
 struct ConstrainedOptions {

@@ -73,11 +73,28 @@ void ConstrainedProblem::SetValues(std::span<const double> x) {
                                                range.low, range.high);
     ++j;
   }
+  FollowCoilResistances(description_);
 }
 
 bool ConstrainedProblem::Evaluate(std::span<const double> x, std::span<double> residual,
                                   std::span<double> jacobian) {
   SetValues(x);
+  return EvaluateHere(residual, jacobian);
+}
+
+bool ConstrainedProblem::EvaluateValues(std::span<const double> values) {
+  int j = 0;
+  for (Component& c : description_.components) {
+    if (c.variable) c.value = static_cast<float>(values[j++]);
+  }
+  FollowCoilResistances(description_);
+  std::vector<double> r(residuals);
+  std::vector<double> jacobian(static_cast<size_t>(residuals) * variables);
+  return EvaluateHere(r, jacobian);
+}
+
+bool ConstrainedProblem::EvaluateHere(std::span<double> residual,
+                                      std::span<double> jacobian) {
   const int n = variables;
   const Evaluation fit =
       impedance_ ? EvaluateImpedance(context_, impedanceWeight_, fit_, fitJacobian_)

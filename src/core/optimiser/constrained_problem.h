@@ -41,6 +41,10 @@ class ConstrainedProblem : public BoundedProblem {
   std::vector<double> Current() const;
   // Writes exp(x), kept inside the ranges, into the VARIABLE components.
   void SetValues(std::span<const double> x);
+  // Evaluates the VARIABLE components at values (one per variable, as they
+  // are, not kept inside the ranges) and leaves them there; false when the
+  // network cannot be solved. State() tells the rest.
+  bool EvaluateValues(std::span<const double> values);
 
   void SetPenalty(double mu) { mu_ = mu; }
   bool HasFloor() const { return floorGiven_; }
@@ -49,9 +53,13 @@ class ConstrainedProblem : public BoundedProblem {
   bool Evaluate(std::span<const double> x, std::span<double> residual,
                 std::span<double> jacobian) override;
   bool GoalMet() const override;
+  const std::vector<ValueRange>& Ranges() const { return ranges_; }
   const ConstrainedState& State() const { return state_; }
 
  private:
+  // Evaluates the values now in the description.
+  bool EvaluateHere(std::span<double> residual, std::span<double> jacobian);
+
   SystemDescription& description_;
   const FrequencyGrid& grid_;
   std::unique_ptr<CircuitSolver> solver_;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/base/e_series.h"
 #include "core/base/number_format.h"
 #include "core/base/units.h"
 #include "tui/reports/report_end.h"
@@ -112,6 +113,17 @@ void WriteConstraints(App& app, OutputDestination& output) {
                                           ? ValueText(c.minimumImpedance) + " ohms"
                                           : std::string("none")));
   MarginLine(app, output, "             STARTS " + FormatInteger(c.starts));
+  for (int kind = 0; kind < 3; ++kind) {
+    if (!c.kindSeries[kind]) continue;
+    MarginLine(app, output,
+               std::string("             SERIES ") +
+                   std::string(ESeriesName(*c.kindSeries[kind])) + " " + kNames[kind]);
+  }
+  if (c.dcrGiven) {
+    MarginLine(app, output,
+               "             DCR   " + ValueText(c.dcrOhms) + " ohms at 1 mH, exponent " +
+                   FormatFixed(c.dcrExponent, 0, 2));
+  }
   OutLine(app.screen, output);
   MarginLine(app, output, " NO   TYPE    RANGE");
   MarginLine(app, output, "~~~~  ~~~~  ~~~~~~~~~~~~~~~~~~~~~~~~~~~~");
@@ -121,9 +133,19 @@ void WriteConstraints(App& app, OutputDestination& output) {
     if (!component.variable) continue;
     const ValueRange range = RangeOf(description, i);
     const int kind = static_cast<int>(component.kind);
-    MarginLine(app, output,
-               FormatInteger(i, 3) + "    " + kNames[kind] + " " + ValueText(range.low) +
-                   " to" + ValueText(range.high) + " " + kUnits[kind]);
+    std::string line = FormatInteger(i, 3) + "    " + kNames[kind] + " " +
+                       ValueText(range.low) + " to" + ValueText(range.high) + " " +
+                       kUnits[kind];
+    // The series value it takes (its own once snapped), and the resistance
+    // that follows a coil's inductance.
+    if (const auto& series = c.kindSeries[kind]) {
+      line += "  " + std::string(ESeriesName(*series)) +
+              ValueText(NearestESeriesValue(component.value, *series));
+    }
+    if (c.dcrGiven && component.kind == ComponentKind::Ind) {
+      line += "  R" + ValueText(component.resistance);
+    }
+    MarginLine(app, output, line);
   }
 }
 

@@ -181,11 +181,13 @@ namespace {
 // The facts a constrained run ends with, in a box over the progress box,
 // as many lines as the screen holds below row 7.
 void ShowConstrainedFacts(App& app, const ConstrainedResult& result, ProgressBox box) {
-  std::string errorText =
-      box == ProgressBox::SoundPressure
-          ? FormatErrorValue(result.bandError, 13, 4) + " dB"
-          : FormatErrorValue(PerCent(result.bandError), 13, 4) + " %";
-  errorText.erase(0, errorText.find_first_not_of(' '));
+  const auto errorText = [box](float error) {
+    std::string text = box == ProgressBox::SoundPressure
+                           ? FormatErrorValue(error, 13, 4) + " dB"
+                           : FormatErrorValue(PerCent(error), 13, 4) + " %";
+    text.erase(0, text.find_first_not_of(' '));
+    return text;
+  };
   std::vector<std::string> lines =
       ConstrainedFactLines(result, app.design.Description(), errorText);
   const size_t room = kScreenRows - 7 - 2;

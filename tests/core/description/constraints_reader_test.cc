@@ -1,9 +1,10 @@
 // The CONSTRAINTS module as the reader takes it: defaults, each submodule,
 // the errors of its lines, the RANGE of a missing component and the start
-// values moved inside their ranges.
+// values moved inside their ranges, SERIES and DCR.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,13 @@ TEST(ConstraintsReader, LinesThatAreErrors) {
       {"STARTS 0", "STARTS must be a whole number from 1 to 1000"},
       {"STARTS 2.5", "STARTS must be a whole number from 1 to 1000"},
       {"RES 1 0 2 VARIABLE", "Unrecognised data encountered"},
+      {"SERIES E5", "SERIES needs E6, E12, E24, E48 or E96"},
+      {"SERIES E12 SPK", "SERIES applies to RES, CAP or IND"},
+      {"SERIES", "Too few tokens of data"},
+      {"SERIES E12 CAP IND", "Too many tokens of data"},
+      {"DCR -0.1", "DCR needs a resistance from 0 to 1000 ohms"},
+      {"DCR 0.3 2.5", "DCR exponent must be from 0 to 2"},
+      {"DCR 0.3 0.6 1", "Too many tokens of data"},
   };
   const std::string sample = SampleWith("");
   const int moduleLine = static_cast<int>(std::count(sample.begin(), sample.end(), '\n')) + 1;
@@ -94,6 +102,33 @@ TEST(ConstraintsReader, StartValuesOutsideTheirRangeMoveInsideWithANotice) {
   EXPECT_EQ(reading->report.notices[0],
             "component 2 starts at 10, inside its RANGE in line " +
                 std::to_string(d.components[1].lineNumber));
+}
+
+// SERIES names a series for every kind or for one, a later line winning for
+// the kinds it names; DCR gives every VARIABLE coil the resistance of the
+// law at once (the sample's coils are VARIABLE, 0.62 mH and 0.28 mH), and a
+// FIXED one keeps its own.
+TEST(ConstraintsReader, SeriesAndCoilResistance) {
+  const auto reading = ReadText(SampleWith(
+      "CONSTRAINTS\nSERIES E12\nSERIES e24 res\nDCR 0.5\n"));
+  ASSERT_TRUE(reading->report.errors.empty()) << reading->report.errors[0];
+  const SystemDescription& d = reading->description;
+  EXPECT_EQ(d.constraints.kindSeries[0], ESeries::E24);
+  EXPECT_EQ(d.constraints.kindSeries[1], ESeries::E12);
+  EXPECT_EQ(d.constraints.kindSeries[2], ESeries::E12);
+  EXPECT_EQ(d.constraints.dcrExponent, 0.6f);
+  EXPECT_FLOAT_EQ(d.components[0].resistance, 0.5f * std::pow(0.62f, 0.6f));
+  EXPECT_FLOAT_EQ(d.components[4].resistance, 0.5f * std::pow(0.28f, 0.6f));
+  EXPECT_EQ(d.components[0].resistanceExponent, 0.6f);
+
+  const auto fixed = ReadText(
+      "CIRCUIT\nIND 2E-3 1 2 0.3 FIXED\nIND 2E-3 2 0 0.3 VARIABLE\n"
+      "CONSTRAINTS\nDCR 0.2 1\n");
+  const auto& parts = fixed->description.components;
+  EXPECT_EQ(parts[0].resistance, 0.3f);
+  EXPECT_EQ(parts[0].resistanceExponent, 0.0f);
+  EXPECT_FLOAT_EQ(parts[1].resistance, 0.4f);
+  EXPECT_FALSE(fixed->description.constraints.kindSeries[0].has_value());
 }
 
 }  // namespace

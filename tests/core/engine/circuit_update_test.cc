@@ -80,6 +80,27 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(param.param.name);
     });
 
+// Under DCR a VARIABLE coil's resistance followed its inductance: both
+// tokens are written, every other byte stays; a FIXED coil keeps its own.
+TEST(UpdateTest, UnderDcrTheCoilResistanceIsWrittenToo) {
+  SystemDescription d;
+  d.constraints.present = d.constraints.dcrGiven = true;
+  Component coil = Variable(2, 2.2e-3f);
+  coil.kind = ComponentKind::Ind;
+  coil.resistance = 0.5f;
+  d.components.push_back(coil);
+  coil.variable = false;
+  coil.lineNumber = 3;
+  d.components.push_back(coil);
+  std::string updated, error;
+  ASSERT_TRUE(UpdateCircuitValues(
+      "CIRCUIT\nIND  1E-3  1 2  - 0.30 VARIABLE ! coil\nIND 1E-3 2 0 0.3 FIXED\n", d,
+      updated, error))
+      << error;
+  EXPECT_EQ(updated,
+            "CIRCUIT\nIND  0.0022  1 2  0.5 VARIABLE ! coil\nIND 1E-3 2 0 0.3 FIXED\n");
+}
+
 TEST(UpdateTest, RefusesALineThatWouldNotReadBack) {
   SystemDescription d;
   d.components.push_back(Variable(1, 1.2345678e-5f));

@@ -88,17 +88,27 @@ TEST(CircuitObjectivesTest, AdjointJacobianMatchesCentralDifferences) {
     const char* name;
     Kind kind;
     std::initializer_list<bool> active;
+    bool coilResistanceFollows = false;  // DCR 0.5 0.7: R moves with L
   };
   const Case cases[] = {
       {"SPL, one active point", Kind::Spl, {false, true, false}},
       {"SPL, two of three points active", Kind::Spl, {true, false, true}},
       {"SPL, three active points", Kind::Spl, {true, true, true}},
       {"impedance", Kind::Impedance, {true}},
+      {"SPL, coil resistances following", Kind::Spl, {true, false, true}, true},
+      {"impedance, coil resistances following", Kind::Impedance, {true}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto system = ThreeWaySystem();
     SetPoints(*system, c.active);
+    if (c.coilResistanceFollows) {
+      Constraints& constraints = system->description.constraints;
+      constraints.present = constraints.dcrGiven = true;
+      constraints.dcrOhms = 0.5f;
+      constraints.dcrExponent = 0.7f;
+      FollowCoilResistances(system->description);
+    }
     ExpectJacobianMatchesDifferences(*system, c.kind);
   }
 }

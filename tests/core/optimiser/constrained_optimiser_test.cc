@@ -15,6 +15,7 @@
 
 #include "core/circuit/network_solver.h"
 #include "core/engine/engine.h"
+#include "core/base/e_series.h"
 #include "core/optimiser/constrained_optimiser.h"
 #include "support/computed_system.h"
 
@@ -194,6 +195,51 @@ TEST(ConstrainedOptimiser, TheSameFileGivesTheSameResult) {
   for (size_t j = 0; j < a.result.variables.size(); ++j)
     EXPECT_EQ(a.result.variables[j].value, b.result.variables[j].value);
   EXPECT_EQ(a.result.evaluations, b.result.evaluations);
+}
+
+// Under SERIES the run ends at the combination of the continuous optimum's
+// lower and upper E12 neighbours that the exhaustive search over all 64 of
+// them finds best among those above the floor; the continuous error is the
+// run's without SERIES.
+TEST(ConstrainedOptimiser, SeriesTakesTheBestCombinationOfTheOptimumsNeighbours) {
+  const std::string module = "CONSTRAINTS\nZMIN 3.2\nSTARTS 2\n";
+  const RunOutcome continuous = RunConstrained(FileText("examples/demo.dat") + module);
+  const RunOutcome snapped =
+      RunConstrained(FileText("examples/demo.dat") + module + "SERIES E12\n");
+  ASSERT_TRUE(snapped.result.snapped);
+  EXPECT_TRUE(snapped.result.snapExhaustive);
+  EXPECT_EQ(snapped.result.continuousError, continuous.result.bandError);
+  EXPECT_GE(snapped.result.bandError, snapped.result.continuousError);
+  EXPECT_NE(snapped.result.stop, ConstrainedStop::Infeasible);
+  ExpectBuildable(snapped, 3.2);
+
+  SystemDescription& d = continuous.system->description;
+  std::vector<Component*> parts;
+  std::vector<SeriesNeighbours> neighbours;
+  for (Component& c : d.components) {
+    parts.push_back(&c);
+    neighbours.push_back(ESeriesNeighbours(c.value, ESeries::E12));
+  }
+  ASSERT_EQ(parts.size(), 6u);
+  float best = HUGE_VALF;
+  std::vector<float> bestValues;
+  for (int combination = 0; combination < 64; ++combination) {
+    for (size_t j = 0; j < parts.size(); ++j) {
+      parts[j]->value = static_cast<float>((combination >> j) & 1 ? neighbours[j].upper
+                                                                  : neighbours[j].lower);
+    }
+    const ConstrainedResult facts =
+        ConstrainedFacts(d, continuous.system->grid, *continuous.system->results,
+                         continuous.system->results->weighting, false);
+    if (facts.lowestImpedance < 3.2f || facts.bandError >= best) continue;
+    best = facts.bandError;
+    bestValues.clear();
+    for (const Component* c : parts) bestValues.push_back(c->value);
+  }
+  ASSERT_EQ(bestValues.size(), 6u);
+  EXPECT_FLOAT_EQ(snapped.result.bandError, best);
+  for (size_t j = 0; j < bestValues.size(); ++j)
+    EXPECT_EQ(snapped.system->description.components[j].value, bestValues[j]) << j;
 }
 
 }  // namespace

@@ -296,6 +296,42 @@ TEST_F(ListingTest, ConstraintsFollowTheListing) {
   EXPECT_EQ(FileContents(dir.File("constrained.txt")), expected);
 }
 
+// SERIES and DCR add their lines to the module, and each VARIABLE row of a
+// kind on a series its series value (the nearer neighbour in ratio: the
+// coil's 0.62 mH takes 0.68 mH of E12), a coil under DCR its resistance.
+TEST_F(ListingTest, SeriesValuesAndCoilResistancesInTheConstraints) {
+  SystemDescription& d = DescriptionOf(s.app);
+  Constraints& c = d.constraints;
+  c.present = true;
+  c.kindSeries = {ESeries::E24, std::nullopt, ESeries::E12};
+  c.dcrGiven = true;
+  c.dcrOhms = 0.5f;
+  FollowCoilResistances(d);
+  Run("F", "series.txt");
+  const std::string listing = FileContents(dir.File("series.txt"));
+  const std::string module = listing.substr(listing.find("CONSTRAINTS"));
+  EXPECT_EQ(module,
+            "CONSTRAINTS  BAND  the whole grid\n"
+            "             ZMIN  none\n"
+            "             STARTS 10\n"
+            "             SERIES E24 RES\n"
+            "             SERIES E12 IND\n"
+            "             DCR    5.000E-01 ohms at 1 mH, exponent 0.60\n"
+            "\n"
+            " NO   TYPE    RANGE\n"
+            "~~~~  ~~~~  ~~~~~~~~~~~~~~~~~~~~~~~~~~~~\n"
+            "  1    IND  1.000E-05 to 2.000E-02 H  E12 6.800E-04  R 3.753E-01\n"
+            "  2    RES  1.000E-01 to 1.000E+02 ohms  E24 1.500E+01\n"
+            "  3    CAP  1.000E-07 to 1.000E-03 F\n"
+            "  4    CAP  1.000E-07 to 1.000E-03 F\n"
+            "  5    IND  1.000E-05 to 2.000E-02 H  E12 2.700E-04  R 2.330E-01\n"
+            "  6    RES  1.000E-01 to 1.000E+02 ohms  E24 6.800E-01\n"
+            "\n");
+  // The circuit's own rows show the coil's resistance as ever.
+  EXPECT_NE(listing.find("IND  6.200E-04 H + 3.753E-01 ohms"), std::string::npos)
+      << listing;
+}
+
 TEST_F(ListingTest, CircuitFileHoldsAValueAtTheClampAsTheReaderTakesIt) {
   // exp(-20.723267) microfarads in single precision: 9.999992E-16 F, under
   // the reader's 1E-15.
