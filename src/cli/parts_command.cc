@@ -25,9 +25,9 @@ std::string Nodes(const Component& c) {
   return std::to_string(c.node1) + "-" + std::to_string(c.node2);
 }
 
-// The series the part's value is on, "" when none.
-std::string SeriesText(const Component& c) {
-  const std::optional<ESeries> series = Design::SeriesOfValue(c.value);
+// The series part i (0-based) is on, "" when none.
+std::string SeriesText(const Design& design, size_t i) {
+  const std::optional<ESeries> series = design.SeriesOf(static_cast<int>(i) + 1);
   return series ? std::string(ESeriesName(*series)) : "";
 }
 
@@ -40,7 +40,7 @@ std::string TextList(const Design& design, const std::string& file, double volts
     const Component& c = parts[i];
     std::string row = RightAligned(std::to_string(i + 1), 3) + "  " + std::string(KindWord(c.kind)) + "   ";
     row += LeftAligned(Nodes(c), 7) + LeftAligned(PartValueText(c.kind, c.value), 12);
-    row += LeftAligned(SeriesText(c), 8);
+    row += LeftAligned(SeriesText(design, i), 8);
     row += LeftAligned(c.kind == ComponentKind::Ind ? ThreeDigits(c.resistance) + " ohm" : "",
                   12);
     row += LeftAligned(ThreeDigits(s.parts[i].peak) + " " + std::string(LoadUnit(c.kind)), 14);
@@ -64,7 +64,7 @@ std::string CsvList(const Design& design, const NetworkStresses& s) {
     text += std::to_string(i + 1) + "," + std::string(KindWord(c.kind)) + "," +
             std::to_string(c.node1) + "," + std::to_string(c.node2) + "," +
             PartValueText(c.kind, c.value) + "," + Number(c.value) + "," +
-            SeriesText(c) + "," +
+            SeriesText(design, i) + "," +
             (c.kind == ComponentKind::Ind ? Number(c.resistance) : "") + "," +
             Number(s.parts[i].peak) + "," + std::string(LoadUnit(c.kind)) + "," +
             Number(s.parts[i].peakFrequency) + "\n";
@@ -90,7 +90,7 @@ std::string JsonList(const Design& design, const std::string& file, double volts
     row["nodes"] = {c.node1, c.node2};
     row["value"] = PartValueText(c.kind, c.value);
     row["value_si"] = c.value;
-    const std::string series = SeriesText(c);
+    const std::string series = SeriesText(design, i);
     row["series"] = series.empty() ? Json(nullptr) : Json(series);
     row["resistance_ohm"] = c.kind == ComponentKind::Ind ? Json(c.resistance) : Json(nullptr);
     row["load"] = s.parts[i].peak;

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <sstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -190,6 +194,55 @@ TEST(OptimiseTest, ConstrainedRunReportsItsFactsAndStatus) {
             std::string::npos)
       << infeasible.err;
   EXPECT_EQ(RunZephon({"check", out}).status, 0);
+}
+
+// SERIES and DCR through the command: the facts give the error before the
+// series values, the file takes each VARIABLE value as E12 writes it and
+// each coil the resistance its inductance gives, and parts names the
+// series.
+TEST(OptimiseTest, SeriesValuesAndFollowingCoilResistancesAreWritten) {
+  ScratchDirectory dir;
+  const std::string in = dir.File("series.dat");
+  WriteFile(in, FileContents(kDemo) + "CONSTRAINTS\nSTARTS 2\nSERIES E12\nDCR 0.4\n");
+  const std::string out = dir.File("tuned.dat");
+  const ProcessResult r = RunZephon(Args({"optimise", in, "-o", out}));
+  ASSERT_NE(r.status, 2) << r.err;
+  const std::vector<std::string> lines = r.ErrLines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2].rfind("error inside BAND ", 0), 0u);
+  EXPECT_NE(lines[lines.size() - 2].find(" dB before SERIES"), std::string::npos)
+      << lines[lines.size() - 2];
+
+  const std::set<std::string> mantissas = {"10", "12", "15", "18", "22", "27",
+                                           "33", "39", "47", "56", "68", "82"};
+  int coils = 0;
+  for (const std::string& line : Lines(FileContents(out))) {
+    const std::vector<std::string> words = Words(line);
+    if (words.size() < 4 || words.back() != "VARIABLE") continue;
+    // The value's significant digits, as the series writes them.
+    std::string digits;
+    for (char c : words[1].substr(0, words[1].find('E'))) {
+      if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
+    }
+    digits.erase(0, digits.find_first_not_of('0'));
+    if (digits.size() == 1) digits += '0';
+    EXPECT_TRUE(mantissas.contains(digits)) << line;
+    if (words[0] != "IND") continue;
+    ++coils;
+    const float henries = std::stof(words[1]);
+    EXPECT_FLOAT_EQ(std::stof(words[4]),
+                    static_cast<float>(0.4 * std::pow(henries / 1.0E-3, 0.6f)))
+        << line;
+  }
+  EXPECT_EQ(coils, 2);
+  const ProcessResult parts = RunZephon(Args({"parts", out, "--format", "csv"}));
+  // Each of the six parts on E12, named so though E6 holds some of them.
+  size_t named = 0;
+  for (size_t at = parts.out.find(",E12,"); at != std::string::npos;
+       at = parts.out.find(",E12,", at + 1)) {
+    ++named;
+  }
+  EXPECT_EQ(named, 6u) << parts.out;
 }
 
 }  // namespace

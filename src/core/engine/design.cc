@@ -242,11 +242,17 @@ ToleranceBands Design::Tolerances(const PartTolerances& tolerances, int draws,
                                seed);
 }
 
-std::optional<ESeries> Design::SeriesOfValue(double value) {
+std::optional<ESeries> Design::SeriesOf(int component) const {
+  const Component& c = Description().components[component - 1];
+  const auto on = [&c](ESeries series) {
+    const SeriesNeighbours n = ESeriesNeighbours(c.value, series);
+    return c.value > 0.0f && n.lower == n.upper;
+  };
+  const auto& named = Description().constraints.kindSeries[static_cast<int>(c.kind)];
+  if (c.variable && named && on(*named)) return named;
   for (ESeries series :
        {ESeries::E6, ESeries::E12, ESeries::E24, ESeries::E48, ESeries::E96}) {
-    const SeriesNeighbours n = ESeriesNeighbours(value, series);
-    if (n.lower == n.upper) return series;
+    if (on(series)) return series;
   }
   return std::nullopt;
 }

@@ -144,9 +144,10 @@ class Design {
   // (tolerance_bands.h):
   ToleranceBands Tolerances(const PartTolerances& tolerances, int draws,
                             uint64_t seed) const;
-  // The first series of E6, E12, E24, E48, E96 that has value (> 0) as one
-  // of its values, or none.
-  static std::optional<ESeries> SeriesOfValue(double value);
+  // The series component (1..count) lies on: for a VARIABLE one the series
+  // SERIES names for its kind when its value is on it, else the first of
+  // E6, E12, E24, E48, E96 that has its value; none when no series has it.
+  std::optional<ESeries> SeriesOf(int component) const;
 
   // The functions of the present description, in the order of the listing
   // (entry i has number i + 1).
