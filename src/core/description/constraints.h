@@ -40,8 +40,8 @@ struct ComponentRange {
 inline constexpr int kDefaultStarts = 10;
 inline constexpr int kMaxStarts = 1000;
 
-// A coil scaled in size with the same wire gauge ratio and shape: see
-// docs/data-format.md for where 0.6 comes from.
+// A coil of one shape and one wire scaled by s has s^2 turns, L ~ s^5 and
+// R ~ s^3: R ~ L^0.6 (docs/data-format.md says it in full).
 inline constexpr float kDefaultDcrExponent = 0.6f;
 
 struct Constraints {
