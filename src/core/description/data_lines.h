@@ -45,6 +45,9 @@ struct ReaderState {
   int experimentalSet = 0;
   bool ignoreExperimental = false;
   int experimentalHeadingLine = 0;
+  // The set (1 or 2) whose heading was the last line read, which a SEN line
+  // on the next line levels; 0 otherwise.
+  int experimentalSenSet = 0;
 };
 
 // The cleaning of one line: upper case, '+' removed, "- 5" joined to "-5",

@@ -189,6 +189,11 @@ enum class ExperimentalType : char { Spl = 'A', Impedance = 'I' };
 struct ExperimentalSet {
   int16_t count = 0;
   ExperimentalType type = ExperimentalType::Spl;
+  // The SEN line after the heading, already applied to the stored values:
+  // with the unit 'D' a level in dB, otherwise a plain factor.
+  bool senGiven = false;
+  float senValue = 0.0f;
+  char senUnit = ' ';
 };
 
 enum class MeasuredKind : char { Frd = 'F', Zma = 'Z' };
