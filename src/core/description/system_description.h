@@ -42,7 +42,6 @@ inline constexpr int kMaxTitleLines = 4;
 inline constexpr int kTitleLineLength = 60;
 inline constexpr int kDriverDescriptionLength = 11;
 inline constexpr int kMaxExperimentalSets = 2;
-inline constexpr int kDataLineLength = 80;
 
 // Slots for 1-based per-point arrays.
 inline constexpr int kPointSlots = kMaxFrequencyPoints + 1;
