@@ -85,34 +85,47 @@ struct Size {
   int columns, rows;
 };
 
+// Starts zephon in the terminal and shows the text view of the plot of the
+// functions `keys` (their letters); false when the plot did not come.
+bool ShowTextPlot(TmuxTerminal& terminal, const std::string& environment,
+                  const std::string& keys) {
+  terminal.StartZephon("ZEPHON_PLOT=text " + environment);
+  if (!terminal.OpenFunctionSelection()) return false;
+  terminal.Keys(keys + " Enter");
+  return terminal.WaitFor("PRESS THE P KEY");
+}
+
 TEST(TextPlotSession, TextsAndTheTotalCurveLieWhereTheMappingPutsThem) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   Sample sample;
   for (const Size size : {Size{80, 25}, Size{132, 43}}) {
     SCOPED_TRACE(std::to_string(size.columns) + " x " + std::to_string(size.rows));
     TmuxTerminal terminal(size.columns, size.rows);
-    terminal.StartZephon("ZEPHON_PLOT=text");
-    ASSERT_TRUE(terminal.OpenFunctionSelection());
-    terminal.Keys("A E I Enter");  // woofer, tweeter, total SPL
-    ASSERT_TRUE(terminal.WaitFor("PRESS THE P KEY")) << terminal.Text();
+    // The woofer, the tweeter and the total SPL.
+    ASSERT_TRUE(ShowTextPlot(terminal, "", "A E I")) << terminal.Text();
     const std::vector<std::string> rows = terminal.Rows();
     const std::string screen = terminal.Text();
 
     // The magnitude labels end where their right-aligned pixels end
-    // (x 176), in the row of their tick; the phase labels likewise.
+    // (x 176), in the row of their tick; the phase labels likewise, but
+    // where 180° would share the frequency labels' row (at 25 rows) it
+    // takes the row below, rather than read "180°20".
     const int labelEnd = static_cast<int>(std::lround(177.0 * size.columns / 640));
+    const int phaseTop =
+        CellRow(282, size.rows) + (CellRow(282, size.rows) == CellRow(271, size.rows));
     const struct {
       const char* text;
-      int y;
-    } axisLabels[] = {{"100dB", 8},       {"90dB", 108},    {"75dB", 258},
-                      {"180\u00B0", 282}, {"0\u00B0", 372}, {"-180\u00B0", 462}};
+      int row;
+    } axisLabels[] = {
+        {"100dB", CellRow(8, size.rows)},     {"90dB", CellRow(108, size.rows)},
+        {"75dB", CellRow(258, size.rows)},    {"180\u00B0", phaseTop},
+        {"0\u00B0", CellRow(372, size.rows)}, {"-180\u00B0", CellRow(462, size.rows)}};
     for (const auto& label : axisLabels) {
       const int length = static_cast<int>(std::string(label.text).size()) -
                          (std::string(label.text).find("\u00B0") != std::string::npos);
-      EXPECT_EQ(Cells(rows, CellRow(label.y, size.rows), labelEnd - length, length),
-                label.text)
-          << screen;
+      EXPECT_EQ(Cells(rows, label.row, labelEnd - length, length), label.text) << screen;
     }
+    EXPECT_EQ(phaseTop, size.rows == 25 ? 15 : CellRow(282, size.rows));
     // The frequency labels are centred on their ticks between the panels,
     // 20K against the right edge.
     const struct {
@@ -185,6 +198,58 @@ TEST(TextPlotSession, TextsAndTheTotalCurveLieWhereTheMappingPutsThem) {
   }
 }
 
+// Seven curves at 80 x 25: each legend entry (and its curve) in a colour
+// of its own, none a dim blue; the grid dark grey, one dot a cell, only its
+// major lines; the frame white.
+TEST(TextPlotSession, SevenCurvesInSevenColoursOverAFaintSparseGrid) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  TmuxTerminal terminal(80, 25);
+  ASSERT_TRUE(ShowTextPlot(terminal, "", "A B C E F G I")) << terminal.Text();
+  const auto cells = terminal.Cells();
+  const std::string screen = terminal.Text();
+  const int colours[] = {92, 93, 96, 91, Colour256(75), Colour256(208), 95};
+  for (int entry = 0; entry < 7; ++entry) {
+    SCOPED_TRACE(entry);
+    EXPECT_EQ(cells[3 * entry][0].foreground, colours[entry]) << screen;
+    EXPECT_EQ(cells[3 * entry + 1][0].foreground, colours[entry]) << screen;
+  }
+  // The 1 kHz grid line (cell 54) and the left border (cell 23) in rows
+  // that no curve reaches (above 96 dB); no line at 30 Hz (cell 26).
+  for (int row : {1, 2}) {
+    EXPECT_EQ(cells[row][54].character, "\u2810") << screen;
+    EXPECT_EQ(cells[row][54].foreground, 90);
+    EXPECT_EQ(cells[row][23].character, "\u2847") << screen;
+    EXPECT_EQ(cells[row][23].foreground, 97);
+    EXPECT_EQ(cells[row][26].character, " ") << screen;
+  }
+}
+
+// With NO_COLOR nothing is coloured, and the grid is still single dots, so
+// that the curve does not look like it.
+TEST(TextPlotSession, WithoutColoursTheGridIsSingleDotsAndTheCurveIsNot) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  TmuxTerminal terminal(80, 25);
+  ASSERT_TRUE(ShowTextPlot(terminal, "NO_COLOR=1", "I")) << terminal.Text();
+  const auto cells = terminal.Cells();
+  for (const auto& row : cells) {
+    for (const PaneCell& cell : row) EXPECT_EQ(cell.foreground, 39);
+  }
+  // Row 4 (91 to 93 dB): the grid lines' single dots, and the curve a run
+  // of cells of two dots or more.
+  const std::vector<std::string> rows = terminal.Rows();
+  for (int column : {30, 49, 60})  // 50, 500 and 2000 Hz
+    EXPECT_EQ(Cells(rows, 4, column, 1), "\u2802") << column << "\n" << terminal.Text();
+  int curveCells = 0;
+  for (int column = 24; column < 79; ++column) {
+    const std::string c = Cells(rows, 4, column, 1);
+    if (!IsBraille(c)) continue;
+    const unsigned pattern = (static_cast<unsigned char>(c[1]) & 3) << 6 |
+                             (static_cast<unsigned char>(c[2]) & 0x3F);
+    if (__builtin_popcount(pattern) >= 2) ++curveCells;
+  }
+  EXPECT_GT(curveCells, 20) << terminal.Text();
+}
+
 std::string FileBytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -195,10 +260,7 @@ std::string FileBytes(const fs::path& file) {
 TEST(TextPlotSession, PrintingFromTheTextViewPrintsTheGraphicsScreen) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   TmuxTerminal terminal(80, 25);
-  terminal.StartZephon("ZEPHON_PLOT=text");
-  ASSERT_TRUE(terminal.OpenFunctionSelection());
-  terminal.Keys("I Enter");
-  ASSERT_TRUE(terminal.WaitFor("PRESS THE P KEY")) << terminal.Text();
+  ASSERT_TRUE(ShowTextPlot(terminal, "", "I")) << terminal.Text();
   terminal.Keys("p");
   ASSERT_TRUE(terminal.WaitFor("PRINTER READY")) << terminal.Text();
   EXPECT_TRUE(terminal.WaitFor("Hit Y to go on")) << terminal.Text();

@@ -52,7 +52,9 @@ void ApplySgr(const std::string& parameters, int& foreground) {
     if ((n >= 30 && n <= 37) || (n >= 90 && n <= 97)) foreground = n;
     if (n == 38 && i + 2 < numbers.size() && numbers[i + 1] == 5) {
       const int colour = numbers[i + 2];
-      foreground = colour < 8 ? 30 + colour : 90 + colour - 8;
+      foreground = colour < 8    ? 30 + colour
+                   : colour < 16 ? 90 + colour - 8
+                                 : Colour256(colour);
       i += 2;
     }
   }

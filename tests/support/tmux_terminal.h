@@ -18,7 +18,9 @@ bool HaveTmux();
 std::string ShellOutput(const std::string& command, int* status = nullptr);
 
 // One cell of the pane: its character (UTF-8) and its foreground as the SGR
-// number that selects it (30-37, 90-97; 39 for the default).
+// number that selects it (30-37, 90-97; 39 for the default), or as
+// Colour256(n) for colour n (16 to 255) of the 256 colours ("38;5;n").
+constexpr int Colour256(int n) { return 1000 + n; }
 struct PaneCell {
   std::string character;
   int foreground = 39;

@@ -238,6 +238,10 @@ void ReadSubmodule(ReaderState& state, ResponseStore& store, const MeasuredFiles
     return ReadMeasuredSubmodule(state, MeasuredKind::Frd, directory, files.band);
   if (keyword == "ZMA")
     return ReadMeasuredSubmodule(state, MeasuredKind::Zma, directory, files.band);
+  if (keyword == "HOR")
+    return ReadPolarSubmodule(state, PolarPlane::Horizontal, directory, files.band);
+  if (keyword == "VER")
+    return ReadPolarSubmodule(state, PolarPlane::Vertical, directory, files.band);
   ReportError(state, "Unrecognised data encountered");
 }
 

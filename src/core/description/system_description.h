@@ -221,6 +221,22 @@ struct MeasuredEntry {
   ModuleKind module = ModuleKind::NoModule;
 };
 
+// The two planes a driver's polar responses are measured in.
+enum class PolarPlane : char { Horizontal = 'H', Vertical = 'V' };
+
+// A HOR or VER line: the driver's sound pressure measured at angleDegrees
+// off its axis in one plane (-180 < angle <= 180, not 0), from a measured
+// FRD curve. HOR angles turn from the driver's axis toward +x, VER angles
+// upward toward +y, both in the driver's own frame (its axis tilted by the
+// SPK line's alpha and beta). derivePhase as for MeasuredEntry.
+struct PolarEntry {
+  PolarPlane plane = PolarPlane::Horizontal;
+  float angleDegrees = 0.0f;
+  int curve = 0;  // index into SystemDescription::measuredCurves
+  bool derivePhase = false;
+  int16_t driver = 0;
+};
+
 struct SubmoduleCounts {
   int16_t components = 0;
   int16_t branches = 0;
@@ -271,6 +287,7 @@ struct SystemDescription {
   std::deque<BoxModelEntry> boxModelEntries;
   std::deque<MeasuredEntry> measuredEntries;
   std::vector<MeasuredCurve> measuredCurves;  // read order
+  std::vector<PolarEntry> polarEntries;       // read order
 
   TitleBlock title;
   std::vector<ExperimentalSet> experimentalSets;  // at most 2

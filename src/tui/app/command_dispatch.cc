@@ -20,7 +20,7 @@ namespace zephon {
 namespace {
 
 void ClearWorkArea(App& app) {
-  SetContentWindow(app, 0, 0);
+  SetContentWindow(app.screen, 0, 0);
   app.console.ClearWindow();
 }
 
@@ -36,7 +36,7 @@ bool TargetPositionAvailable(const App& app) {
 
 void PressAnyKey(App& app) {
   app.console.Write(" Press any key to continue...");
-  WaitAnyKey(app);
+  WaitAnyKey(app.console);
 }
 
 }  // namespace
@@ -53,12 +53,12 @@ void OfferRecalculation(App& app, RecalculationOffer offer) {
     console.GotoXY(1, 2);
     console.Write(" Recalculate system transfer functions <Y/N> : Y");
   } else {
-    SetContentWindow(app, 0, 1);
+    SetContentWindow(app.screen, 0, 1);
     console.Write(" Calculate system transfer functions now <Y/N> : Y");
   }
   char answer = 0;
   do {
-    answer = ReadMenuKey(app, false);
+    answer = ReadMenuKey(app.screen, false);
   } while (answer != key::kEnter && answer != 'N' && answer != 'Y');
   console.WriteLine();
   if (answer == 'N') {
@@ -111,7 +111,7 @@ void OptimisationCommand(App& app) {
     OptimiseImpedance(app);
   } else {
     ClearWorkArea(app);
-    SetContentWindow(app, 20, 6);
+    SetContentWindow(app.screen, 20, 6);
     console.WriteLine("Choose desired optimization to be carried out:");
     console.WriteLine();
     console.WriteLine("   S - Sound pressure optimization");
@@ -120,7 +120,7 @@ void OptimisationCommand(App& app) {
     console.Write("Select optimization: ");
     char choice = 0;
     do {
-      choice = ReadMenuKey(app, false);
+      choice = ReadMenuKey(app.screen, false);
     } while (choice != key::kEsc && choice != 'I' && choice != 'S');
     if (choice == key::kEsc) return;
     if (choice == 'S') {

@@ -24,13 +24,13 @@ constexpr const char* kMenuLines[14] = {
 };
 
 void ClearWorkArea(App& app) {
-  SetContentWindow(app, 0, 0);
+  SetContentWindow(app.screen, 0, 0);
   app.console.ClearWindow();
 }
 
 void ShowMenu(App& app) {
   ClearWorkArea(app);
-  SetContentWindow(app, 14, 1);
+  SetContentWindow(app.screen, 14, 1);
   for (const char* line : kMenuLines) app.console.WriteLine(line);
   app.console.WriteLine();
   app.console.Write("Select command letter : ");
@@ -39,10 +39,10 @@ void ShowMenu(App& app) {
 // True when the user confirms leaving the program.
 bool ConfirmExit(App& app) {
   ClearWorkArea(app);
-  SetContentWindow(app, 20, 9);
+  SetContentWindow(app.screen, 20, 9);
   app.console.Write("Do you really want to exit ? <Y/N> : N");
   for (;;) {
-    const char answer = ReadMenuKey(app, true);
+    const char answer = ReadMenuKey(app.screen, true);
     if (answer == 'Y') return true;
     if (answer == 'N' || answer == key::kEnter) return false;
   }
@@ -51,13 +51,13 @@ bool ConfirmExit(App& app) {
 }  // namespace
 
 MenuCommand MainMenu(App& app) {
-  DrawScreenFrame(app);
+  DrawScreenFrame(app.screen);
   for (;;) {
     ShowMenu(app);
     char letter = 0;
     do {
-      app.status = StatusTexts{};
-      letter = ReadMenuKey(app, true);
+      app.screen.status = StatusTexts{};
+      letter = ReadMenuKey(app.screen, true);
     } while (letter < 'A' || letter > 'N');
     app.console.Write(std::string(1, letter));
     if (letter == 'N' && !ConfirmExit(app)) continue;

@@ -62,9 +62,9 @@ bool StartUp(App& app, const std::string& dataFileName, ProgramOutcome& outcome)
   state.programDirectory = DirectoryWithSlash(directory);
   state.startupTextMode = kColourTextMode;
   if (state.colourDisplay) {
-    ColourTextMode(app, kColourTextMode);
-    ColourTextColor(app, kLightCyan);
-    ColourTextBackground(app, 0);
+    ColourTextMode(app.screen, state.colourDisplay, kColourTextMode);
+    ColourTextColor(app.console, state.colourDisplay, kLightCyan);
+    ColourTextBackground(app.console, state.colourDisplay, 0);
   }
   ShowTitleScreen(app);
   state.editorFileName = "zephoned";
@@ -79,12 +79,12 @@ bool StartUp(App& app, const std::string& dataFileName, ProgramOutcome& outcome)
   Clear(app.description);
   app.console.GotoXY(24, 25);
   app.console.Write("Press any key to continue.... ");
-  WaitAnyKey(app);
-  ColourTextColor(app, kYellow);
-  SetFullWindow(app);
+  WaitAnyKey(app.console);
+  ColourTextColor(app.console, state.colourDisplay, kYellow);
+  SetFullWindow(app.screen);
   app.console.ClearWindow();
-  DrawScreenFrame(app);
-  SetContentWindow(app, 1, 1);
+  DrawScreenFrame(app.screen);
+  SetContentWindow(app.screen, 1, 1);
   ReadStartupData(app, dataFileName);
   app.console.ClearWindow();
   // Data that cannot be analysed are not computed: the commands that need
@@ -106,7 +106,7 @@ void MainLoop(App& app, ProgramOutcome& outcome) {
 
 void ExitProgram(App& app, ProgramOutcome& outcome) {
   Console& console = app.console;
-  SetContentWindow(app, 0, 0);
+  SetContentWindow(app.screen, 0, 0);
   console.ClearWindow();
   console.GotoXY(1, 2);
   console.Write(" Please wait...");
@@ -120,8 +120,8 @@ void ExitProgram(App& app, ProgramOutcome& outcome) {
   }
   Clear(app.description);
   console.Write("\n\n END OF EXECUTION\n");
-  RefreshStatusPanel(app);
-  SetFullWindow(app);
+  RefreshStatusPanel(app.screen);
+  SetFullWindow(app.screen);
   console.GotoXY(80, 24);
   console.Present();
   outcome.exitCode = 0;

@@ -39,7 +39,7 @@ void BoxRow(App& app, int row, const std::string& inner) {
 
 void ShowTitleScreen(App& app) {
   Console& console = app.console;
-  SetFullWindow(app);
+  SetFullWindow(app.screen);
   console.ClearWindow();
   console.GotoXY(kBoxColumn, 1);
   console.Write("┌" + Repeat("─", kInnerWidth) + "┐");

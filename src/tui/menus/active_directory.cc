@@ -27,14 +27,14 @@ bool ChangeDirectory(const std::string& path) {
 
 void ChangeActiveDirectory(App& app) {
   Console& console = app.console;
-  SetContentWindow(app, 0, 0);
+  SetContentWindow(app.screen, 0, 0);
   console.ClearWindow();
   const std::string oldDirectory = app.state.currentDirectory;
   for (;;) {
     console.GotoXY(2, 2);
     console.Write("New drive/directory: ");
-    const EditResult edit =
-        EditFileName(app, 2, 4, kMaxDirectoryLength, DirectoryForChange(oldDirectory));
+    const EditResult edit = EditFileName(app.console, 2, 4, kMaxDirectoryLength,
+                                         DirectoryForChange(oldDirectory));
     const std::string wanted = DirectoryForChange(edit.text);
     if (edit.escaped || wanted.empty()) {
       // Should the old directory have gone meanwhile, the process stays where it is.

@@ -169,7 +169,7 @@ void ListNames(App& app, const ListingColours& colours,
     }
     if (count == kListingNamesPerPage) {
       PutText(console, kTextLeft, kLastRow, "More ....", colours.prompt);
-      WaitAnyKey(app);
+      WaitAnyKey(app.console);
       const std::string blank(kBoxWidth - 4, ' ');
       for (int r = kFirstNameRow; r <= kLastRow; ++r)
         PutCodes(console, kTextLeft, r, blank, colours.text);
@@ -199,10 +199,10 @@ const CharacterSet& MaskCharacters() {
 void DirectoryListing(App& app) {
   Console& console = app.console;
   const ListingColours colours = ListingColoursFor(app.state.colourDisplay);
-  const WorkArea oldArea = app.workArea;
+  const WorkArea oldArea = app.screen.workArea;
   const int oldColumn = console.WhereX(), oldRow = console.WhereY();
 
-  SetFullWindow(app);
+  SetFullWindow(app.screen);
   console.SetCursorShape(kHiddenCursor);
   ListingBox box(console, colours);
   box.Draw();
@@ -222,13 +222,12 @@ void DirectoryListing(App& app) {
     }
     PutText(console, kTextLeft, kLastRow, "Please press any key to continue",
             colours.prompt);
-    WaitAnyKey(app);
+    WaitAnyKey(app.console);
   }
 
   box.Restore();
   console.SetCursorShape(app.state.startupCursorShape);
-  console.Window(oldArea.left, oldArea.top, oldArea.right, oldArea.bottom);
-  app.workArea = oldArea;
+  SetWindow(app.screen, oldArea.left, oldArea.top, oldArea.right, oldArea.bottom);
   console.GotoXY(oldColumn, oldRow);
 }
 

@@ -40,10 +40,10 @@ void AskFrequencyLimits(App& app) {
       console.GotoXY(1, row);
       console.ClearToLineEnd();
     }
-    analysis.fMin = ReadRealField(app, analysis.fMin, limits.low, limits.high, 1, 7,
-                                  "Input new Fmin = ", 2);
-    analysis.fMax = ReadRealField(app, analysis.fMax, limits.low, limits.high, 1, 8,
-                                  "Input new Fmax = ", 2);
+    analysis.fMin = ReadRealField(app.console, analysis.fMin, limits.low, limits.high, 1,
+                                  7, "Input new Fmin = ", 2);
+    analysis.fMax = ReadRealField(app.console, analysis.fMax, limits.low, limits.high, 1,
+                                  8, "Input new Fmax = ", 2);
   } while (!(analysis.fMax > analysis.fMin));
 }
 
@@ -57,7 +57,7 @@ void AskSubintervals(App& app) {
   console.WriteLine("Current number of subintervals   = " +
                     FormatInteger(analysis.subintervals));
   analysis.subintervals =
-      ReadIntField(app, analysis.subintervals, limits.low, limits.high, 1, 5,
+      ReadIntField(app.console, analysis.subintervals, limits.low, limits.high, 1, 5,
                    "Input new number of subintervals = ");
   if (analysis.subintervals == 0) AskSingleFrequency(app);
 }
@@ -72,7 +72,7 @@ void AskMaxIterations(App& app) {
   console.WriteLine("Current max number of iterations   = " +
                     FormatInteger(analysis.maxIterations));
   analysis.maxIterations =
-      ReadIntField(app, analysis.maxIterations, limits.low, limits.high, 1, 6,
+      ReadIntField(app.console, analysis.maxIterations, limits.low, limits.high, 1, 6,
                    "Input new max number of iterations = ");
 }
 
@@ -86,8 +86,8 @@ void AskSplError(App& app) {
   console.WriteLine(
       "Current allowable SPL error   = " + Decimals4(analysis.allowableSplError) + " dB");
   analysis.allowableSplError =
-      ReadRealField(app, analysis.allowableSplError, limits.low, limits.high, 1, 6,
-                    "Input new allowable SPL error = ", 4);
+      ReadRealField(app.console, analysis.allowableSplError, limits.low, limits.high, 1,
+                    6, "Input new allowable SPL error = ", 4);
 }
 
 void AskImpedanceError(App& app) {
@@ -100,8 +100,8 @@ void AskImpedanceError(App& app) {
   console.WriteLine("Current allowable impedance error   = " +
                     Decimals4(analysis.allowableImpedanceError) + " %");
   analysis.allowableImpedanceError =
-      ReadRealField(app, analysis.allowableImpedanceError, limits.low, limits.high, 1, 6,
-                    "Input new allowable impedance error = ", 4);
+      ReadRealField(app.console, analysis.allowableImpedanceError, limits.low,
+                    limits.high, 1, 6, "Input new allowable impedance error = ", 4);
 }
 
 // Leaving the menu: pointCount follows subintervals, and a marked grid is
@@ -122,7 +122,7 @@ void BringGridUpToDate(App& app, bool gridChanged) {
 char ShowFrequencyMenu(App& app) {
   Console& console = app.console;
   console.ClearWindow();
-  SetContentWindow(app, 16, 1);
+  SetContentWindow(app.screen, 16, 1);
   console.WriteLine("FREQUENCY RANGE AND ITERATION PARAMETERS MENU");
   console.WriteLine(std::string(45, '~'));
   console.WriteLine("   1  Display current settings");
@@ -138,7 +138,7 @@ char ShowFrequencyMenu(App& app) {
   console.WriteLine();
   console.Write("Input option number : ");
   for (;;) {
-    const char k = ReadMenuKey(app, true);
+    const char k = ReadMenuKey(app.screen, true);
     if (k == key::kEsc) return k;
     if (k >= '1' && k <= '8') {
       console.Write(std::string(1, k));
@@ -151,7 +151,7 @@ void ShowFrequencySettings(App& app) {
   Console& console = app.console;
   const AnalysisSettings& analysis = app.settings.analysis;
   console.ClearWindow();
-  SetContentWindow(app, 20, 1);
+  SetContentWindow(app.screen, 20, 1);
   if (analysis.subintervals > 0) {
     console.WriteLine(analysis.scale == "LOG" ? "Currently set to LOGARITHMIC scale."
                                               : "Currently set to LINEAR scale.");
@@ -183,7 +183,7 @@ void ShowFrequencySettings(App& app) {
   console.WriteLine("Max number of DRIVER's    = " + FormatInteger(kMaxDrivers));
   console.WriteLine();
   console.Write("Press any key to continue....");
-  WaitMenuKey(app, true);
+  WaitMenuKey(app.screen, true);
 }
 
 void AskSingleFrequency(App& app) {
@@ -197,7 +197,7 @@ void AskSingleFrequency(App& app) {
   console.WriteLine(
       "Current single frequency = " + FormatScientific(analysis.singleFrequency) + " Hz");
   analysis.singleFrequency =
-      ReadRealField(app, analysis.singleFrequency, limits.low, limits.high, 1, 5,
+      ReadRealField(app.console, analysis.singleFrequency, limits.low, limits.high, 1, 5,
                     "Input new single frequency = ", 2);
 }
 
@@ -250,7 +250,7 @@ bool FrequencyMenu(App& app) {
     }
   }
   BringGridUpToDate(app, gridChanged);
-  SetContentWindow(app, 0, 0);
+  SetContentWindow(app.screen, 0, 0);
   return gridChanged;
 }
 

@@ -23,7 +23,7 @@ char ShowPlottingMenu(App& app) {
   Console& console = app.console;
   const PlotSettings& plot = app.settings.plot;
   console.ClearWindow();
-  SetContentWindow(app, 8, 1);
+  SetContentWindow(app.screen, 8, 1);
   console.WriteLine("================= PLOTTING PARAMETERS MENU ================");
   console.WriteLine();
   console.WriteLine("   1  Display current settings");
@@ -46,7 +46,7 @@ char ShowPlottingMenu(App& app) {
   console.WriteLine();
   console.Write(" Select option : ");
   for (;;) {
-    const char k = ReadMenuKey(app, true);
+    const char k = ReadMenuKey(app.screen, true);
     if (k == key::kEsc) return k;
     if ((k >= '0' && k <= '9') || k == 'A') {
       console.Write(std::string(1, k));
@@ -59,7 +59,7 @@ void ShowFrequencyRanges(App& app) {
   Console& console = app.console;
   const PlotSettings& plot = app.settings.plot;
   console.ClearWindow();
-  SetContentWindow(app, 5, 1);
+  SetContentWindow(app.screen, 5, 1);
   console.WriteLine("LOGARITHMIC AND LINEAR FREQUENCY RANGES FOR PLOTTING");
   console.WriteLine(std::string(52, '~'));
   console.WriteLine("Log Fmin = " + FormatShortScientific(plot.logFMin));
@@ -75,14 +75,14 @@ void ShowFrequencyRanges(App& app) {
                         : "Currently using LINEAR scale");
   console.WriteLine();
   console.Write("Press any key to continue....");
-  WaitMenuKey(app, true);
+  WaitMenuKey(app.screen, true);
 }
 
 void ShowResponseRanges(App& app) {
   Console& console = app.console;
   const PlotSettings& p = app.settings.plot;
   console.ClearWindow();
-  SetContentWindow(app, 5, 1);
+  SetContentWindow(app.screen, 5, 1);
   // unit is four characters wide, so both blocks line up.
   const auto block = [&console](const std::string& title, const std::string& unit,
                                 float min, float max, float phaseMin, float phaseMax,
@@ -107,7 +107,7 @@ void ShowResponseRanges(App& app) {
         p.ohmsPhaseMin, p.ohmsPhaseMax, p.ohmsMinorTicks, p.ohmsMajorTicks,
         p.ohmsPhaseMinorTicks, p.ohmsPhaseMajorTicks);
   console.Write("Press any key to continue....");
-  WaitMenuKey(app, true);
+  WaitMenuKey(app.screen, true);
 }
 
 void ChangeFrequencyAxes(App& app) {
@@ -182,7 +182,7 @@ void AskAxisLimits(App& app, float& min, float& max, const RealLimits& limits,
                    const AxisLimitTexts& texts) {
   Console& console = app.console;
   console.ClearWindow();
-  SetContentWindow(app, 1, 1);
+  SetContentWindow(app.screen, 1, 1);
   const float oldMin = min, oldMax = max;
   console.WriteLine(texts.title);
   console.WriteLine(std::string(texts.title.size(), '~'));
@@ -197,8 +197,10 @@ void AskAxisLimits(App& app, float& min, float& max, const RealLimits& limits,
       console.GotoXY(1, row);
       console.ClearToLineEnd();
     }
-    min = ReadRealField(app, min, limits.low, limits.high, 1, 8, texts.minPrompt, 2);
-    max = ReadRealField(app, max, limits.low, limits.high, 1, 9, texts.maxPrompt, 2);
+    min = ReadRealField(app.console, min, limits.low, limits.high, 1, 8, texts.minPrompt,
+                        2);
+    max = ReadRealField(app.console, max, limits.low, limits.high, 1, 9, texts.maxPrompt,
+                        2);
   } while (!(max > min));
   console.WriteLine();
 }
@@ -224,11 +226,11 @@ void AskTickMarks(App& app, int16_t& minor, int16_t& major, const std::string& a
     console.GotoXY(1, row);
     console.ClearToLineEnd();
   }
-  minor = ReadIntField(app, minor, limits.low, limits.high, 1, y,
+  minor = ReadIntField(app.console, minor, limits.low, limits.high, 1, y,
                        "Input new number of minor tick marks = ");
-  major = ReadIntField(app, major, limits.low, limits.high, 1, y + 1,
+  major = ReadIntField(app.console, major, limits.low, limits.high, 1, y + 1,
                        "Input new number of major tick marks = ");
-  SetContentWindow(app, 0, 0);
+  SetContentWindow(app.screen, 0, 0);
 }
 
 void PlottingMenu(App& app) {

@@ -22,7 +22,7 @@ namespace {
 constexpr float kSmallestCoordinate = 0.00001f;
 
 void ClearWorkArea(App& app) {
-  SetContentWindow(app, 0, 0);
+  SetContentWindow(app.screen, 0, 0);
   app.console.ClearWindow();
 }
 
@@ -30,7 +30,8 @@ void ClearWorkArea(App& app) {
 // every attempt proposes the old value again.
 float AskCoordinate(App& app, float old, int row, const std::string& prompt) {
   for (;;) {
-    const float value = ReadRealField(app, old, -1000.0f, 1000.0f, 1, row, prompt, 5);
+    const float value =
+        ReadRealField(app.console, old, -1000.0f, 1000.0f, 1, row, prompt, 5);
     if (value == 0.0f || std::fabs(value) >= kSmallestCoordinate) return value;
   }
 }
@@ -42,14 +43,14 @@ void ChangeTargetPosition(App& app) {
   SystemDescription& d = app.description;
   ClearWorkArea(app);
   if (d.rabGiven) {
-    SetContentWindow(app, 16, 0);
-    console.GotoXY(1, app.workArea.height / 2 - 1);
+    SetContentWindow(app.screen, 16, 0);
+    console.GotoXY(1, app.screen.workArea.height / 2 - 1);
     console.Write(
         "Edit data file to modify RAB modules.\n\nPress any key to continue...");
-    WaitMenuKey(app, true);
+    WaitMenuKey(app.screen, true);
     return;
   }
-  SetContentWindow(app, 1, 1);
+  SetContentWindow(app.screen, 1, 1);
   console.Write("Allowable magnitude of (X,Y,Z) coordinates in the range\n\n");
   console.Write("   abs(1000.0) to abs(0.00001) including 0.0\n\n");
   console.WriteLine("Old Xtarget, Ytarget, Ztarget =" + FormatFixed(d.targetX, 9, 4) +
@@ -81,12 +82,12 @@ void ChangeTargetSensitivity(App& app) {
   ClearWorkArea(app);
   if (target->unit == 'D') {
     console.WriteLine("Target sensitivity must be in the range -100.0 dB to +200.0 dB");
-    target->value = ReadRealField(app, target->value, -100.0f, 200.0f, 1, 3,
+    target->value = ReadRealField(app.console, target->value, -100.0f, 200.0f, 1, 3,
                                   "Target sensitivity in dB = ", 2);
   } else {
     console.WriteLine(
         "Target sensitivity must be a linear factor in the range 1.0E-05 to 1.0E+10");
-    target->value = ReadRealField(app, target->value, 1.0e-5f, 1.0e10f, 1, 3,
+    target->value = ReadRealField(app.console, target->value, 1.0e-5f, 1.0e10f, 1, 3,
                                   "Target sensitivity = ", 2);
   }
   console.GotoXY(1, 6);

@@ -48,6 +48,18 @@ int BrailleCanvas::Line(int x1, int y1, int x2, int y2, int colour, uint16_t pat
   return phase;
 }
 
+void BrailleCanvas::GridLine(int x1, int y1, int x2, int y2, int colour) {
+  if (x1 == x2) {
+    for (int y = std::min(y1, y2); y <= std::max(y1, y2); ++y) {
+      if (y % 4 == 1) SetDot(x1, y, colour);
+    }
+  } else if (y1 == y2) {
+    for (int x = std::min(x1, x2); x <= std::max(x1, x2); ++x) {
+      if (x % 2 == 0) SetDot(x, y1, colour);
+    }
+  }
+}
+
 char32_t BrailleCanvas::CellCharacter(int column, int row) const {
   if (column < 0 || row < 0 || column >= columns_ || row >= rows_) return 0;
   int bits = 0;
@@ -59,7 +71,8 @@ char32_t BrailleCanvas::CellCharacter(int column, int row) const {
   return bits == 0 ? 0 : static_cast<char32_t>(0x2800 + bits);
 }
 
-int BrailleCanvas::CellColour(int column, int row, int frameColour) const {
+int BrailleCanvas::CellColour(int column, int row, int frameColour,
+                              int gridColour) const {
   if (column < 0 || row < 0 || column >= columns_ || row >= rows_) return 0;
   std::array<int, 256> counts{};
   bool any = false;
@@ -75,9 +88,11 @@ int BrailleCanvas::CellColour(int column, int row, int frameColour) const {
   if (!any) return 0;
   int best = 0;
   for (int colour = 1; colour < 256; ++colour) {
-    if (colour != frameColour && counts[colour] > counts[best]) best = colour;
+    if (colour != frameColour && colour != gridColour && counts[colour] > counts[best])
+      best = colour;
   }
-  return best != 0 ? best : frameColour;
+  if (best != 0) return best;
+  return counts[frameColour] > 0 ? frameColour : gridColour;
 }
 
 }  // namespace zephon

@@ -31,12 +31,20 @@ class BrailleCanvas {
   int Line(int x1, int y1, int x2, int y2, int colour, uint16_t pattern, int phase,
            bool skipFirst);
 
+  // A sparse line for a grid, from one end to the other whichever comes
+  // first: a vertical one sets dot row 1 of each cell it crosses, a
+  // horizontal one the left dot of each cell, so that it reads as a row of
+  // single dots, never as a curve; a slanted one is left out.
+  void GridLine(int x1, int y1, int x2, int y2, int colour);
+
   // The Braille character of a cell, 0 when none of its dots is set.
   char32_t CellCharacter(int column, int row) const;
   // The colour index shown for a cell: the most frequent among its dots
-  // other than frameColour, else frameColour; 0 when the cell is empty. A
-  // curve crossing the frame or the grid keeps its colour.
-  int CellColour(int column, int row, int frameColour) const;
+  // other than frameColour and gridColour, else frameColour when it has a
+  // dot of it, else gridColour; 0 when the cell is empty. A curve crossing
+  // the frame or the grid keeps its colour, and the frame its own over the
+  // grid.
+  int CellColour(int column, int row, int frameColour, int gridColour) const;
 
  private:
   int Dot(int x, int y) const { return dots_[static_cast<size_t>(y) * DotWidth() + x]; }

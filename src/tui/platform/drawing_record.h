@@ -9,6 +9,9 @@
 // Items drawn between BeginGroup and EndGroup of the device belong together
 // (a legend entry, the prompt box): a view keeps their rows at the text's
 // own line pitch, so that a heading and its sample line stay together.
+// Items drawn between BeginGrid and EndGrid are the plot's grid: a view may
+// show them fainter and sparser than the curves, and leave the minor lines
+// out where they would crowd the picture.
 #ifndef ZEPHON_PLATFORM_DRAWING_RECORD_H_
 #define ZEPHON_PLATFORM_DRAWING_RECORD_H_
 
@@ -25,6 +28,8 @@ enum class VerticalJustify { kBottom, kCentre, kTop };
 inline constexpr uint16_t kSolidPattern = 0xFFFF;
 inline constexpr uint16_t kDottedPattern = 0xCCCC;
 
+enum class GridLevel : uint8_t { kNone, kMajor, kMinor };
+
 struct DrawingItem {
   enum class Kind {
     kText,    // codes at the anchor (x1, y1), placed by hJustify and vJustify
@@ -40,6 +45,7 @@ struct DrawingItem {
   VerticalJustify vJustify = VerticalJustify::kTop;
   std::string codes;  // code-page-437 codes of a text
   int group = 0;      // 0: drawn alone
+  GridLevel grid = GridLevel::kNone;
 };
 
 // The top-left pixel of a text width x height pixels large placed at

@@ -117,10 +117,12 @@ void GraphicsDevice::Reset() {
   record_.clear();
   group_ = 0;
   groupCount_ = 0;
+  grid_ = GridLevel::kNone;
 }
 
 void GraphicsDevice::RecordShape(DrawingItem item) {
   item.group = group_;
+  item.grid = grid_;
   record_.push_back(std::move(item));
 }
 

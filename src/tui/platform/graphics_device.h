@@ -129,11 +129,14 @@ class GraphicsDevice {
   // Bar (with empty fill) and OutTextXY record themselves; a caller that sets
   // the pixels of a shape one by one (a pattern line, a row of grid points, a
   // marker) records the shape with RecordShape. Items recorded between
-  // BeginGroup and EndGroup share a group number.
+  // BeginGroup and EndGroup share a group number; those between BeginGrid
+  // and EndGrid are grid lines of the given level.
   const std::vector<DrawingItem>& Record() const { return record_; }
   void RecordShape(DrawingItem item);
   void BeginGroup() { group_ = ++groupCount_; }
   void EndGroup() { group_ = 0; }
+  void BeginGrid(GridLevel level) { grid_ = level; }
+  void EndGrid() { grid_ = GridLevel::kNone; }
 
  private:
   void Reset();
@@ -153,6 +156,7 @@ class GraphicsDevice {
   std::vector<DrawingItem> record_;
   int group_ = 0;
   int groupCount_ = 0;
+  GridLevel grid_ = GridLevel::kNone;
 };
 
 }  // namespace zephon

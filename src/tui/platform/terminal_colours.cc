@@ -17,4 +17,16 @@ void AppendSgr(std::string& out, int pcColour, bool foreground) {
   out += "\x1b[" + std::to_string(base + (ansi & 7)) + "m";
 }
 
+void AppendTextViewSgr(std::string& out, int pcColour) {
+  // The 256-colour number that stands in for a PC colour; 0: none.
+  constexpr std::array<int, 16> kOwnColour = {0, 141, 0, 208, 0, 0, 0, 0,
+                                              0, 75,  0, 0,   0, 0, 0, 0};
+  const int own = kOwnColour[pcColour & 15];
+  if (own == 0) {
+    AppendSgr(out, pcColour, true);
+  } else {
+    out += "\x1b[38;5;" + std::to_string(own) + "m";
+  }
+}
+
 }  // namespace zephon

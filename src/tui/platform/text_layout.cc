@@ -158,9 +158,12 @@ int TextLayout::TextColumn(const DrawingItem& text, int length) const {
   return std::clamp(column, 0, std::max(0, columns_ - length));
 }
 
+// Free: the cells and one cell either side of them, which keeps a blank
+// between two texts of a row.
 bool TextLayout::Free(int column, int row, int length) const {
   if (row < 0 || row >= rows_) return false;
-  for (int c = std::max(column, 0); c < std::min(column + length, columns_); ++c) {
+  for (int c = std::max(column - 1, 0); c < std::min(column + length + 1, columns_);
+       ++c) {
     if (occupied_[static_cast<size_t>(row) * columns_ + c]) return false;
   }
   return true;

@@ -3,9 +3,10 @@
 // of the drawing record goes.
 //
 // Texts are placed in recorded order, each in the cell nearest the point its
-// justification names: a text that would fall on a text already placed goes
-// to the nearest free row (0, +1, -1, +2, ...), one that would run off the
-// screen moves inside. The items of a group (BeginGroup) keep one row per
+// justification names: a text that would fall on a text already placed, or
+// touch one in its row (two labels must not read as one word, "180°20"),
+// goes to the nearest free row (0, +1, -1, +2, ...), one that would run off
+// the screen moves inside. The items of a group (BeginGroup) keep one row per
 // 8-pixel text line and move together, and their shapes keep their cells
 // free of later texts, so a legend entry stays whole.
 #ifndef ZEPHON_PLATFORM_TEXT_LAYOUT_H_

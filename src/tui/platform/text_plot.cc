@@ -12,6 +12,10 @@ namespace {
 
 using Kind = DrawingItem::Kind;
 
+// The canvas colour of the grid's dots: beyond every colour index of the
+// device, so that no curve or frame dot is taken for it.
+constexpr int kGridDot = 16;
+
 bool SameText(const DrawingItem& a, const DrawingItem& b) {
   return a.kind == Kind::kText && b.kind == Kind::kText && a.x1 == b.x1 && a.y1 == b.y1 &&
          a.hJustify == b.hJustify && a.vJustify == b.vJustify && a.codes == b.codes;
@@ -90,6 +94,14 @@ class Picture {
       if (!alive_[i]) continue;
       switch (item.kind) {
         case Kind::kLine: {
+          if (item.grid != GridLevel::kNone) {
+            if (item.grid == GridLevel::kMajor || Columns() >= kMinorGridColumns)
+              canvas_.GridLine(layout_.DotX(item.x1), layout_.DotY(item.y1, item.group),
+                               layout_.DotX(item.x2), layout_.DotY(item.y2, item.group),
+                               kGridDot);
+            previous = nullptr;
+            break;
+          }
           // A polyline's pattern runs on from one segment into the next.
           const bool continues =
               previous != nullptr && previous->x2 == item.x1 && previous->y2 == item.y1 &&
@@ -139,7 +151,8 @@ class Picture {
           cell.colour = device_.PaletteEntry(markers_[index]);
         } else if (const char32_t dots = canvas_.CellCharacter(column, row); dots != 0) {
           cell.character = dots;
-          cell.colour = device_.PaletteEntry(canvas_.CellColour(column, row, frame));
+          const int colour = canvas_.CellColour(column, row, frame, kGridDot);
+          cell.colour = colour == kGridDot ? kGridColour : device_.PaletteEntry(colour);
         }
       }
     }
@@ -169,7 +182,7 @@ std::string TextPlotPicture(const TextPlotScreen& screen, bool colour) {
     for (int column = 0; column < screen.columns; ++column) {
       const TextPlotCell& cell = screen.At(column, row);
       if (colour && cell.character != U' ' && cell.colour != shown) {
-        AppendSgr(out, cell.colour, true);
+        AppendTextViewSgr(out, cell.colour);
         shown = cell.colour;
       }
       out += EncodeUtf8(cell.character);

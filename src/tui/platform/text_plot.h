@@ -5,9 +5,12 @@
 // cell (160 x 100 dots at 80 x 25). Lines, ticks, grid rows and curves are
 // dots in their colour, stepped at the dots' own resolution with their
 // pattern, so dotted lines stay dotted and curves keep their line patterns;
-// a measured point is a mark of its own. Every text is real characters, one
-// a cell whatever the terminal's size, placed as text_layout.h says, and a
-// text wins its cells over any dot or mark.
+// a measured point is a mark of its own. The grid is the exception: its
+// lines are one dot a cell (rows of single dots, which no curve pattern
+// gives), in dark grey, and narrower than 100 columns only its major lines
+// show, so that a curve stands out of it with or without colours. Every text
+// is real characters, one a cell whatever the terminal's size, placed as
+// text_layout.h says, and a text wins its cells over any dot or mark.
 #ifndef ZEPHON_PLATFORM_TEXT_PLOT_H_
 #define ZEPHON_PLATFORM_TEXT_PLOT_H_
 
@@ -20,6 +23,10 @@ namespace zephon {
 
 // The mark of a measured point.
 inline constexpr char32_t kMarkerCharacter = U'\u00D7';
+// The PC colour of the grid's cells (dark grey), and the width from which
+// the minor grid lines show.
+inline constexpr int kGridColour = 8;
+inline constexpr int kMinorGridColumns = 100;
 
 struct TextPlotCell {
   char32_t character = U' ';

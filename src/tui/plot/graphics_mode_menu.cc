@@ -24,15 +24,15 @@ constexpr const char* kModeLines[] = {
 
 void SelectGraphicsMode(App& app) {
   Console& console = app.console;
-  SetContentWindow(app, 0, 0);
+  SetContentWindow(app.screen, 0, 0);
   console.ClearWindow();
-  SetContentWindow(app, 4, 3);
+  SetContentWindow(app.screen, 4, 3);
   for (const char* line : kModeLines) console.WriteLine(line);
   console.WriteLine();
   const int16_t mode =
-      ReadIntField(app, app.settings.plot.graphicsMode, kSettingsLimits.graphicsMode.low,
-                   kSettingsLimits.graphicsMode.high, console.WhereX(), console.WhereY(),
-                   "Select graphics mode : ");
+      ReadIntField(app.console, app.settings.plot.graphicsMode,
+                   kSettingsLimits.graphicsMode.low, kSettingsLimits.graphicsMode.high,
+                   console.WhereX(), console.WhereY(), "Select graphics mode : ");
   app.settings.plot.graphicsMode = static_cast<uint8_t>(mode);
 }
 

@@ -87,7 +87,7 @@ class FrameDrawer {
       const double value =
           axisMin + k * (static_cast<double>(axisMax) - axisMin) / axis.major;
       canvas_.Text(labelX, y, kRight, kCentre, Fixed(value, 7, 0) + axis.unit);
-      if (majorGrid) canvas_.DotRow(left, y, 2, (right - left) / 2);
+      if (majorGrid) GridDotRow(GridLevel::kMajor, left, y, 2, (right - left) / 2);
       if (axis.minor > 0 && k < axis.major) {
         // With major grid lines the last minor tick would fall on the next
         // major tick, and is left out.
@@ -97,7 +97,7 @@ class FrameDrawer {
           canvas_.Line(left - lay.minorTickX, yi, left, yi, false);
           canvas_.Line(right + lay.minorTickX, yi, right, yi, false);
           if (frame_.plot.minorVerticalGridLines)
-            canvas_.DotRow(left, yi, 4, (right - left) / 4);
+            GridDotRow(GridLevel::kMinor, left, yi, 4, (right - left) / 4);
         }
       }
     }
@@ -144,7 +144,9 @@ class FrameDrawer {
         } else if (major) {
           Tick(x, true, true);
         } else {
+          canvas_.Grid(GridLevel::kMinor);
           canvas_.Line(x, panel_.bottom, x, panel_.top, j == 1);
+          canvas_.Grid(GridLevel::kNone);
         }
       }
     }
@@ -188,17 +190,25 @@ class FrameDrawer {
     }
   }
 
+  void GridDotRow(GridLevel level, int x0, int y, int step, int count) {
+    canvas_.Grid(level);
+    canvas_.DotRow(x0, y, step, count);
+    canvas_.Grid(GridLevel::kNone);
+  }
+
   // A frequency tick pointing toward the label row; a major tick with grid
   // line runs on across the whole panel.
   void Tick(int x, bool major, bool gridLine) {
     const PlotLayout& lay = frame_.layout;
     const int length = major ? lay.majorTickY : lay.minorTickY;
     if (gridLine) {
+      canvas_.Grid(GridLevel::kMajor);
       if (upper_) {
         canvas_.Line(x, panel_.bottom + lay.majorTickY, x, panel_.top, false);
       } else {
         canvas_.Line(x, panel_.bottom, x, panel_.top - lay.majorTickY, false);
       }
+      canvas_.Grid(GridLevel::kNone);
     } else if (upper_) {
       canvas_.Line(x, panel_.bottom + length, x, panel_.bottom, false);
     } else {
@@ -274,6 +284,13 @@ class DeviceCanvas : public FrameCanvas {
   void ClearBox(int left, int top, int right, int bottom) override {
     device_.SetFillStyle(FillStyle::kEmpty, 0);
     device_.Bar(left, top, right, bottom);
+  }
+  void Grid(GridLevel level) override {
+    if (level == GridLevel::kNone) {
+      device_.EndGrid();
+    } else {
+      device_.BeginGrid(level);
+    }
   }
 
  private:

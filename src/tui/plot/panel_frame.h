@@ -42,6 +42,9 @@ class FrameCanvas {
   virtual int TextHeight(const std::string& text) const = 0;
   // Clears the box to the background (the mark's blank box).
   virtual void ClearBox(int left, int top, int right, int bottom) = 0;
+  // The lines and dots drawn from here up to Grid(kNone) are grid lines of
+  // that level; a canvas that draws the grid as it draws a tick ignores it.
+  virtual void Grid(GridLevel) {}
 };
 
 struct FrameSettings {

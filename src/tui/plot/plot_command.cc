@@ -45,11 +45,11 @@ constexpr std::array<int, 9> kMonochromeCurves = {0, 1, 1, 1, 1, 1, 1, 1, 1};
 // A failure message on the text screen, then one key.
 void GraphicsFailure(App& app, const std::string& message) {
   Console& console = app.console;
-  SetContentWindow(app, 0, 0);
+  SetContentWindow(app.screen, 0, 0);
   console.ClearWindow();
-  SetContentWindow(app, 1, 1);
+  SetContentWindow(app.screen, 1, 1);
   console.Write(message);
-  WaitAnyKey(app);
+  WaitAnyKey(app.console);
 }
 
 void CloseGraphics(App& app) {
@@ -245,7 +245,7 @@ void PlotSystemResponses(App& app) {
   for (;;) {
     app.graphics.RestoreTextMode();
     LeaveGraphicsScreen(app);
-    const FunctionSelection selection = SelectFunctions(app);
+    const FunctionSelection selection = SelectFunctions(app.screen, app.description);
     if (selection.count == 0) break;
     app.graphics.SetGraphicsMode(session.modeInUse);
     DrawPlot(app, session, selection);

@@ -44,7 +44,7 @@ bool Positive(const SpkBranch& branch) { return branch.polarity == 1.0f; }
 // A line of the listing that the printer gets with its left margin.
 void MarginLine(App& app, OutputDestination& output, const std::string& text) {
   PrinterMargin(output);
-  OutLine(app, output, text);
+  OutLine(app.screen, output, text);
 }
 
 }  // namespace
@@ -80,15 +80,15 @@ std::string CircuitBranchLine(const SpkBranch& branch) {
 
 void WriteCircuitModule(App& app, OutputDestination& output) {
   const SystemDescription& description = app.description;
-  OutLine(app, output, "CIRCUIT");
+  OutLine(app.screen, output, "CIRCUIT");
   for (const Component& component : description.components) {
     if (Failed(output)) return;
-    OutLine(app, output, CircuitComponentLine(component));
+    OutLine(app.screen, output, CircuitComponentLine(component));
   }
   for (int s = 1; s <= description.counts.branches; ++s) {
     if (Failed(output)) return;
     if (const SpkBranch* branch = description.BranchByNumber(s)) {
-      OutLine(app, output, CircuitBranchLine(*branch));
+      OutLine(app.screen, output, CircuitBranchLine(*branch));
     }
   }
 }
@@ -100,7 +100,7 @@ void WriteComponentListing(App& app, OutputDestination& output) {
   MarginLine(app, output,
              "  ELECTRIC CIRCUIT DEFINITION AND DRIVER GEOMETRY CONFIGURATION  ");
   MarginLine(app, output, rule);
-  OutLine(app, output);
+  OutLine(app.screen, output);
   MarginLine(app, output, " NO   TYPE    VALUE                        TOPOLOGY");
   MarginLine(app, output, "~~~~  ~~~~  ~~~~~~~~~                      ~~~~~~~~");
 
@@ -141,8 +141,8 @@ void WriteComponentListing(App& app, OutputDestination& output) {
     MarginLine(app, output, line);
   }
 
-  OutLine(app, output);
-  OutLine(app, output);
+  OutLine(app.screen, output);
+  OutLine(app.screen, output);
   MarginLine(app, output,
              "NO TYPE CODE DESCRIPTION  X metres Y metres Z metres Alpha°  Beta°");
   MarginLine(app, output,
@@ -161,7 +161,7 @@ void WriteComponentListing(App& app, OutputDestination& output) {
   }
 
   if (!description.rabGiven) {
-    OutLine(app, output);
+    OutLine(app.screen, output);
     MarginLine(app, output,
                "             TARGET XYZ  " + FormatFixed(description.targetX, 9, 4) +
                    FormatFixed(description.targetY, 9, 4) +
@@ -174,8 +174,8 @@ void WriteComponentListing(App& app, OutputDestination& output) {
   for (int p = 1; p <= points; ++p) {
     if (Failed(output)) return;
     if (p == 1) {
-      OutLine(app, output);
-      OutLine(app, output);
+      OutLine(app.screen, output);
+      OutLine(app.screen, output);
       MarginLine(app, output, std::string(26, ' ') + "R metres Alpha°  Beta° Weighting");
       MarginLine(app, output, std::string(26, ' ') + "~~~~~~~~ ~~~~~~ ~~~~~~ ~~~~~~~~~");
     }
@@ -188,30 +188,30 @@ void WriteComponentListing(App& app, OutputDestination& output) {
             (point.active ? "Active" : "Inactive");
     MarginLine(app, output, line);
   }
-  OutLine(app, output);
+  OutLine(app.screen, output);
   SendToPrinter(output, "\r\n\r\n");
 }
 
 void ListComponentValues(App& app) {
-  SetContentWindow(app, 0, 0);
+  SetContentWindow(app.screen, 0, 0);
   app.console.ClearWindow();
   OutputDestination output;
   output.linesSincePause = 0;
   output.circuitChosen = false;
   output.fileName = app.state.currentDirectory;
   output.circuitOffered = true;
-  const bool escaped = ChooseDestination(app, output);
+  const bool escaped = ChooseDestination(app.screen, output);
   output.circuitOffered = false;
-  if (escaped || !OpenDestination(app, output)) return;
-  SetContentWindow(app, 6, 0);  // columns 8..79, rows 6..23
+  if (escaped || !OpenDestination(app.screen, output)) return;
+  SetContentWindow(app.screen, 6, 0);  // columns 8..79, rows 6..23
   app.console.ClearWindow();
   if (output.circuitChosen) {
     WriteCircuitModule(app, output);
   } else {
     WriteComponentListing(app, output);
   }
-  if (!FinishDestination(app, output)) return;
-  WaitAtReportEnd(app);
+  if (!FinishDestination(app.screen, output)) return;
+  WaitAtReportEnd(app.screen);
 }
 
 }  // namespace zephon

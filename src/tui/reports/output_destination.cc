@@ -72,36 +72,36 @@ NameProbe ProbeName(const std::string& name) {
 
 // A key as typed: not upper-cased, no status refresh; an extended key is
 // read whole and gives 0.
-int ReadPlainKey(App& app) {
-  const int code = app.console.ReadKeyByte();
+int ReadPlainKey(Screen& screen) {
+  const int code = screen.console.ReadKeyByte();
   if (code == key::kExtended) {
-    app.console.ReadKeyByte();
+    screen.console.ReadKeyByte();
     return 0;
   }
   return code;
 }
 
-void WaitForEsc(App& app) {
-  while (ReadMenuKey(app, true) != key::kEsc) {
+void WaitForEsc(Screen& screen) {
+  while (ReadMenuKey(screen, true) != key::kEsc) {
   }
 }
 
 // A message on column 1 of the given row and the rows after it, kept until
 // Esc, then removed.
-void MessageUntilEsc(App& app, int row, const std::vector<std::string>& rows) {
-  Console& console = app.console;
+void MessageUntilEsc(Screen& screen, int row, const std::vector<std::string>& rows) {
+  Console& console = screen.console;
   for (size_t i = 0; i < rows.size(); ++i) {
     console.GotoXY(1, row + static_cast<int>(i));
     console.Write(rows[i]);
   }
-  WaitForEsc(app);
+  WaitForEsc(screen);
   for (size_t i = 0; i < rows.size(); ++i) {
     console.GotoXY(1, row);
     console.DeleteLine();
   }
 }
 
-void WriteScreen(App& app, std::string_view text) { app.console.Write(text); }
+void WriteScreen(Screen& screen, std::string_view text) { screen.console.Write(text); }
 
 void WriteSecond(OutputDestination& output, std::string_view utf8Text, bool lineEnd) {
   if (output.failed) return;
@@ -119,21 +119,21 @@ void WriteSecond(OutputDestination& output, std::string_view utf8Text, bool line
   }
 }
 
-void PauseScreen(App& app, const char* text) {
-  Console& console = app.console;
-  const int bottom = app.workArea.height;
+void PauseScreen(Screen& screen, const char* text) {
+  Console& console = screen.console;
+  const int bottom = screen.workArea.height;
   console.GotoXY(1, bottom);
   console.WriteCodes("\x10\x10\x10");
   console.Write(text);
   console.WriteCodes("\x11\x11\x11 ");
-  WaitMenuKey(app, true);
+  WaitMenuKey(screen, true);
   console.DeleteLine();
   console.GotoXY(1, bottom);
 }
 
 // The widest message that fits on one row of the work area.
-size_t MessageRoom(const App& app) {
-  return app.workArea.width > 1 ? static_cast<size_t>(app.workArea.width - 1) : 1;
+size_t MessageRoom(const Screen& screen) {
+  return screen.workArea.width > 1 ? static_cast<size_t>(screen.workArea.width - 1) : 1;
 }
 
 }  // namespace
@@ -216,8 +216,8 @@ std::string FieldProposal(const std::string& name) {
   return "";
 }
 
-bool PromptFileName(App& app, std::string& fileName) {
-  Console& console = app.console;
+bool PromptFileName(Screen& screen, std::string& fileName) {
+  Console& console = screen.console;
   const std::string saved = fileName;
   const std::string proposal = FieldProposal(saved);
   const int column = console.WhereX();
@@ -226,8 +226,9 @@ bool PromptFileName(App& app, std::string& fileName) {
   for (;;) {
     console.GotoXY(column, row);
     console.Write(kPrompt);
-    const EditResult edit = EditFileName(app, column + static_cast<int>(kPrompt.size()),
-                                         row, kFileNameFieldLength, proposal);
+    const EditResult edit =
+        EditFileName(screen.console, column + static_cast<int>(kPrompt.size()), row,
+                     kFileNameFieldLength, proposal);
     if (edit.escaped) {
       fileName = saved;
       return true;
@@ -243,25 +244,25 @@ bool PromptFileName(App& app, std::string& fileName) {
       case NameProbe::Exists:
         console.Write("File exists, overwrite <Y/N> = ");
         for (;;) {
-          const char answer = ReadMenuKey(app, true);
+          const char answer = ReadMenuKey(screen, true);
           if (answer == 'Y') accepted = true;
           if (answer == 'Y' || answer == 'N' || answer == key::kEsc) break;
         }
         break;
       case NameProbe::InvalidName:
         console.Write("Invalid file or subdirectory name - Press Esc ");
-        WaitForEsc(app);
+        WaitForEsc(screen);
         break;
       case NameProbe::TooManyOpenFiles:
         console.Write("Too many open files - Press Esc ");
-        WaitForEsc(app);
+        WaitForEsc(screen);
         break;
       case NameProbe::AccessDenied:
         console.Write("File access denied - Press Esc ");
-        WaitForEsc(app);
+        WaitForEsc(screen);
         break;
       case NameProbe::Other:
-        WaitForEsc(app);
+        WaitForEsc(screen);
         break;
     }
     console.GotoXY(1, row + 2);
@@ -273,10 +274,10 @@ bool PromptFileName(App& app, std::string& fileName) {
   }
 }
 
-bool ChooseDestination(App& app, OutputDestination& output) {
-  Console& console = app.console;
+bool ChooseDestination(Screen& screen, OutputDestination& output) {
+  Console& console = screen.console;
   output.circuitChosen = false;
-  SetContentWindow(app, 28, 5);  // columns 30..79, rows 11..23
+  SetContentWindow(screen, 28, 5);  // columns 30..79, rows 11..23
   console.WriteLine("Send output to:");
   console.WriteLine();
   console.WriteLine("  S  Screen");
@@ -287,7 +288,7 @@ bool ChooseDestination(App& app, OutputDestination& output) {
   console.Write("Input selection = S");
   char choice = 0;
   for (;;) {
-    choice = ReadMenuKey(app, true);
+    choice = ReadMenuKey(screen, true);
     if (choice == key::kEnter) choice = 'S';
     if (choice == key::kEsc || choice == 'S' || choice == 'P' || choice == 'F') break;
     if (choice == 'C' && output.circuitOffered) break;
@@ -299,9 +300,9 @@ bool ChooseDestination(App& app, OutputDestination& output) {
   console.GotoXY(console.WhereX() - 1, console.WhereY());
   console.Write(std::string(1, choice));
   console.Write("\n\n");
-  SetContentWindow(app, 1, 4);  // columns 3..79, rows 10..23
+  SetContentWindow(screen, 1, 4);  // columns 3..79, rows 10..23
   console.ClearWindow();
-  const bool escaped = PromptFileName(app, output.fileName);
+  const bool escaped = PromptFileName(screen, output.fileName);
   console.ClearWindow();
   if (escaped) {
     output.choice = key::kEsc;
@@ -310,8 +311,8 @@ bool ChooseDestination(App& app, OutputDestination& output) {
   return false;
 }
 
-bool PrinterReady(App& app, const std::string& printerName) {
-  Console& console = app.console;
+bool PrinterReady(Screen& screen, const std::string& printerName) {
+  Console& console = screen.console;
   for (;;) {
     console.ClearWindow();
     if (PrinterStatusOk(printerName)) {
@@ -320,12 +321,12 @@ bool PrinterReady(App& app, const std::string& printerName) {
       console.Write("Hit <CR> to continue or <ESC> to abort. ");
       int answer;
       do {
-        answer = ReadPlainKey(app);
+        answer = ReadPlainKey(screen);
       } while (answer != key::kEnter && answer != key::kEsc);
       console.ClearWindow();
       return answer == key::kEnter;
     }
-    SetContentWindow(app, 14, 3);  // columns 16..79, rows 9..23
+    SetContentWindow(screen, 14, 3);  // columns 16..79, rows 9..23
     console.ClearWindow();
     for (const char* line :
          {"PRINTER NOT READY", "", "Please check that:", "",
@@ -337,7 +338,7 @@ bool PrinterReady(App& app, const std::string& printerName) {
     console.Write("Hit <CR> to continue or <ESC> to abort. ");
     int answer;
     do {
-      answer = ReadPlainKey(app);
+      answer = ReadPlainKey(screen);
     } while (answer != key::kEnter && answer != key::kEsc);
     if (answer == key::kEsc) {
       console.ClearWindow();
@@ -346,7 +347,7 @@ bool PrinterReady(App& app, const std::string& printerName) {
   }
 }
 
-bool OpenDestination(App& app, OutputDestination& output) {
+bool OpenDestination(Screen& screen, OutputDestination& output) {
   output.failed = false;
   output.failureReason.clear();
   switch (output.choice) {
@@ -358,8 +359,8 @@ bool OpenDestination(App& app, OutputDestination& output) {
         output.toFile = false;
         const std::string message =
             "File creation error: " + output.reportFile.Error() + " - Press Esc ";
-        MessageUntilEsc(app, app.console.WhereY() + 2,
-                        {CutToCharacters(message, MessageRoom(app))});
+        MessageUntilEsc(screen, screen.console.WhereY() + 2,
+                        {CutToCharacters(message, MessageRoom(screen))});
         return false;
       }
       return true;
@@ -367,7 +368,7 @@ bool OpenDestination(App& app, OutputDestination& output) {
       output.toPrinter = true;
       output.toFile = false;
       output.printerName = ConfiguredPrinterName();
-      if (!PrinterReady(app, output.printerName)) {
+      if (!PrinterReady(screen, output.printerName)) {
         output.toPrinter = false;
         return false;
       }
@@ -375,11 +376,11 @@ bool OpenDestination(App& app, OutputDestination& output) {
       output.printer = OpenPrinter(output.printerName, error);
       if (output.printer == nullptr) {
         output.toPrinter = false;
-        const int row = app.console.WhereY() + 2;
+        const int row = screen.console.WhereY() + 2;
         MessageUntilEsc(
-            app, row,
+            screen, row,
             FailureMessage("Cannot print to ", output.printerName, error,
-                           app.workArea.width, row < app.workArea.height ? 2 : 1));
+                           screen.workArea.width, row < screen.workArea.height ? 2 : 1));
         return false;
       }
       return true;
@@ -391,25 +392,25 @@ bool OpenDestination(App& app, OutputDestination& output) {
   }
 }
 
-void OutText(App& app, OutputDestination& output, std::string_view text) {
+void OutText(Screen& screen, OutputDestination& output, std::string_view text) {
   const std::string cut = CutToCharacters(text, kReportLineLength);
-  WriteScreen(app, cut);
+  WriteScreen(screen, cut);
   WriteSecond(output, cut, false);
 }
 
-void OutLine(App& app, OutputDestination& output, std::string_view text) {
+void OutLine(Screen& screen, OutputDestination& output, std::string_view text) {
   const std::string cut = CutToCharacters(text, kReportLineLength);
-  WriteScreen(app, cut);
-  WriteScreen(app, "\n");
+  WriteScreen(screen, cut);
+  WriteScreen(screen, "\n");
   WriteSecond(output, cut, true);
   ++output.linesSincePause;
-  const int page = app.workArea.height - 1;
+  const int page = screen.workArea.height - 1;
   if (page > 0 && output.linesSincePause % page == 0) {
     output.linesSincePause = 0;
     if (!output.toPrinter && !output.toFile)
-      PauseScreen(app, " Press any key to continue ");
+      PauseScreen(screen, " Press any key to continue ");
   }
-  RefreshStatusPanel(app);
+  RefreshStatusPanel(screen);
 }
 
 void SendToPrinter(OutputDestination& output, std::string_view bytes) {
@@ -428,7 +429,7 @@ void PrinterMargin(OutputDestination& output) {
 
 bool Failed(const OutputDestination& output) { return output.failed; }
 
-bool FinishDestination(App& app, OutputDestination& output) {
+bool FinishDestination(Screen& screen, OutputDestination& output) {
   if (output.toFile && output.reportFile.IsOpen()) {
     if (!output.failed && !output.reportFile.Commit()) {
       output.failed = true;
@@ -444,14 +445,14 @@ bool FinishDestination(App& app, OutputDestination& output) {
     output.printer.reset();
   }
   if (!output.failed) return true;
-  Console& console = app.console;
+  Console& console = screen.console;
   const std::vector<std::string> message =
       output.toPrinter ? FailureMessage("Cannot print to ", output.printerName,
-                                        output.failureReason, app.workArea.width, 2)
+                                        output.failureReason, screen.workArea.width, 2)
                        : FailureMessage("Cannot write ", output.fileName,
-                                        output.failureReason, app.workArea.width, 2);
+                                        output.failureReason, screen.workArea.width, 2);
   if (console.WhereX() > 1) console.Write("\n");
-  const int bottom = app.workArea.height;
+  const int bottom = screen.workArea.height;
   const int rows = static_cast<int>(message.size());
   // The report's last line stays in sight: the text scrolls up to make room.
   if (console.WhereY() > bottom - rows + 1) {
@@ -462,7 +463,7 @@ bool FinishDestination(App& app, OutputDestination& output) {
     console.GotoXY(1, bottom - rows + 1 + i);
     console.ClearToLineEnd();
   }
-  MessageUntilEsc(app, bottom - rows + 1, message);
+  MessageUntilEsc(screen, bottom - rows + 1, message);
   console.GotoXY(1, bottom);
   return false;
 }

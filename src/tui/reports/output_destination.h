@@ -20,7 +20,7 @@
 
 #include "core/os/atomic_file.h"
 #include "tui/platform/printer.h"
-#include "tui/ui/app.h"
+#include "tui/ui/console_frame.h"
 
 namespace zephon {
 
@@ -57,26 +57,26 @@ struct OutputDestination {
 
 // The destination menu (S, P, F, and C when circuitOffered); for F and C the
 // file-name prompt. Returns true when the user escaped (choice is then Esc).
-bool ChooseDestination(App& app, OutputDestination& output);
+bool ChooseDestination(Screen& screen, OutputDestination& output);
 
 // "Write file: " with the line editor at the cursor; checks the name and
 // asks before overwriting. The field proposes fileName, or, when a name of a
 // dozen characters would no longer fit after it, its "~/" form or nothing. Returns true
 // when escaped (fileName unchanged), otherwise fileName is the accepted full path.
-bool PromptFileName(App& app, std::string& fileName);
+bool PromptFileName(Screen& screen, std::string& fileName);
 
 // Opens what choice names; false (after the user has seen why) means the
 // report must not go on.
-bool OpenDestination(App& app, OutputDestination& output);
+bool OpenDestination(Screen& screen, OutputDestination& output);
 
 // The printer-ready dialog: true when the printer is ready and the user
 // pressed Enter, false on Esc.
-bool PrinterReady(App& app, const std::string& printerName);
+bool PrinterReady(Screen& screen, const std::string& printerName);
 
-void OutText(App& app, OutputDestination& output, std::string_view text);
+void OutText(Screen& screen, OutputDestination& output, std::string_view text);
 // Writes text and a line end, then counts the line: every (work-area height
 // - 1) lines the screen pauses for a key when nothing else is written.
-void OutLine(App& app, OutputDestination& output, std::string_view text = {});
+void OutLine(Screen& screen, OutputDestination& output, std::string_view text = {});
 // Esc '<' to the printer only, when printing.
 void SendPrinterPrefix(OutputDestination& output);
 // Nine blanks to the printer only, when printing.
@@ -90,7 +90,7 @@ bool Failed(const OutputDestination& output);
 // the print job. When anything failed, during the report or now, the old
 // file stays, and the message naming the file or printer and the reason is
 // shown at the bottom of the work area until Esc; the result is false.
-bool FinishDestination(App& app, OutputDestination& output);
+bool FinishDestination(Screen& screen, OutputDestination& output);
 
 // The first count characters of UTF-8 text (a character is a code point).
 std::string CutToCharacters(std::string_view text, size_t count);

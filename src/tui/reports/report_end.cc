@@ -4,14 +4,14 @@
 
 namespace zephon {
 
-void WaitAtReportEnd(App& app) {
-  Console& console = app.console;
-  const int bottom = app.workArea.height;
+void WaitAtReportEnd(Screen& screen) {
+  Console& console = screen.console;
+  const int bottom = screen.workArea.height;
   console.GotoXY(1, bottom);
   console.WriteCodes("\x10\x10\x10");
   console.Write(" Press any key to exit ");
   console.WriteCodes("\x11\x11\x11 ");
-  WaitMenuKey(app, true);
+  WaitMenuKey(screen, true);
   console.DeleteLine();
   console.GotoXY(1, bottom);
 }

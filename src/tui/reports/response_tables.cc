@@ -25,8 +25,8 @@ void WriteResponseTable(App& app, OutputDestination& output,
   // Each piece goes out by itself: a report cuts every piece to its line
   // length, not the whole line.
   for (const TableLine& line : ResponseTablePieces(input)) {
-    for (const std::string& piece : line) OutText(app, output, piece);
-    OutLine(app, output, "");
+    for (const std::string& piece : line) OutText(app.screen, output, piece);
+    OutLine(app.screen, output, "");
     if (Failed(output)) return;
   }
 }
@@ -34,21 +34,21 @@ void WriteResponseTable(App& app, OutputDestination& output,
 void ListResponseTables(App& app) {
   OutputDestination output;
   output.linesSincePause = 0;
-  const FunctionSelection selection = SelectFunctions(app);
+  const FunctionSelection selection = SelectFunctions(app.screen, app.description);
   if (selection.count < 1) return;
-  SetContentWindow(app, 0, 0);
+  SetContentWindow(app.screen, 0, 0);
   app.console.ClearWindow();
   output.fileName = app.state.currentDirectory;
   output.circuitOffered = false;
-  if (ChooseDestination(app, output)) return;
-  if (!OpenDestination(app, output)) return;
-  SetContentWindow(app, 0, 0);
+  if (ChooseDestination(app.screen, output)) return;
+  if (!OpenDestination(app.screen, output)) return;
+  SetContentWindow(app.screen, 0, 0);
   app.console.ClearWindow();
   SendPrinterPrefix(output);
   WriteResponseTable(app, output, selection);
   SendPrinterPrefix(output);
-  if (!FinishDestination(app, output)) return;
-  WaitAtReportEnd(app);
+  if (!FinishDestination(app.screen, output)) return;
+  WaitAtReportEnd(app.screen);
 }
 
 }  // namespace zephon

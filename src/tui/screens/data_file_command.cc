@@ -25,13 +25,13 @@ constexpr int kNameLength = 76;
 
 void ReadFrom(App& app, LineSource& source, const std::string& shownName,
               const std::string& directory) {
-  SetContentWindow(app, 1, 1);
-  ConsoleReadingReport report(app);
+  SetContentWindow(app.screen, 1, 1);
+  ConsoleReadingReport report(app.console);
   ReadSystem(app.description, app.grid, app.store, source, shownName, directory, report);
 }
 
 void ShowOpenFailure(App& app, const std::string& name, const std::string& reason) {
-  SetContentWindow(app, 0, 0);
+  SetContentWindow(app.screen, 0, 0);
   Console& console = app.console;
   console.ClearWindow();
   console.GotoXY(1, 2);
@@ -43,7 +43,7 @@ void ShowOpenFailure(App& app, const std::string& name, const std::string& reaso
   console.Write(app.description.dataRead()
                     ? " The data read before are kept. Press any key to continue..."
                     : " No data file has been read. Press any key to continue...");
-  WaitAnyKey(app);
+  WaitAnyKey(app.console);
 }
 
 bool IsSampleName(std::string name) {
@@ -104,13 +104,13 @@ void ReadStartupData(App& app, const std::string& fileName) {
 }
 
 bool ReadDataFileCommand(App& app) {
-  SetContentWindow(app, 0, 0);
+  SetContentWindow(app.screen, 0, 0);
   Console& console = app.console;
   console.ClearWindow();
   console.GotoXY(1, 2);
   console.Write(" Name of the data file to read (Esc returns to the menu):");
   const EditResult result =
-      EditFileName(app, kNameColumn, kNameRow, kNameLength, Proposal(app));
+      EditFileName(app.console, kNameColumn, kNameRow, kNameLength, Proposal(app));
   std::string name = result.text;
   TrimLeft(name);
   while (!name.empty() && name.back() == ' ') name.pop_back();

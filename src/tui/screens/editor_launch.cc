@@ -49,7 +49,7 @@ int SystemCode(int error) {
 // The notice names every editor that was looked for.
 void EditorMissingNotice(App& app) {
   Console& console = app.console;
-  SetContentWindow(app, 0, 0);
+  SetContentWindow(app.screen, 0, 0);
   console.ClearWindow();
   console.GotoXY(4, 6);
   console.Write("*********   FILE ERROR   ************");
@@ -65,7 +65,7 @@ void EditorMissingNotice(App& app) {
                 " and " + kSystemEditors[1] + " (not found).");
   console.GotoXY(4, 12);
   console.Write("Press any key to continue...");
-  WaitAnyKey(app);
+  WaitAnyKey(app.console);
 }
 
 }  // namespace
@@ -158,7 +158,7 @@ void LaunchEditor(App& app) {
     return;
   }
   Console& console = app.console;
-  SetFullWindow(app);
+  SetFullWindow(app.screen);
   console.ClearWindow();
   console.Present();
   console.Backend().BeginExternalOutput();
@@ -166,11 +166,11 @@ void LaunchEditor(App& app) {
   console.Backend().EndExternalOutput();
   if (code > 0) {
     console.Write("\nPress any key to continue...");
-    WaitAnyKey(app);
+    WaitAnyKey(app.console);
   }
   if (code != 0) {
-    DrawScreenFrame(app);
-    SetContentWindow(app, 1, 1);
+    DrawScreenFrame(app.screen);
+    SetContentWindow(app.screen, 1, 1);
     console.Write("\n\n");
     if (code == kNotEnoughMemory) {
       console.Write(" Not enough memory to run editor.");
@@ -183,7 +183,7 @@ void LaunchEditor(App& app) {
       console.Write(" Cannot run editor.");
     }
     console.Write("\n\n Press any key to continue...");
-    WaitAnyKey(app);
+    WaitAnyKey(app.console);
     return;
   }
   const std::string current = CurrentDirectory();

@@ -17,11 +17,6 @@ namespace zephon {
 
 namespace {
 
-void SetWindow(App& app, int left, int top, int right, int bottom) {
-  app.console.Window(left, top, right, bottom);
-  app.workArea = WorkArea{left, top, right, bottom, right - left + 1, bottom - top + 1};
-}
-
 void WriteAt(App& app, int column, int row, const std::string& text) {
   app.console.GotoXY(column, row);
   app.console.Write(text);
@@ -69,23 +64,23 @@ void DrawBox(App& app, ProgressBox box) {
       "╚═════════════════════════════════════════════════════╝",
   };
   app.console.ClearWindow();
-  SetWindow(app, 12, 7, 80, 25);
+  SetWindow(app.screen, 12, 7, 80, 25);
   for (const char* line : lines) app.console.WriteLine(line);
-  SetFullWindow(app);
+  SetFullWindow(app.screen);
 }
 
 void WaitForEsc(App& app) {
-  while (ReadMenuKey(app, true) != key::kEsc) {
+  while (ReadMenuKey(app.screen, true) != key::kEsc) {
   }
 }
 
 void ShowClosingBox(App& app, int left, const char* top, const char* text,
                     const char* bottom, int cursorColumn) {
-  SetWindow(app, left, 17, 80, 25);
+  SetWindow(app.screen, left, 17, 80, 25);
   app.console.WriteLine(top);
   app.console.WriteLine(text);
   app.console.WriteLine(bottom);
-  SetFullWindow(app);
+  SetFullWindow(app.screen);
   app.console.GotoXY(cursorColumn, 18);
   WaitForEsc(app);
 }
@@ -147,9 +142,9 @@ void ConsoleOptimiserProgress::ShowErrorField(FieldText& field, int column, int 
   }
 }
 
-void ConsoleOptimiserProgress::RefreshStatus() { RefreshStatusPanel(app_); }
+void ConsoleOptimiserProgress::RefreshStatus() { RefreshStatusPanel(app_.screen); }
 
-bool ConsoleOptimiserProgress::StopRequested() { return EscPressed(app_); }
+bool ConsoleOptimiserProgress::StopRequested() { return EscPressed(app_.console); }
 
 void ShowConverged(App& app) {
   ShowClosingBox(app, 12, "╔═════════════════════════════════════════════════════╗",
@@ -175,7 +170,7 @@ void FinishOptimiserRun(App& app, const OptimiseResult& result) {
     case ClosingMessage::None:
       break;
   }
-  SetContentWindow(app, 12, 14);
+  SetContentWindow(app.screen, 12, 14);
 }
 
 namespace {

@@ -94,7 +94,7 @@ void ShowComputationNotice(App& app, const ComputationIssues& issues) {
   for (const std::string& line : lines) app.console.WriteLine(line);
   app.console.WriteLine();
   app.console.Write(" Press any key to continue...");
-  WaitAnyKey(app);
+  WaitAnyKey(app.console);
   app.console.WriteLine();
 }
 

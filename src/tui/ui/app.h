@@ -1,11 +1,11 @@
 // The application object: it owns the program's state, the settings, the
 // system description and the response store, and reaches the console. Every
-// command and menu takes it by reference; nothing else is program-wide.
+// command and menu takes it by reference; nothing else is program-wide. The
+// widgets of this folder take only the console or the screen they draw on.
 #ifndef ZEPHON_UI_APP_H_
 #define ZEPHON_UI_APP_H_
 
 #include <memory>
-#include <string>
 
 #include "core/base/frequency_grid.h"
 #include "core/base/settings.h"
@@ -14,32 +14,22 @@
 #include "tui/platform/console.h"
 #include "tui/platform/graphics_device.h"
 #include "tui/platform/graphics_display.h"
+#include "tui/ui/console_frame.h"
 
 namespace zephon {
 
-// The bounds of the window the program set last (absolute columns and rows).
-struct WorkArea {
-  int left = 1, top = 1, right = kScreenColumns, bottom = kScreenRows;
-  int width = kScreenColumns, height = kScreenRows;
-};
-
-// The texts last written into the status panel; emptying them makes the next
-// refresh rewrite all three.
-struct StatusTexts {
-  std::string time, date, freeMemory;
-};
-
 struct App {
-  explicit App(Console& c) : console(c) {}
+  explicit App(Console& c) : console(c), screen(c) {}
 
   Console& console;
+  // The same console with the frame's work area and status texts: what the
+  // frame and the widgets that refresh it while waiting take.
+  Screen screen;
   ProgramState state;
   Settings settings;
   SystemDescription description;
   FrequencyGrid grid;
   ResponseStore store;
-  WorkArea workArea;
-  StatusTexts status;
   // The graphics screen; shown on the terminal through graphicsDisplay when
   // the program runs on one (none in tests: keys then come from the console
   // backend and nothing is shown).

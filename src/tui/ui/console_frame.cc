@@ -20,93 +20,91 @@ std::string Repeat(const char* utf8, int count) {
   return text;
 }
 
-void WriteAt(App& app, int column, int row, const std::string& text) {
-  app.console.GotoXY(column, row);
-  app.console.Write(text);
+void WriteAt(Console& console, int column, int row, const std::string& text) {
+  console.GotoXY(column, row);
+  console.Write(text);
 }
 
-std::string CurrentTimeText(App& app) { return TimeText(app.console.LocalTime()); }
-std::string CurrentDateText(App& app) { return DateText(app.console.LocalTime()); }
-std::string CurrentMemoryText(App& app) {
-  return FreeMemoryText(app.console.AvailableMemoryBytes());
+std::string CurrentTimeText(Console& console) { return TimeText(console.LocalTime()); }
+std::string CurrentDateText(Console& console) { return DateText(console.LocalTime()); }
+std::string CurrentMemoryText(Console& console) {
+  return FreeMemoryText(console.AvailableMemoryBytes());
 }
 
 }  // namespace
 
-void SetFullWindow(App& app) {
-  app.console.Window(1, 1, kScreenColumns, kScreenRows);
-  app.workArea = WorkArea{1, 1, kScreenColumns, kScreenRows, kScreenColumns, kScreenRows};
+void SetWindow(Screen& screen, int left, int top, int right, int bottom) {
+  screen.console.Window(left, top, right, bottom);
+  screen.workArea =
+      WorkArea{left, top, right, bottom, right - left + 1, bottom - top + 1};
 }
 
-void SetContentWindow(App& app, int a, int b) {
-  app.console.Window(a + 2, b + 6, 79, 23);
-  app.workArea = WorkArea{a + 2, b + 6, 79, 23, 78 - a, 18 - b};
+void SetFullWindow(Screen& screen) {
+  SetWindow(screen, 1, 1, kScreenColumns, kScreenRows);
 }
 
-void DrawScreenFrame(App& app) {
-  Console& console = app.console;
+void SetContentWindow(Screen& screen, int a, int b) {
+  SetWindow(screen, a + 2, b + 6, 79, 23);
+}
+
+void DrawScreenFrame(Screen& screen) {
+  Console& console = screen.console;
   const uint16_t shape = console.GetCursorShape();
   console.SetCursorShape(kHiddenCursor);
-  SetFullWindow(app);
+  SetFullWindow(screen);
   console.ClearWindow();
   // Writing column 80 of a row moves the cursor on to the next row; each row
   // is written from its own start so no row scrolls the screen.
-  WriteAt(app, 1, 1, "╔" + Repeat("═", 64) + "╦" + Repeat("═", 13) + "╗");
+  WriteAt(console, 1, 1, "╔" + Repeat("═", 64) + "╦" + Repeat("═", 13) + "╗");
   for (int row = 2; row <= 4; ++row) {
-    WriteAt(app, 1, row,
+    WriteAt(console, 1, row,
             std::string("║") + kTitleLines[row - 2] + "║" + Repeat(" ", 13) + "║");
   }
-  WriteAt(app, 1, 5, "╠" + Repeat("═", 64) + "╩" + Repeat("═", 13) + "╣");
-  app.status.time = CurrentTimeText(app);
-  app.status.date = CurrentDateText(app);
-  app.status.freeMemory = CurrentMemoryText(app);
-  WriteAt(app, kStatusColumn, 2, app.status.time);
-  WriteAt(app, kStatusColumn, 3, app.status.date);
-  WriteAt(app, kStatusColumn, 4, app.status.freeMemory);
+  WriteAt(console, 1, 5, "╠" + Repeat("═", 64) + "╩" + Repeat("═", 13) + "╣");
+  screen.status.time = CurrentTimeText(console);
+  screen.status.date = CurrentDateText(console);
+  screen.status.freeMemory = CurrentMemoryText(console);
+  WriteAt(console, kStatusColumn, 2, screen.status.time);
+  WriteAt(console, kStatusColumn, 3, screen.status.date);
+  WriteAt(console, kStatusColumn, 4, screen.status.freeMemory);
   for (int row = 6; row <= 23; ++row) {
-    WriteAt(app, 1, row, "║");
-    WriteAt(app, 80, row, "║");
+    WriteAt(console, 1, row, "║");
+    WriteAt(console, 80, row, "║");
   }
   // The bottom-right corner is set directly: writing it would move the cursor
   // past the last column of row 24.
-  WriteAt(app, 1, 24, "╚" + Repeat("═", 78));
+  WriteAt(console, 1, 24, "╚" + Repeat("═", 78));
   console.SetCell(80, 24, Cell{0xBC, console.TextAttribute()});
   console.GotoXY(1, 1);
   console.SetCursorShape(shape);
 }
 
-void RefreshStatusPanel(App& app) {
-  const std::string time = CurrentTimeText(app);
-  const std::string date = CurrentDateText(app);
-  const std::string memory = CurrentMemoryText(app);
-  if (time == app.status.time && date == app.status.date &&
-      memory == app.status.freeMemory) {
+void RefreshStatusPanel(Screen& screen) {
+  Console& console = screen.console;
+  const std::string time = CurrentTimeText(console);
+  const std::string date = CurrentDateText(console);
+  const std::string memory = CurrentMemoryText(console);
+  if (time == screen.status.time && date == screen.status.date &&
+      memory == screen.status.freeMemory) {
     return;
   }
-  Console& console = app.console;
-  const WorkArea saved = app.workArea;
+  const WorkArea saved = screen.workArea;
   const int column = console.WhereX();
   const int row = console.WhereY();
   const uint16_t shape = console.GetCursorShape();
   console.SetCursorShape(kHiddenCursor);
-  SetFullWindow(app);
-  WriteAt(app, kStatusColumn, 2, time);
-  app.status.time = time;
-  if (date != app.status.date) {
-    WriteAt(app, kStatusColumn, 3, date);
-    app.status.date = date;
+  SetFullWindow(screen);
+  WriteAt(console, kStatusColumn, 2, time);
+  screen.status.time = time;
+  if (date != screen.status.date) {
+    WriteAt(console, kStatusColumn, 3, date);
+    screen.status.date = date;
   }
-  if (memory != app.status.freeMemory) {
-    WriteAt(app, kStatusColumn, 4, memory);
-    app.status.freeMemory = memory;
+  if (memory != screen.status.freeMemory) {
+    WriteAt(console, kStatusColumn, 4, memory);
+    screen.status.freeMemory = memory;
   }
-  console.Window(saved.left, saved.top, saved.right, saved.bottom);
-  app.workArea = WorkArea{saved.left,
-                          saved.top,
-                          saved.right,
-                          saved.bottom,
-                          saved.right - saved.left + 1,
-                          saved.bottom - saved.top + 1};
+  SetWindow(screen, saved.left, saved.top, saved.right, saved.bottom);
   console.GotoXY(column, row);
   console.SetCursorShape(shape);
 }
@@ -150,19 +148,19 @@ std::string FreeMemoryText(uint64_t bytes) {
 
 // The terminal has one text mode, 80 x 25 in colour; setting it resets the
 // colours and the window and clears the screen, as a mode switch did.
-void ColourTextMode(App& app, [[maybe_unused]] int mode) {
-  if (!app.state.colourDisplay) return;
-  app.console.SetTextAttribute(0x07);
-  SetFullWindow(app);
-  app.console.ClearWindow();
+void ColourTextMode(Screen& screen, bool colourDisplay, [[maybe_unused]] int mode) {
+  if (!colourDisplay) return;
+  screen.console.SetTextAttribute(0x07);
+  SetFullWindow(screen);
+  screen.console.ClearWindow();
 }
 
-void ColourTextColor(App& app, int colour) {
-  if (app.state.colourDisplay) app.console.TextColor(colour);
+void ColourTextColor(Console& console, bool colourDisplay, int colour) {
+  if (colourDisplay) console.TextColor(colour);
 }
 
-void ColourTextBackground(App& app, int colour) {
-  if (app.state.colourDisplay) app.console.TextBackground(colour);
+void ColourTextBackground(Console& console, bool colourDisplay, int colour) {
+  if (colourDisplay) console.TextBackground(colour);
 }
 
 }  // namespace zephon

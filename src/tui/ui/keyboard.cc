@@ -2,15 +2,13 @@
 
 #include <cctype>
 
-#include "tui/ui/console_frame.h"
-
 namespace zephon {
 
-char ReadMenuKey(App& app, bool refresh) {
-  Console& console = app.console;
+char ReadMenuKey(Screen& screen, bool refresh) {
+  Console& console = screen.console;
   if (refresh) {
     while (!console.KeyAvailable()) {
-      RefreshStatusPanel(app);
+      RefreshStatusPanel(screen);
       console.Idle();
     }
   }
@@ -22,14 +20,13 @@ char ReadMenuKey(App& app, bool refresh) {
   return static_cast<char>(std::toupper(code & 0xFF));
 }
 
-void WaitMenuKey(App& app, bool refresh) { ReadMenuKey(app, refresh); }
+void WaitMenuKey(Screen& screen, bool refresh) { ReadMenuKey(screen, refresh); }
 
-void WaitAnyKey(App& app) {
-  if (app.console.ReadKeyByte() == key::kExtended) app.console.ReadKeyByte();
+void WaitAnyKey(Console& console) {
+  if (console.ReadKeyByte() == key::kExtended) console.ReadKeyByte();
 }
 
-bool KeyInBuffer(App& app, bool extended, int code) {
-  Console& console = app.console;
+bool KeyInBuffer(Console& console, bool extended, int code) {
   bool found = false;
   while (console.KeyAvailable()) {
     const int first = console.ReadKeyByte();
@@ -43,6 +40,6 @@ bool KeyInBuffer(App& app, bool extended, int code) {
   return found;
 }
 
-bool EscPressed(App& app) { return KeyInBuffer(app, false, key::kEsc); }
+bool EscPressed(Console& console) { return KeyInBuffer(console, false, key::kEsc); }
 
 }  // namespace zephon

@@ -58,9 +58,9 @@ const CharacterSet& PathCharacters() {
 
 namespace {
 
-EditResult Edit(App& app, int column, int row, int maxLength, const std::string& initial,
-                bool upperCase, const CharacterSet& allowed, bool ctrlUEmpties) {
-  Console& console = app.console;
+EditResult Edit(Console& console, int column, int row, int maxLength,
+                const std::string& initial, bool upperCase, const CharacterSet& allowed,
+                bool ctrlUEmpties) {
   const int savedColumn = console.WhereX();
   const int savedRow = console.WhereY();
   std::string text = initial;
@@ -124,20 +124,19 @@ EditResult Edit(App& app, int column, int row, int maxLength, const std::string&
 
 }  // namespace
 
-EditResult EditLine(App& app, int column, int row, int maxLength,
+EditResult EditLine(Console& console, int column, int row, int maxLength,
                     const std::string& initial, bool upperCase,
                     const CharacterSet& allowed) {
-  return Edit(app, column, row, maxLength, initial, upperCase, allowed, false);
+  return Edit(console, column, row, maxLength, initial, upperCase, allowed, false);
 }
 
-EditResult EditFileName(App& app, int column, int row, int maxLength,
+EditResult EditFileName(Console& console, int column, int row, int maxLength,
                         const std::string& initial) {
-  return Edit(app, column, row, maxLength, initial, false, PathCharacters(), true);
+  return Edit(console, column, row, maxLength, initial, false, PathCharacters(), true);
 }
 
-float ReadRealField(App& app, float value, float low, float high, int column, int row,
-                    const std::string& prompt, int decimals) {
-  Console& console = app.console;
+float ReadRealField(Console& console, float value, float low, float high, int column,
+                    int row, const std::string& prompt, int decimals) {
   console.GotoXY(column, row);
   console.Write(prompt);
   const std::string proposal = FormatRealFieldValue(value, decimals);
@@ -146,7 +145,7 @@ float ReadRealField(App& app, float value, float low, float high, int column, in
   float accepted = 0.0f;
   for (;;) {
     const EditResult edited =
-        EditLine(app, fieldColumn, fieldRow, 13, proposal, true, RealCharacters());
+        EditLine(console, fieldColumn, fieldRow, 13, proposal, true, RealCharacters());
     const std::string text =
         edited.text.starts_with('.') ? "0" + edited.text : edited.text;
     double number = 0.0;
@@ -161,9 +160,8 @@ float ReadRealField(App& app, float value, float low, float high, int column, in
   return accepted;
 }
 
-int16_t ReadIntField(App& app, int16_t value, int16_t low, int16_t high, int column,
-                     int row, const std::string& prompt) {
-  Console& console = app.console;
+int16_t ReadIntField(Console& console, int16_t value, int16_t low, int16_t high,
+                     int column, int row, const std::string& prompt) {
   console.GotoXY(column, row);
   console.Write(prompt);
   std::string proposal = FormatInteger(value, 6);
@@ -173,7 +171,8 @@ int16_t ReadIntField(App& app, int16_t value, int16_t low, int16_t high, int col
   long accepted = 0;
   for (;;) {
     const std::string text =
-        EditLine(app, fieldColumn, fieldRow, 6, proposal, true, IntegerCharacters()).text;
+        EditLine(console, fieldColumn, fieldRow, 6, proposal, true, IntegerCharacters())
+            .text;
     if (!ParseInteger(text, accepted)) continue;
     if (accepted < -32767 || accepted > 32767) continue;
     if (accepted >= low && accepted <= high) break;

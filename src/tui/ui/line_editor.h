@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tui/ui/app.h"
+#include "tui/platform/console.h"
 
 namespace zephon {
 
@@ -27,23 +27,23 @@ struct EditResult {
 // first accepted character replaces the proposal; an editing key first (Home,
 // Left, Right, End, Del, Backspace, Ctrl-S, Ctrl-D) lets the user change it in
 // place. Enter returns the text; Esc returns initial with escaped set.
-EditResult EditLine(App& app, int column, int row, int maxLength,
+EditResult EditLine(Console& console, int column, int row, int maxLength,
                     const std::string& initial, bool upperCase,
                     const CharacterSet& allowed);
 
 // The file-name fields (the data file of command I, the directory of
 // command L, the report file): EditLine with the path characters, case
 // kept, and Ctrl-U empties the field as in the line editors of Linux.
-EditResult EditFileName(App& app, int column, int row, int maxLength,
+EditResult EditFileName(Console& console, int column, int row, int maxLength,
                         const std::string& initial);
 
 // Asks for a real within low..high after the prompt at (column, row);
 // repeats silently until the entry is valid; Esc takes the proposed value.
-float ReadRealField(App& app, float value, float low, float high, int column, int row,
-                    const std::string& prompt, int decimals);
+float ReadRealField(Console& console, float value, float low, float high, int column,
+                    int row, const std::string& prompt, int decimals);
 // Asks for an integer within low..high in the same way.
-int16_t ReadIntField(App& app, int16_t value, int16_t low, int16_t high, int column,
-                     int row, const std::string& prompt);
+int16_t ReadIntField(Console& console, int16_t value, int16_t low, int16_t high,
+                     int column, int row, const std::string& prompt);
 
 }  // namespace zephon
 

@@ -27,42 +27,40 @@ std::string FitName(const std::string& name, size_t width) {
 }
 
 void ConsoleReadingReport::BeginReading(const std::string& sourceName) {
-  Console& console = app_.console;
-  console.ClearWindow();
-  console.WriteLine();
+  console_.ClearWindow();
+  console_.WriteLine();
   const std::string label = "  Reading data file ";
-  const int width = console.WindowRight() - console.WindowLeft() + 1;
-  console.WriteLine(label + Printable(FitName(sourceName, width - label.size() - 1)));
-  console.WriteLine();
-  console.GotoXY(1, kLineCounterRow);
-  console.Write("  Line ");
+  const int width = console_.WindowRight() - console_.WindowLeft() + 1;
+  console_.WriteLine(label + Printable(FitName(sourceName, width - label.size() - 1)));
+  console_.WriteLine();
+  console_.GotoXY(1, kLineCounterRow);
+  console_.Write("  Line ");
   listed_ = 0;
   notices_ = 0;
 }
 
 void ConsoleReadingReport::LineNumber(int lineNumber) {
-  app_.console.GotoXY(kLineCounterColumn, kLineCounterRow);
-  app_.console.Write(std::to_string(lineNumber));
+  console_.GotoXY(kLineCounterColumn, kLineCounterRow);
+  console_.Write(std::to_string(lineNumber));
 }
 
 void ConsoleReadingReport::ListLine(const std::string& prefix, const std::string& message,
                                     int lineNumber) {
   if (listed_ >= kMaxShownErrors) return;
   ++listed_;
-  Console& console = app_.console;
-  console.GotoXY(1, listed_ + kFirstErrorRow - 1);
+  console_.GotoXY(1, listed_ + kFirstErrorRow - 1);
   // Each message keeps to its own row: a message too long for the window is
   // cut so that the line number stays in sight instead of wrapping onto the
   // next row, which would overwrite it.
   const std::string suffix = " in line " + std::to_string(lineNumber);
   const size_t width =
-      static_cast<size_t>(console.WindowRight() - console.WindowLeft() + 1);
+      static_cast<size_t>(console_.WindowRight() - console_.WindowLeft() + 1);
   std::string shown = Printable(message);
   if (prefix.size() + shown.size() + suffix.size() > width &&
       width > prefix.size() + suffix.size() + 3) {
     shown = shown.substr(0, width - prefix.size() - suffix.size() - 3) + "...";
   }
-  console.Write(prefix + shown + suffix);
+  console_.Write(prefix + shown + suffix);
 }
 
 void ConsoleReadingReport::Error(int /*errorCount*/, const std::string& message,
@@ -76,72 +74,68 @@ void ConsoleReadingReport::Notice(const std::string& message, int lineNumber) {
 }
 
 void ConsoleReadingReport::NoModuleHelp() {
-  Console& console = app_.console;
-  console.WriteLine();
-  console.WriteLine();
-  console.WriteLine(" You must include some of the following modules in your data");
-  console.WriteLine(" file before specifying any submodules:");
-  console.WriteLine();
-  console.WriteLine("   CIRCUIT, TARGET, WEIGHTING, DRIVER, EXPERIMENTAL SPL,");
-  console.Write("   EXPERIMENTAL IMPEDANCE, TARGET IMPEDANCE");
+  console_.WriteLine();
+  console_.WriteLine();
+  console_.WriteLine(" You must include some of the following modules in your data");
+  console_.WriteLine(" file before specifying any submodules:");
+  console_.WriteLine();
+  console_.WriteLine("   CIRCUIT, TARGET, WEIGHTING, DRIVER, EXPERIMENTAL SPL,");
+  console_.Write("   EXPERIMENTAL IMPEDANCE, TARGET IMPEDANCE");
 }
 
 void ConsoleReadingReport::EndReading(int errorCount) {
-  Console& console = app_.console;
-  console.WriteLine();
+  console_.WriteLine();
   if (errorCount == 0) {
     if (notices_ == 0) return;
-    console.GotoXY(1, kSummaryRow);
-    console.Write(" Press any key to continue. ");
-    WaitAnyKey(app_);
+    console_.GotoXY(1, kSummaryRow);
+    console_.Write(" Press any key to continue. ");
+    WaitAnyKey(console_);
     return;
   }
-  console.GotoXY(1, kSummaryRow);
+  console_.GotoXY(1, kSummaryRow);
   if (errorCount == 1) {
-    console.Write(" 1 ERROR DETECTED IN DATA FILE");
+    console_.Write(" 1 ERROR DETECTED IN DATA FILE");
   } else {
-    console.Write(" " + std::to_string(errorCount) + " ERRORS DETECTED IN DATA FILE");
+    console_.Write(" " + std::to_string(errorCount) + " ERRORS DETECTED IN DATA FILE");
   }
-  console.WriteLine();
-  console.WriteLine();
-  console.Write(" Press any key to return to main menu and then invoke the editor. ");
-  WaitAnyKey(app_);
+  console_.WriteLine();
+  console_.WriteLine();
+  console_.Write(" Press any key to return to main menu and then invoke the editor. ");
+  WaitAnyKey(console_);
 }
 
 void ConsoleReadingReport::BeginCheck() {
-  Console& console = app_.console;
-  console.ClearWindow();
-  console.Write(" ============= D A T A   V A L I D I T Y   C H E C K =============");
-  console.WriteLine();
-  console.GotoXY(1, 2);
+  console_.ClearWindow();
+  console_.Write(" ============= D A T A   V A L I D I T Y   C H E C K =============");
+  console_.WriteLine();
+  console_.GotoXY(1, 2);
 }
 
 void ConsoleReadingReport::Invalid(int number, const std::string& message) {
   if (number > kMaxShownFindings) return;
-  Console& console = app_.console;
-  const int height = console.WindowBottom() - console.WindowTop() + 1;
-  if (console.WhereY() < height) {
-    console.GotoXY(2, console.WhereY() + 1);
+  const int height = console_.WindowBottom() - console_.WindowTop() + 1;
+  if (console_.WhereY() < height) {
+    console_.GotoXY(2, console_.WhereY() + 1);
   } else {
-    console.WriteLine();
-    console.GotoXY(2, console.WhereY());
+    console_.WriteLine();
+    console_.GotoXY(2, console_.WhereY());
   }
-  console.Write("ERROR " + std::to_string(number));
-  console.GotoXY(11, console.WhereY());
-  console.Write(": " + message);
+  console_.Write("ERROR " + std::to_string(number));
+  console_.GotoXY(11, console_.WhereY());
+  console_.Write(": " + message);
 }
 
 void ConsoleReadingReport::EndCheck(int invalidCount) {
   if (invalidCount == 0) return;
-  Console& console = app_.console;
-  console.WriteLine();
-  console.WriteLine();
-  console.Write(" Total number of invalid pieces of data found = " +
-                std::to_string(invalidCount));
-  console.WriteLine();
-  console.WriteLine();
-  console.Write(" Press any key to continue then invoke editor to correct data file....");
-  WaitAnyKey(app_);
+  console_.WriteLine();
+  console_.WriteLine();
+  console_.Write(" Total number of invalid pieces of data found = " +
+                 std::to_string(invalidCount));
+  console_.WriteLine();
+  console_.WriteLine();
+  console_.Write(
+      " Press any key to continue then invoke editor to correct data file....");
+  WaitAnyKey(console_);
 }
 
 }  // namespace zephon

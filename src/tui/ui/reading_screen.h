@@ -15,13 +15,13 @@
 #include <string>
 
 #include "core/description/reading_report.h"
-#include "tui/ui/app.h"
+#include "tui/platform/console.h"
 
 namespace zephon {
 
 class ConsoleReadingReport : public ReadingReport {
  public:
-  explicit ConsoleReadingReport(App& app) : app_(app) {}
+  explicit ConsoleReadingReport(Console& console) : console_(console) {}
 
   void BeginReading(const std::string& sourceName) override;
   void LineNumber(int lineNumber) override;
@@ -38,7 +38,7 @@ class ConsoleReadingReport : public ReadingReport {
   // Writes one row of the list, or nothing once the list is full.
   void ListLine(const std::string& prefix, const std::string& message, int lineNumber);
 
-  App& app_;
+  Console& console_;
   int listed_ = 0;   // rows of the list used by this reading
   int notices_ = 0;  // notices of this reading
 };

@@ -12,9 +12,9 @@ namespace {
 
 // Positions on this screen are absolute; the window is the work area, whose
 // top-left corner is column 2, row 6.
-void WriteAt(App& app, int column, int row, std::string_view text) {
-  app.console.GotoXY(column - 1, row - 5);
-  app.console.Write(text);
+void WriteAt(Console& console, int column, int row, std::string_view text) {
+  console.GotoXY(column - 1, row - 5);
+  console.Write(text);
 }
 
 std::string SystemFunctionText(const SystemDescription& description, int kind) {
@@ -40,28 +40,30 @@ std::string SystemFunctionText(const SystemDescription& description, int kind) {
   }
 }
 
-void DrawSelectionScreen(App& app) {
-  const SystemDescription& description = app.description;
+void DrawSelectionScreen(Screen& screen, const SystemDescription& description) {
+  Console& console = screen.console;
   const int n = description.counts.branches;
-  RefreshStatusPanel(app);
-  SetContentWindow(app, 0, 0);
-  app.console.ClearWindow();
-  WriteAt(app, 15, 6, "Driver        Driver       Filter       Dri*Fil      Driver");
-  WriteAt(app, 15, 7, "Description   Response     Response     Response     Impedance");
-  WriteAt(app, 15, 8, "~~~~~~~~~~~   ~~~~~~~~     ~~~~~~~~     ~~~~~~~~     ~~~~~~~~~");
+  RefreshStatusPanel(screen);
+  SetContentWindow(screen, 0, 0);
+  console.ClearWindow();
+  WriteAt(console, 15, 6, "Driver        Driver       Filter       Dri*Fil      Driver");
+  WriteAt(console, 15, 7,
+          "Description   Response     Response     Response     Impedance");
+  WriteAt(console, 15, 8,
+          "~~~~~~~~~~~   ~~~~~~~~     ~~~~~~~~     ~~~~~~~~     ~~~~~~~~~");
   constexpr int kLetterColumns[] = {32, 45, 58, 72};
   for (int s = 1; s <= n; ++s) {
     const int row = s + 8;
-    WriteAt(app, 7, row, "SPK " + std::to_string(s));
+    WriteAt(console, 7, row, "SPK " + std::to_string(s));
     std::string name;
     if (const SpkBranch* branch = description.BranchByNumber(s)) {
       if (branch->driver >= 1 && branch->driver <= kMaxDrivers) {
         name = description.driverDescriptions[branch->driver];
       }
     }
-    WriteAt(app, 13, row, ": " + name);
+    WriteAt(console, 13, row, ": " + name);
     for (int kind = 1; kind <= 4; ++kind) {
-      WriteAt(app, kLetterColumns[kind - 1], row,
+      WriteAt(console, kLetterColumns[kind - 1], row,
               std::string(1, SelectionLetter(4 * s - 4 + kind)));
     }
   }
@@ -73,29 +75,29 @@ void DrawSelectionScreen(App& app) {
       column = kind <= kTargetSpl ? 4 : 45;
       row = n + 9 + (kind <= kTargetSpl ? kind : kind - kTargetSpl);
     }
-    WriteAt(app, column, row,
+    WriteAt(console, column, row,
             std::string(1, SelectionLetter(4 * n + kind)) +
                 SystemFunctionText(description, kind));
   }
-  WriteAt(app, 7, 22, "Select functions (end with <CR> or <ESC> to abort) : ");
+  WriteAt(console, 7, 22, "Select functions (end with <CR> or <ESC> to abort) : ");
 }
 
 }  // namespace
 
-FunctionSelection SelectFunctions(App& app) {
-  DrawScreenFrame(app);
-  const int lastFunction = LastFunction(app.description);
+FunctionSelection SelectFunctions(Screen& screen, const SystemDescription& description) {
+  DrawScreenFrame(screen);
+  const int lastFunction = LastFunction(description);
   FunctionSelection selection;
-  DrawSelectionScreen(app);
+  DrawSelectionScreen(screen, description);
   for (;;) {
-    const char key = ReadMenuKey(app, true);
+    const char key = ReadMenuKey(screen, true);
     if (key == key::kEsc) {
       selection = FunctionSelection{};
       return selection;
     }
     if (key == key::kEnter) {
       if (selection.count == 0) continue;
-      WidenSelection(app.description, selection);
+      WidenSelection(description, selection);
       return selection;
     }
     if ((key >= 'A' && key <= 'Z') || (key >= '1' && key <= '9')) {
@@ -103,12 +105,12 @@ FunctionSelection SelectFunctions(App& app) {
       if (k <= lastFunction && selection.count < kMaxChosenFunctions) {
         ++selection.count;
         selection.functions[selection.count] = static_cast<int16_t>(k);
-        app.console.Write(std::string(1, key) + " ");
+        screen.console.Write(std::string(1, key) + " ");
       }
       continue;
     }
     selection = FunctionSelection{};
-    DrawSelectionScreen(app);
+    DrawSelectionScreen(screen, description);
   }
 }
 

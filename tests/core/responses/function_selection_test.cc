@@ -25,7 +25,7 @@ TEST(SelectionScreenTest, TwoBranchesListSystemFunctionsInOneColumn) {
   ScriptedApp s;
   BuildBranches(s.app.description, 2, 1, {{5, ExperimentalType::Impedance}});
   s.backend.Key(key::kEsc);
-  EXPECT_EQ(SelectFunctions(s.app).count, 0);
+  EXPECT_EQ(SelectFunctions(s.app.screen, s.app.description).count, 0);
 
   EXPECT_EQ(s.Row(6), FramedRow({{15, kHeading1}}));
   EXPECT_EQ(s.Row(7), FramedRow({{15, kHeading2}}));
@@ -54,7 +54,7 @@ TEST(SelectionScreenTest, FiveBranchesListSystemFunctionsInTwoColumns) {
   BuildBranches(s.app.description, 5, 1,
                 {{3, ExperimentalType::Spl}, {4, ExperimentalType::Impedance}});
   s.backend.Key(key::kEsc);
-  SelectFunctions(s.app);
+  SelectFunctions(s.app.screen, s.app.description);
 
   EXPECT_EQ(
       s.Row(13),
@@ -89,7 +89,7 @@ TEST(SelectionScreenTest, SecondColumnStartsAtFourBranches) {
     ScriptedApp s;
     BuildBranches(s.app.description, c.branches, 1);
     s.backend.Key(key::kEsc);
-    SelectFunctions(s.app);
+    SelectFunctions(s.app.screen, s.app.description);
     EXPECT_EQ(s.Row(c.branches + 9), FramedRow({})) << c.branches;
     EXPECT_EQ(s.Row(c.branches + 10), FramedRow(c.firstRow)) << c.branches;
     EXPECT_EQ(s.Row(c.branches + 14), FramedRow(c.fifthRow)) << c.branches;
@@ -116,7 +116,7 @@ TEST(SelectionKeysTest, LettersEchoAndOtherKeysStartAgain) {
   s.backend.Key(key::kEnter);  // nothing chosen since the restart: ignored
   s.backend.Type("cc");        // lower case counts as upper case; repeats allowed
   s.backend.Key(key::kEnter);
-  const FunctionSelection selection = SelectFunctions(s.app);
+  const FunctionSelection selection = SelectFunctions(s.app.screen, s.app.description);
   ASSERT_EQ(selection.count, 2);
   EXPECT_EQ(selection.functions[1], 3);
   EXPECT_EQ(selection.functions[2], 3);
@@ -130,7 +130,7 @@ TEST(SelectionKeysTest, AnExtendedKeyClearsTheChoices) {
   s.backend.ExtendedKey(key::kLeft);
   s.backend.Type("N");
   s.backend.Key(key::kEnter);
-  const FunctionSelection selection = SelectFunctions(s.app);
+  const FunctionSelection selection = SelectFunctions(s.app.screen, s.app.description);
   ASSERT_EQ(selection.count, 1);
   EXPECT_EQ(selection.functions[1], 14);
 }
@@ -140,7 +140,7 @@ TEST(SelectionKeysTest, AnEighthLetterIsIgnored) {
   BuildBranches(s.app.description, 2, 1);
   s.backend.Type("ABCDEFGH");
   s.backend.Key(key::kEnter);
-  const FunctionSelection selection = SelectFunctions(s.app);
+  const FunctionSelection selection = SelectFunctions(s.app.screen, s.app.description);
   ASSERT_EQ(selection.count, 7);
   EXPECT_EQ(selection.functions[7], 7);
   EXPECT_EQ(s.Row(22), FramedRow({{7, std::string(kPrompt) + "A B C D E F G "}}));
@@ -154,7 +154,7 @@ TEST(SelectionKeysTest, SevenBranchesShowTheUnreachableSecondSetAsZero) {
   s.backend.Type("90");  // '9' (35) is the first set; '0' is no letter at all
   s.backend.Type("9");
   s.backend.Key(key::kEnter);
-  const FunctionSelection selection = SelectFunctions(s.app);
+  const FunctionSelection selection = SelectFunctions(s.app.screen, s.app.description);
   EXPECT_EQ(s.Row(20, 45, 70), "0  Experimental impedance ");
   ASSERT_EQ(selection.count, 1);
   EXPECT_EQ(selection.functions[1], 35);

@@ -52,7 +52,7 @@ TEST(FileNameFields, CtrlUEmptiesTheProposal) {
       {"file destination", "table.txt\r",
        [&dir](App& app) {
          std::string name = dir;
-         PromptFileName(app, name);
+         PromptFileName(app.screen, name);
          return name;
        },
        dir + "table.txt"},
@@ -63,7 +63,7 @@ TEST(FileNameFields, CtrlUEmptiesTheProposal) {
     s.app.state.currentDirectory = s.app.state.activeDirectory = dir;
     s.app.state.lastKnownDirectory = dir;
     s.app.state.dataFileName = "DEMO.DAT";
-    SetContentWindow(s.app, 0, 0);
+    SetContentWindow(s.app.screen, 0, 0);
     s.backend.Key(21);  // Ctrl-U
     s.backend.Type(c.typed);
     EXPECT_EQ(c.run(s.app), c.taken) << c.field;

@@ -23,7 +23,7 @@ class ActiveDirectoryTest : public ::testing::Test {
     s.app.state.currentDirectory = oldDirectory;
     s.app.state.lastKnownDirectory = oldDirectory;
     s.app.state.activeDirectory = oldDirectory;
-    SetContentWindow(s.app, 0, 0);
+    SetContentWindow(s.app.screen, 0, 0);
   }
 
   bool Run(const std::string& keys) {

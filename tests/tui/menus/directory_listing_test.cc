@@ -86,7 +86,7 @@ class DirectoryListingTest : public ::testing::Test {
   bool Run(const std::string& keys) {
     FillScreen(s.console);
     before = s.console.Cells();
-    SetContentWindow(s.app, 14, 1);
+    SetContentWindow(s.app.screen, 14, 1);
     s.console.GotoXY(25, 16);
     s.backend.Type(keys);
     return StopsForKey([&] { DirectoryListing(s.app); });

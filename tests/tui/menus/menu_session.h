@@ -33,7 +33,7 @@ bool StopsForKey(F f) {
 // marked for saving.
 struct MenuSession {
   MenuSession() {
-    SetContentWindow(s.app, 0, 0);
+    SetContentWindow(s.app.screen, 0, 0);
     s.app.state.saveSettingsOnExit = false;
   }
 

@@ -28,7 +28,7 @@ struct SampleSession {
     ReadDataFile(app.description, app.store, source,
                  ReadRequest{"DEMO.DAT", "", app.settings.analysis.pointCount}, report);
     ComputeTransferFunctions(app);
-    SetContentWindow(app, 0, 0);
+    SetContentWindow(app.screen, 0, 0);
     app.console.ClearWindow();
   }
 

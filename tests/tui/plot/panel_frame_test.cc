@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "support/graphics_check.h"
+#include "tui/platform/cp437.h"
+#include "tui/platform/terminal_colours.h"
+#include "tui/platform/text_plot.h"
 #include "tui/plot/plot_session.h"
 
 namespace zephon {
@@ -190,6 +194,103 @@ TEST(PanelFrame, LinearScaleLabelsTheMajorTicks) {
   // Minor ticks every 447 / 25 pixels: 202 is nearest(184 + 17.88).
   EXPECT_TRUE(s.Column(202, 258, 261));
   EXPECT_FALSE(s.Set(202, 262));
+}
+
+// The frame pair in the text view: the grid dark grey and one dot a cell
+// (the minor lines only from 100 columns), the border and ticks white, and
+// the labels whole and apart.
+std::string Cells(const TextPlotScreen& screen, int row, int column, int length) {
+  std::string text;
+  for (int c = column; c < column + length; ++c)
+    text += EncodeUtf8(screen.At(c, row).character);
+  return text;
+}
+
+int Dots(char32_t character) {
+  return character < 0x2800 || character > 0x28FF
+             ? 0
+             : __builtin_popcount(static_cast<unsigned>(character - 0x2800));
+}
+
+TEST(PanelFrameTextView, TheGridIsSparseDarkGreyDotsBehindAWhiteFrame) {
+  Screen s(adapter::kVga, 2);
+  s.DrawSplFrames();
+  // A solid curve along the 90 dB grid row (y 108), in light green.
+  s.device.SetColour(10);
+  s.device.Line(190, 108, 620, 108);
+  const TextPlotScreen narrow = LayTextPlot(s.device, 80, 25);
+  // The 1 kHz line (x 437: dot column 109, the right one of cell 54) is one
+  // dot a cell, in dot row 1; the 30 Hz minor line (x 210, cell 26) is left
+  // out; the left border (x 184, cell 23) is solid and white.
+  for (int row : {1, 2, 7, 17, 22}) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(narrow.At(54, row).character, U'\u2810');
+    EXPECT_EQ(narrow.At(54, row).colour, kGridColour);
+    EXPECT_EQ(narrow.At(26, row).character, U' ');
+    EXPECT_EQ(narrow.At(23, row).character, U'\u2847');
+    EXPECT_EQ(narrow.At(23, row).colour, 15);
+  }
+  // The 85 dB grid row (y 158, dot row 33: dot row 1 of cell row 8) is the
+  // left dot of each cell; the curve on the 90 dB row keeps its colour.
+  EXPECT_EQ(Cells(narrow, 8, 42, 4), "\u2802\u2802\u2802\u2802");
+  EXPECT_EQ(narrow.At(42, 8).colour, kGridColour);
+  EXPECT_EQ(Cells(narrow, 5, 42, 2), "\u2824\u2824");  // the curve over the grid dots
+  EXPECT_EQ(narrow.At(42, 5).colour, 10);
+  // Without colours the shapes alone tell them apart: a grid line is a
+  // single dot a cell, every cell of the curve has two or more.
+  for (int column = 0; column < 80; ++column) {
+    if (narrow.At(column, 5).colour == 10) {
+      EXPECT_GE(Dots(narrow.At(column, 5).character), 2) << column;
+    }
+  }
+  // From 100 columns the minor lines show: 30 Hz is dot column 86 of 264,
+  // the left one of cell 43.
+  const TextPlotScreen wide = LayTextPlot(s.device, 132, 43);
+  EXPECT_EQ(wide.At(43, 2).character, U'\u2802');
+  EXPECT_EQ(wide.At(43, 2).colour, kGridColour);
+  EXPECT_EQ(LayTextPlot(s.device, 99, 25).At(32, 1).character, U' ');  // 30 Hz at 99
+}
+
+TEST(PanelFrameTextView, LabelsStayWholeAndApart) {
+  for (bool limits : {false, true}) {
+    SCOPED_TRACE(limits);
+    Screen s(adapter::kVga, 2);
+    if (limits) s.plot.linFreqMajorTicks = 0;  // the caption and the limits too
+    s.DrawSplFrames();
+    const TextPlotScreen screen = LayTextPlot(s.device, 80, 25);
+    // The frequency labels hold row 14 (pixel row 271), so the phase
+    // panel's 180° (pixel row 282, also row 14) takes the next row rather
+    // than touch "20" and read "180°20".
+    EXPECT_EQ(Cells(screen, 14, 22, 2), "20");
+    EXPECT_EQ(Cells(screen, 15, 18, 4), "180\u00B0");
+    EXPECT_FALSE(screen.At(21, 14).text);
+    if (limits) {
+      // Centred on x 407: cells 44 to 57, in the next free row.
+      EXPECT_EQ(Cells(screen, 15, 44, 14), "FREQUENCY (Hz)");
+      EXPECT_TRUE(screen.At(44, 15).text);
+      EXPECT_EQ(Cells(screen, 15, 23, 4), "20.0");
+      EXPECT_EQ(Cells(screen, 15, 72, 7), "20000.0");
+    }
+  }
+}
+
+// The curves' colours as the text view sends them: none of them twice, none
+// of the dim blues, none the grid's dark grey (90) or the frame's white (97).
+TEST(PanelFrameTextView, TheCurvesHaveEightDistinctColours) {
+  const char* const expected[] = {"\x1b[92m", "\x1b[93m",      "\x1b[96m",
+                                  "\x1b[91m", "\x1b[38;5;75m", "\x1b[38;5;208m",
+                                  "\x1b[95m", "\x1b[38;5;141m"};
+  std::set<std::string> seen = {"\x1b[90m", "\x1b[97m"};
+  for (int c = 1; c <= 8; ++c) {
+    std::string sgr;
+    AppendTextViewSgr(sgr, kColourCurves[c]);
+    EXPECT_EQ(sgr, expected[c - 1]) << c;
+    EXPECT_TRUE(seen.insert(sgr).second) << c << " repeats a colour";
+  }
+  std::string grid, frame;
+  AppendTextViewSgr(grid, kGridColour);
+  AppendTextViewSgr(frame, 15);
+  EXPECT_EQ(grid + frame, "\x1b[90m\x1b[97m");
 }
 
 TEST(LabelText, ScalesIntoItsPrefixRange) {

@@ -26,15 +26,15 @@ namespace {
 // failure messages are answered with Esc.
 bool WriteReport(char choice, const std::string& name, const std::string& text) {
   ScriptedApp s;
-  DrawScreenFrame(s.app);
-  SetContentWindow(s.app, 0, 0);
+  DrawScreenFrame(s.app.screen);
+  SetContentWindow(s.app.screen, 0, 0);
   for (int i = 0; i < 4; ++i) s.backend.Key(key::kEsc);
   OutputDestination output;
   output.choice = choice;
   output.fileName = name;
-  if (!OpenDestination(s.app, output)) return false;
-  OutLine(s.app, output, text);
-  return FinishDestination(s.app, output);
+  if (!OpenDestination(s.app.screen, output)) return false;
+  OutLine(s.app.screen, output, text);
+  return FinishDestination(s.app.screen, output);
 }
 
 struct Kind {

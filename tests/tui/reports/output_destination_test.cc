@@ -19,8 +19,8 @@ namespace {
 class DestinationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    DrawScreenFrame(s.app);
-    SetContentWindow(s.app, 0, 0);
+    DrawScreenFrame(s.app.screen);
+    SetContentWindow(s.app.screen, 0, 0);
     s.app.state.currentDirectory = dir.Slash();
     output.fileName = dir.Slash();
   }
@@ -34,7 +34,7 @@ class DestinationTest : public ::testing::Test {
 TEST_F(DestinationTest, MenuOffersCircuitFileOnlyWhenAsked) {
   s.backend.Type("C");  // not offered: ignored
   s.backend.Key(key::kEnter);
-  EXPECT_FALSE(ChooseDestination(s.app, output));
+  EXPECT_FALSE(ChooseDestination(s.app.screen, output));
   EXPECT_EQ(output.choice, 'S');
   const char* lines[] = {
       "Send output to:",      "", "  S  Screen",        "  P  Printer and screen",
@@ -44,10 +44,10 @@ TEST_F(DestinationTest, MenuOffersCircuitFileOnlyWhenAsked) {
   OutputDestination circuit;
   circuit.circuitOffered = true;
   circuit.fileName = dir.Slash();
-  SetContentWindow(s.app, 0, 0);
+  SetContentWindow(s.app.screen, 0, 0);
   s.app.console.ClearWindow();
   s.backend.Type("c");
-  EXPECT_TRUE(RunsOutOfKeys([&] { ChooseDestination(s.app, circuit); }));
+  EXPECT_TRUE(RunsOutOfKeys([&] { ChooseDestination(s.app.screen, circuit); }));
   EXPECT_TRUE(circuit.circuitChosen);
   EXPECT_EQ(s.Row(10), FramedRow({{3, "Write file: " + dir.Slash()}}));
 }
@@ -55,7 +55,7 @@ TEST_F(DestinationTest, MenuOffersCircuitFileOnlyWhenAsked) {
 TEST_F(DestinationTest, MenuEscapeAndTheCircuitLine) {
   output.circuitOffered = true;
   s.backend.Key(key::kEsc);
-  EXPECT_TRUE(ChooseDestination(s.app, output));
+  EXPECT_TRUE(ChooseDestination(s.app.screen, output));
   EXPECT_EQ(output.choice, key::kEsc);
   EXPECT_EQ(s.Row(16), FramedRow({{30, "  C  Create CIRCUIT module file"}}));
   EXPECT_EQ(s.Row(18), FramedRow({{30, "Input selection = S"}}));
@@ -65,13 +65,13 @@ TEST_F(DestinationTest, FileNameIsAddedToTheProposedDirectory) {
   s.backend.Type("F");
   s.backend.ExtendedKey(key::kEnd);
   s.backend.Type("table.txt\r");
-  EXPECT_FALSE(ChooseDestination(s.app, output));
+  EXPECT_FALSE(ChooseDestination(s.app.screen, output));
   EXPECT_EQ(output.choice, 'F');
   EXPECT_EQ(output.fileName, dir.File("table.txt"));
-  ASSERT_TRUE(OpenDestination(s.app, output));
+  ASSERT_TRUE(OpenDestination(s.app.screen, output));
   EXPECT_TRUE(output.toFile);
-  OutLine(s.app, output, "x");
-  EXPECT_TRUE(FinishDestination(s.app, output));
+  OutLine(s.app.screen, output, "x");
+  EXPECT_TRUE(FinishDestination(s.app.screen, output));
   EXPECT_EQ(FileContents(dir.File("table.txt")), "x\n");
 }
 
@@ -88,21 +88,21 @@ TEST_F(DestinationTest, ADirectoryTooLongForTheFieldLeavesRoomForTheName) {
   s.backend.Type("F");
   s.backend.ExtendedKey(key::kEnd);
   s.backend.Type("table.txt\r");
-  const bool escaped = ChooseDestination(s.app, output);
+  const bool escaped = ChooseDestination(s.app.screen, output);
   EXPECT_FALSE(escaped);
   EXPECT_EQ(output.fileName, deep + "table.txt");
 
   // Elsewhere the field starts empty; Esc keeps the name as it was.
   setenv("HOME", "/nonexistent-home", 1);
   output.fileName = deep;
-  SetContentWindow(s.app, 0, 0);
+  SetContentWindow(s.app.screen, 0, 0);
   s.backend.Type("F");
-  EXPECT_TRUE(RunsOutOfKeys([&] { ChooseDestination(s.app, output); }));
+  EXPECT_TRUE(RunsOutOfKeys([&] { ChooseDestination(s.app.screen, output); }));
   EXPECT_EQ(s.Row(10), FramedRow({{3, "Write file: "}}));
-  SetContentWindow(s.app, 0, 0);
+  SetContentWindow(s.app.screen, 0, 0);
   s.backend.Type("F");
   s.backend.Key(key::kEsc);
-  EXPECT_TRUE(ChooseDestination(s.app, output));
+  EXPECT_TRUE(ChooseDestination(s.app.screen, output));
   EXPECT_EQ(output.fileName, deep);
   EXPECT_EQ(s.backend.PendingKeys(), 0u);
   if (home != nullptr) {
@@ -117,7 +117,7 @@ TEST_F(DestinationTest, OverwriteQuestionTwoRowsBelowThePrompt) {
   s.backend.Type("F");
   s.backend.ExtendedKey(key::kEnd);
   s.backend.Type("old.txt\r");
-  ASSERT_TRUE(RunsOutOfKeys([&] { ChooseDestination(s.app, output); }));
+  ASSERT_TRUE(RunsOutOfKeys([&] { ChooseDestination(s.app.screen, output); }));
   EXPECT_EQ(s.Row(12), FramedRow({{3, "File exists, overwrite <Y/N> = "}}));
 }
 
@@ -129,19 +129,19 @@ TEST_F(DestinationTest, OverwriteAnswers) {
   s.backend.Key(key::kEsc);
   s.app.console.GotoXY(1, 1);
   std::string name = dir.Slash();
-  EXPECT_TRUE(PromptFileName(s.app, name));
+  EXPECT_TRUE(PromptFileName(s.app.screen, name));
   EXPECT_EQ(name, dir.Slash());
   EXPECT_EQ(s.Row(6), FramedRow({{2, "Write file: " + dir.Slash()}}));
   EXPECT_EQ(s.Row(8), FramedRow({}));
   // Y accepts; the file is emptied when opened.
   s.backend.ExtendedKey(key::kEnd);
   s.backend.Type("old.txt\rY");
-  EXPECT_FALSE(PromptFileName(s.app, name));
+  EXPECT_FALSE(PromptFileName(s.app.screen, name));
   EXPECT_EQ(name, dir.File("old.txt"));
   output.choice = 'F';
   output.fileName = name;
-  ASSERT_TRUE(OpenDestination(s.app, output));
-  EXPECT_TRUE(FinishDestination(s.app, output));
+  ASSERT_TRUE(OpenDestination(s.app.screen, output));
+  EXPECT_TRUE(FinishDestination(s.app.screen, output));
   EXPECT_EQ(FileContents(name), "");
 }
 
@@ -153,7 +153,7 @@ TEST_F(DestinationTest, NamesThatCannotBeFilesWaitForEsc) {
     const std::string keys = typed + "\r" + "Y";  // Y is not Esc: the message stays
     s.backend.ExtendedKey(key::kEnd);
     s.backend.Type(keys);
-    ASSERT_TRUE(RunsOutOfKeys([&] { PromptFileName(s.app, name); })) << typed;
+    ASSERT_TRUE(RunsOutOfKeys([&] { PromptFileName(s.app.screen, name); })) << typed;
     EXPECT_EQ(s.Row(8),
               FramedRow({{2, "Invalid file or subdirectory name - Press Esc "}}))
         << typed;
@@ -163,7 +163,7 @@ TEST_F(DestinationTest, NamesThatCannotBeFilesWaitForEsc) {
     s.backend.Type(keys);
     s.backend.Key(key::kEsc);
     s.backend.Key(key::kEsc);
-    EXPECT_TRUE(PromptFileName(s.app, name));
+    EXPECT_TRUE(PromptFileName(s.app.screen, name));
     EXPECT_EQ(name, dir.Slash());
     EXPECT_EQ(s.Row(8), FramedRow({}));
   }
@@ -191,11 +191,11 @@ TEST_F(DestinationTest, FileThatCannotBeCreated) {
     output.fileName = dir.File(c.name);
     s.app.console.GotoXY(1, 1);
     s.backend.Type("x");  // only Esc ends the message
-    ASSERT_TRUE(RunsOutOfKeys([&] { OpenDestination(s.app, output); })) << c.name;
+    ASSERT_TRUE(RunsOutOfKeys([&] { OpenDestination(s.app.screen, output); })) << c.name;
     EXPECT_EQ(s.Row(8), FramedRow({{2, c.message}}));
     s.app.console.GotoXY(1, 1);
     s.backend.Key(key::kEsc);
-    EXPECT_FALSE(OpenDestination(s.app, output));
+    EXPECT_FALSE(OpenDestination(s.app.screen, output));
     EXPECT_EQ(s.Row(8), FramedRow({}));
     EXPECT_FALSE(output.toFile);
   }
@@ -205,23 +205,23 @@ TEST_F(DestinationTest, PrinterReadyDialog) {
   const std::string printer = dir.File("printer");
   s.backend.Type("q");  // keys other than Enter and Esc do nothing
   s.backend.Key(key::kEsc);
-  EXPECT_FALSE(PrinterReady(s.app, printer));
+  EXPECT_FALSE(PrinterReady(s.app.screen, printer));
 
   setenv("ZEPHON_PRINTER", printer.c_str(), 1);
   output.choice = 'P';
   s.backend.Key(key::kEnter);
-  ASSERT_TRUE(OpenDestination(s.app, output));
+  ASSERT_TRUE(OpenDestination(s.app.screen, output));
   EXPECT_TRUE(output.toPrinter);
   // Code page 437 with CR LF for the printer.
-  OutText(s.app, output, "Alpha°");
-  OutLine(s.app, output, "");
+  OutText(s.app.screen, output, "Alpha°");
+  OutLine(s.app.screen, output, "");
   SendPrinterPrefix(output);
   PrinterMargin(output);
-  EXPECT_TRUE(FinishDestination(s.app, output));
+  EXPECT_TRUE(FinishDestination(s.app.screen, output));
   EXPECT_EQ(FileContents(printer), "Alpha\xF8\r\n\x1b<         ");
 
-  SetContentWindow(s.app, 0, 0);
-  ASSERT_TRUE(RunsOutOfKeys([&] { PrinterReady(s.app, printer); }));
+  SetContentWindow(s.app.screen, 0, 0);
+  ASSERT_TRUE(RunsOutOfKeys([&] { PrinterReady(s.app.screen, printer); }));
   EXPECT_EQ(s.Row(6), FramedRow({{2, "Printer is ready."}}));
   EXPECT_EQ(s.Row(7), FramedRow({}));
   EXPECT_EQ(s.Row(8), FramedRow({{2, "Hit <CR> to continue or <ESC> to abort. "}}));
@@ -230,7 +230,7 @@ TEST_F(DestinationTest, PrinterReadyDialog) {
 TEST_F(DestinationTest, PrinterNotReadyUntilEsc) {
   const std::string printer = dir.File("no-such-directory/printer");
   s.backend.Key(key::kEnter);  // tests again: still not ready
-  ASSERT_TRUE(RunsOutOfKeys([&] { PrinterReady(s.app, printer); }));
+  ASSERT_TRUE(RunsOutOfKeys([&] { PrinterReady(s.app.screen, printer); }));
   const char* lines[] = {"PRINTER NOT READY",
                          "",
                          "Please check that:",
@@ -244,20 +244,21 @@ TEST_F(DestinationTest, PrinterNotReadyUntilEsc) {
                          "Hit <CR> to continue or <ESC> to abort. "};
   for (int i = 0; i < 11; ++i) EXPECT_EQ(s.Row(9 + i), FramedRow({{16, lines[i]}})) << i;
   s.backend.Key(key::kEsc);
-  EXPECT_FALSE(PrinterReady(s.app, printer));
+  EXPECT_FALSE(PrinterReady(s.app.screen, printer));
 
   setenv("ZEPHON_PRINTER", printer.c_str(), 1);
   output.choice = 'P';
   s.backend.Key(key::kEsc);
-  EXPECT_FALSE(OpenDestination(s.app, output));
+  EXPECT_FALSE(OpenDestination(s.app.screen, output));
   EXPECT_FALSE(output.toPrinter);
 }
 
 TEST_F(DestinationTest, ScreenPausesEveryPageOnlyWhenNothingElseIsWritten) {
   output.choice = 'S';
-  ASSERT_TRUE(OpenDestination(s.app, output));
-  for (int i = 1; i <= 16; ++i) OutLine(s.app, output, "line " + std::to_string(i));
-  ASSERT_TRUE(RunsOutOfKeys([&] { OutLine(s.app, output, "line 17"); }));
+  ASSERT_TRUE(OpenDestination(s.app.screen, output));
+  for (int i = 1; i <= 16; ++i)
+    OutLine(s.app.screen, output, "line " + std::to_string(i));
+  ASSERT_TRUE(RunsOutOfKeys([&] { OutLine(s.app.screen, output, "line 17"); }));
   EXPECT_EQ(s.Row(22), FramedRow({{2, "line 17"}}));
   EXPECT_EQ(s.Row(23), FramedRow({{2, "►►► Press any key to continue ◄◄◄ "}}));
 
@@ -265,10 +266,11 @@ TEST_F(DestinationTest, ScreenPausesEveryPageOnlyWhenNothingElseIsWritten) {
   OutputDestination file;
   file.choice = 'F';
   file.fileName = dir.File("long.txt");
-  ASSERT_TRUE(OpenDestination(s.app, file));
+  ASSERT_TRUE(OpenDestination(s.app.screen, file));
   s.app.console.ClearWindow();
-  for (int i = 1; i <= 40; ++i) OutLine(s.app, file, std::string(100, 'a' + i % 26));
-  EXPECT_TRUE(FinishDestination(s.app, file));
+  for (int i = 1; i <= 40; ++i)
+    OutLine(s.app.screen, file, std::string(100, 'a' + i % 26));
+  EXPECT_TRUE(FinishDestination(s.app.screen, file));
   const std::string text = FileContents(dir.File("long.txt"));
   EXPECT_EQ(text.size(), 40u * 81u);  // cut to 80 characters, never paused
   EXPECT_EQ(text.substr(0, 81), std::string(80, 'b') + "\n");
@@ -277,10 +279,10 @@ TEST_F(DestinationTest, ScreenPausesEveryPageOnlyWhenNothingElseIsWritten) {
 TEST_F(DestinationTest, AWriteFailureEndsTheReportWithItsReason) {
   output.choice = 'F';
   output.fileName = "/dev/full";
-  ASSERT_TRUE(OpenDestination(s.app, output));
-  OutLine(s.app, output, "first");
+  ASSERT_TRUE(OpenDestination(s.app.screen, output));
+  OutLine(s.app.screen, output, "first");
   EXPECT_TRUE(Failed(output));
-  ASSERT_TRUE(RunsOutOfKeys([&] { FinishDestination(s.app, output); }));
+  ASSERT_TRUE(RunsOutOfKeys([&] { FinishDestination(s.app.screen, output); }));
   EXPECT_EQ(
       s.Row(23),
       FramedRow({{2, "Cannot write /dev/full: No space left on device - Press Esc "}}));
@@ -288,9 +290,9 @@ TEST_F(DestinationTest, AWriteFailureEndsTheReportWithItsReason) {
   OutputDestination again;
   again.choice = 'F';
   again.fileName = "/dev/full";
-  ASSERT_TRUE(OpenDestination(s.app, again));
-  OutLine(s.app, again, "first");
-  EXPECT_FALSE(FinishDestination(s.app, again));
+  ASSERT_TRUE(OpenDestination(s.app.screen, again));
+  OutLine(s.app.screen, again, "first");
+  EXPECT_FALSE(FinishDestination(s.app.screen, again));
 }
 
 TEST_F(DestinationTest, CircuitFileReplacesTheOldOneOnlyWhenComplete) {
@@ -298,10 +300,10 @@ TEST_F(DestinationTest, CircuitFileReplacesTheOldOneOnlyWhenComplete) {
   WriteFile(name, "old\n");
   output.choice = 'C';
   output.fileName = name;
-  ASSERT_TRUE(OpenDestination(s.app, output));
-  OutLine(s.app, output, "CIRCUIT");
+  ASSERT_TRUE(OpenDestination(s.app.screen, output));
+  OutLine(s.app.screen, output, "CIRCUIT");
   EXPECT_EQ(FileContents(name), "old\n");
-  EXPECT_TRUE(FinishDestination(s.app, output));
+  EXPECT_TRUE(FinishDestination(s.app.screen, output));
   EXPECT_EQ(FileContents(name), "CIRCUIT\n");
   EXPECT_EQ(dir.EntryCount(), 1);
 
@@ -309,13 +311,13 @@ TEST_F(DestinationTest, CircuitFileReplacesTheOldOneOnlyWhenComplete) {
   OutputDestination broken;
   broken.choice = 'C';
   broken.fileName = name;
-  ASSERT_TRUE(OpenDestination(s.app, broken));
-  OutLine(s.app, broken, "CIRCUIT");
+  ASSERT_TRUE(OpenDestination(s.app.screen, broken));
+  OutLine(s.app.screen, broken, "CIRCUIT");
   ::close(broken.reportFile.Descriptor());  // the disk goes away
-  OutLine(s.app, broken, "RES  8.200E+00  1  2              FIXED");
+  OutLine(s.app.screen, broken, "RES  8.200E+00  1  2              FIXED");
   EXPECT_TRUE(Failed(broken));
   s.backend.Key(key::kEsc);
-  EXPECT_FALSE(FinishDestination(s.app, broken));
+  EXPECT_FALSE(FinishDestination(s.app.screen, broken));
   EXPECT_EQ(FileContents(name), "CIRCUIT\n");
   EXPECT_EQ(dir.EntryCount(), 1);
 
@@ -324,9 +326,9 @@ TEST_F(DestinationTest, CircuitFileReplacesTheOldOneOnlyWhenComplete) {
   OutputDestination linked;
   linked.choice = 'C';
   linked.fileName = dir.File("link.dat");
-  ASSERT_TRUE(OpenDestination(s.app, linked));
-  OutLine(s.app, linked, "CIRCUIT 2");
-  EXPECT_TRUE(FinishDestination(s.app, linked));
+  ASSERT_TRUE(OpenDestination(s.app.screen, linked));
+  OutLine(s.app.screen, linked, "CIRCUIT 2");
+  EXPECT_TRUE(FinishDestination(s.app.screen, linked));
   EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.dat")));
   EXPECT_EQ(FileContents(name), "CIRCUIT 2\n");
 }
@@ -392,9 +394,10 @@ TEST_F(DestinationTest, AFailedPrintCommandIsNamedAboveItsReason) {
   setenv("ZEPHON_PRINTER", "|false office-printer-second-floor", 1);
   output.choice = 'P';
   s.backend.Key(key::kEnter);
-  ASSERT_TRUE(OpenDestination(s.app, output));
-  for (int i = 1; i <= 20; ++i) OutLine(s.app, output, "line " + std::to_string(i));
-  ASSERT_TRUE(RunsOutOfKeys([&] { FinishDestination(s.app, output); }));
+  ASSERT_TRUE(OpenDestination(s.app.screen, output));
+  for (int i = 1; i <= 20; ++i)
+    OutLine(s.app.screen, output, "line " + std::to_string(i));
+  ASSERT_TRUE(RunsOutOfKeys([&] { FinishDestination(s.app.screen, output); }));
   // The last report line stays in sight above the two rows of the message.
   EXPECT_EQ(s.Row(21), FramedRow({{2, "line 20"}}));
   EXPECT_EQ(s.Row(22),

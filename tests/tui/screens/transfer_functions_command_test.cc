@@ -49,7 +49,7 @@ TEST(TransferFunctionsCommand, PassLinesWithTheirLastPointNumber) {
   ReadingReport report;
   ReadDataFile(s.app.description, s.app.store, source, {"DEMO.DAT", "", 50}, report);
   ASSERT_EQ(s.app.settings.analysis.pointCount, 50);
-  SetContentWindow(s.app, 1, 1);  // columns 3 to 79 from row 7
+  SetContentWindow(s.app.screen, 1, 1);  // columns 3 to 79 from row 7
   ComputeTransferFunctions(s.app);
   const std::vector<std::string> expected = {
       "", " Computing driver impedance functions...   Point 50",

@@ -70,9 +70,9 @@ std::string Repeat(const std::string& utf8, int count) {
 
 TEST(ScreenFrame, DrawsPanelsStatusAndBorders) {
   ScriptedApp s;
-  SetContentWindow(s.app, 5, 5);
+  SetContentWindow(s.app.screen, 5, 5);
   s.console.SetCursorShape(kNormalCursor);
-  DrawScreenFrame(s.app);
+  DrawScreenFrame(s.app.screen);
   EXPECT_EQ(s.Row(1), "╔" + Repeat("═", 64) + "╦" + Repeat("═", 13) + "╗");
   EXPECT_EQ(s.Row(2, 66), "║  9:05:07 pm ║");
   EXPECT_EQ(s.Row(3, 66), "║  3 MAR 2004 ║");
@@ -85,61 +85,61 @@ TEST(ScreenFrame, DrawsPanelsStatusAndBorders) {
   }
   EXPECT_EQ(s.Row(24), "╚" + Repeat("═", 78) + "╝");
   EXPECT_EQ(s.Row(25), Repeat(" ", 80));
-  EXPECT_EQ(s.app.status.date, "  3 MAR 2004 ");
+  EXPECT_EQ(s.app.screen.status.date, "  3 MAR 2004 ");
   EXPECT_EQ(s.console.WindowLeft(), 1);
   EXPECT_EQ(s.console.WindowBottom(), 25);
-  EXPECT_EQ(s.app.workArea.height, 25);
+  EXPECT_EQ(s.app.screen.workArea.height, 25);
   EXPECT_EQ(s.console.GetCursorShape(), kNormalCursor);
 }
 
 TEST(ScreenFrame, ContentWindowBounds) {
   ScriptedApp s;
-  SetContentWindow(s.app, 14, 1);
+  SetContentWindow(s.app.screen, 14, 1);
   EXPECT_EQ(s.console.WindowLeft(), 16);
   EXPECT_EQ(s.console.WindowTop(), 7);
   EXPECT_EQ(s.console.WindowRight(), 79);
   EXPECT_EQ(s.console.WindowBottom(), 23);
-  EXPECT_EQ(s.app.workArea.width, 64);
-  EXPECT_EQ(s.app.workArea.height, 17);
+  EXPECT_EQ(s.app.screen.workArea.width, 64);
+  EXPECT_EQ(s.app.screen.workArea.height, 17);
 }
 
 TEST(ScreenFrame, RefreshRewritesOnlyWhatChangedAndKeepsWindowAndCursor) {
   ScriptedApp s;
-  DrawScreenFrame(s.app);
-  SetContentWindow(s.app, 20, 9);
+  DrawScreenFrame(s.app.screen);
+  SetContentWindow(s.app.screen, 20, 9);
   s.console.GotoXY(4, 3);
   s.console.SetCell(67, 3, Cell{'#', 0x07});  // a mark the refresh must not touch
-  RefreshStatusPanel(s.app);
+  RefreshStatusPanel(s.app.screen);
   EXPECT_EQ(s.Row(3, 67, 67), "#") << "nothing changed, nothing drawn";
 
   std::tm later = s.backend.LocalTime();
   later.tm_sec = 8;
   s.backend.SetTime(later);
   s.backend.SetAvailableMemoryBytes(2048 * 1024);
-  RefreshStatusPanel(s.app);
+  RefreshStatusPanel(s.app.screen);
   EXPECT_EQ(s.Row(2, 67, 79), "  9:05:08 pm ");
   EXPECT_EQ(s.Row(3, 67, 67), "#") << "the date did not change";
   EXPECT_EQ(s.Row(4, 67, 79), "2048 Kb free ");
   EXPECT_EQ(s.console.WindowLeft(), 22);
   EXPECT_EQ(s.console.WindowTop(), 15);
-  EXPECT_EQ(s.app.workArea.left, 22);
-  EXPECT_EQ(s.app.workArea.height, 9);
+  EXPECT_EQ(s.app.screen.workArea.left, 22);
+  EXPECT_EQ(s.app.screen.workArea.height, 9);
   EXPECT_EQ(s.console.WhereX(), 4);
   EXPECT_EQ(s.console.WhereY(), 3);
 
-  s.app.status = StatusTexts{};  // emptied: the next refresh writes all three
-  RefreshStatusPanel(s.app);
+  s.app.screen.status = StatusTexts{};  // emptied: the next refresh writes all three
+  RefreshStatusPanel(s.app.screen);
   EXPECT_EQ(s.Row(3, 67, 79), "  3 MAR 2004 ");
 }
 
 TEST(ScreenFrame, ColourOperationsActOnlyOnAColourDisplay) {
   ScriptedApp s;
   s.app.state.colourDisplay = false;
-  ColourTextColor(s.app, 14);
+  ColourTextColor(s.app.console, s.app.state.colourDisplay, 14);
   EXPECT_EQ(s.console.TextAttribute(), 0x07);
   s.app.state.colourDisplay = true;
-  ColourTextColor(s.app, 14);
-  ColourTextBackground(s.app, 1);
+  ColourTextColor(s.app.console, s.app.state.colourDisplay, 14);
+  ColourTextBackground(s.app.console, s.app.state.colourDisplay, 1);
   EXPECT_EQ(s.console.TextAttribute(), 0x1E);
 }
 

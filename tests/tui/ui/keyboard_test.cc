@@ -12,9 +12,9 @@ TEST(Keyboard, MenuKeyIsUpperCasedAndExtendedKeysReadWhole) {
   s.backend.Type("a");
   s.backend.ExtendedKey(key::kF1);
   s.backend.Type("7");
-  EXPECT_EQ(ReadMenuKey(s.app, false), 'A');
-  EXPECT_EQ(ReadMenuKey(s.app, true), 0);
-  EXPECT_EQ(ReadMenuKey(s.app, true), '7') << "the scan code was not left behind";
+  EXPECT_EQ(ReadMenuKey(s.app.screen, false), 'A');
+  EXPECT_EQ(ReadMenuKey(s.app.screen, true), 0);
+  EXPECT_EQ(ReadMenuKey(s.app.screen, true), '7') << "the scan code was not left behind";
   EXPECT_EQ(s.backend.PendingKeys(), 0u);
 }
 
@@ -22,7 +22,7 @@ TEST(Keyboard, WaitAnyKeyConsumesAnExtendedKeyWhole) {
   ScriptedApp s;
   s.backend.ExtendedKey(key::kHome);
   s.backend.Type("x");
-  WaitAnyKey(s.app);
+  WaitAnyKey(s.app.console);
   EXPECT_EQ(s.backend.PendingKeys(), 1u);
 }
 
@@ -42,12 +42,12 @@ TEST(Keyboard, KeyInBufferDrainsAndMatchesPlainOrScanCodes) {
     s.backend.Type("H");
     s.backend.ExtendedKey(key::kUp);
     s.backend.Key(key::kEsc);
-    EXPECT_EQ(KeyInBuffer(s.app, c.extended, c.code), c.found)
+    EXPECT_EQ(KeyInBuffer(s.app.console, c.extended, c.code), c.found)
         << c.extended << " " << c.code;
     EXPECT_EQ(s.backend.PendingKeys(), 0u);
   }
   ScriptedApp empty;
-  EXPECT_FALSE(EscPressed(empty.app)) << "an empty buffer never waits";
+  EXPECT_FALSE(EscPressed(empty.app.console)) << "an empty buffer never waits";
 }
 
 }  // namespace

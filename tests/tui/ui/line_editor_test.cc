@@ -102,7 +102,7 @@ TEST(EditLine, KeysEditTheProposal) {
     ScriptedApp s;
     c.keys(s.backend);
     s.console.GotoXY(40, 10);
-    const EditResult result = EditLine(s.app, 5, 3, c.maxLength, c.initial, true,
+    const EditResult result = EditLine(s.app.console, 5, 3, c.maxLength, c.initial, true,
                                        RealCharacters() | MakeLetters());
     EXPECT_EQ(result.text, c.text) << c.name;
     EXPECT_EQ(result.escaped, c.escaped) << c.name;
@@ -139,8 +139,9 @@ TEST(EditFileName, CtrlUEmptiesTheField) {
     ScriptedApp s;
     s.backend.Type(c.keys);
     const EditResult result =
-        c.fileName ? EditFileName(s.app, 1, 1, 66, "DEMO.DAT")
-                   : EditLine(s.app, 1, 1, 66, "DEMO.DAT", true, PathCharacters());
+        c.fileName
+            ? EditFileName(s.app.console, 1, 1, 66, "DEMO.DAT")
+            : EditLine(s.app.console, 1, 1, 66, "DEMO.DAT", true, PathCharacters());
     EXPECT_EQ(result.text, c.text) << c.name;
     EXPECT_EQ(result.escaped, c.escaped) << c.name;
   }
@@ -153,7 +154,8 @@ TEST(EditLine, ShowsTheTextAndClearsTheRestOfTheLine) {
   s.backend.Type("ab\b");
   s.backend.ExtendedKey(key::kHome);  // the screen is read while this waits
   s.backend.Type("\r");
-  const EditResult result = EditLine(s.app, 3, 3, 10, "xyz", false, PathCharacters());
+  const EditResult result =
+      EditLine(s.app.console, 3, 3, 10, "xyz", false, PathCharacters());
   EXPECT_EQ(result.text, "a");
   EXPECT_EQ(s.Row(3, 1, 10), "..a       ");
 }
@@ -196,7 +198,7 @@ TEST(ReadRealField, TypedEntries) {
     ScriptedApp s;
     s.backend.Type(c.keys);
     const float result =
-        ReadRealField(s.app, c.value, c.low, c.high, 2, 4, "Value : ", 2);
+        ReadRealField(s.app.console, c.value, c.low, c.high, 2, 4, "Value : ", 2);
     EXPECT_FLOAT_EQ(result, c.result) << c.keys;
     EXPECT_EQ(s.Row(4, 2, 30), (c.shown + std::string(29, ' ')).substr(0, 29)) << c.keys;
     EXPECT_EQ(s.backend.PendingKeys(), 0u) << c.keys;
@@ -207,7 +209,7 @@ TEST(ReadRealField, ProposalIsShownAfterThePrompt) {
   ScriptedApp s;
   s.console.Window(3, 7, 79, 23);
   s.backend.Type("\r");
-  ReadRealField(s.app, 0.0099f, 0.0f, 1.0f, 1, 2, "F = ", 2);
+  ReadRealField(s.app.console, 0.0099f, 0.0f, 1.0f, 1, 2, "F = ", 2);
   EXPECT_EQ(s.Row(8, 3, 18), "F = 9.9000E-0003");
 }
 
@@ -228,7 +230,8 @@ TEST(ReadIntField, RejectsUntilAValidEntry) {
     ScriptedApp s;
     s.backend.Type(c.rejected);
     s.backend.Type("4\r");
-    EXPECT_EQ(ReadIntField(s.app, 12, c.low, c.high, 1, 1, "N : "), 4) << c.rejected;
+    EXPECT_EQ(ReadIntField(s.app.console, 12, c.low, c.high, 1, 1, "N : "), 4)
+        << c.rejected;
     EXPECT_EQ(s.Row(1, 1, 10), "N : 4     ") << c.rejected;
   }
 }
@@ -236,9 +239,9 @@ TEST(ReadIntField, RejectsUntilAValidEntry) {
 TEST(ReadIntField, LettersCannotBeTypedAndEscKeepsTheValue) {
   ScriptedApp s;
   s.backend.Type("5A.E\r");
-  EXPECT_EQ(ReadIntField(s.app, 12, 0, 100, 1, 1, "N : "), 5);
+  EXPECT_EQ(ReadIntField(s.app.console, 12, 0, 100, 1, 1, "N : "), 5);
   s.backend.Type("\x1b");
-  EXPECT_EQ(ReadIntField(s.app, -12, -20, 100, 1, 2, "M : "), -12);
+  EXPECT_EQ(ReadIntField(s.app.console, -12, -20, 100, 1, 2, "M : "), -12);
   EXPECT_EQ(s.Row(2, 1, 8), "M : -12 ");
 }
 
