@@ -52,14 +52,15 @@ ReadStatus ReadSystemFile(EngineSystem& system, const std::string& path,
 
 void ComputeResponses(const SystemDescription& description, const FrequencyGrid& grid,
                       ResponseStore& results, ComputationProgress& progress,
-                      ComputationIssues& issues) {
-  ComputeDriverFunctions(description, grid, results, progress, issues);
+                      ComputationIssues& issues, MinimumPhaseTransforms* transforms) {
+  ComputeDriverFunctions(description, grid, results, progress, issues, transforms);
   ComputeCircuitResponses(description, grid, results, progress, issues);
 }
 
 ComputationIssues ComputeResponses(EngineSystem& system, ComputationProgress& progress) {
   ComputationIssues issues;
-  ComputeResponses(system.description, system.grid, *system.results, progress, issues);
+  ComputeResponses(system.description, system.grid, *system.results, progress, issues,
+                   system.transforms.get());
   return issues;
 }
 

@@ -23,6 +23,7 @@
 #include "core/description/system_description.h"
 #include "core/engine/objective_kind.h"
 #include "core/models/computation_progress.h"
+#include "core/models/minimum_phase.h"
 #include "core/optimiser/constrained_optimiser.h"
 #include "core/optimiser/optimiser.h"
 
@@ -33,6 +34,9 @@ struct EngineSystem {
   SystemDescription description;
   FrequencyGrid grid;
   std::unique_ptr<ResponseStore> results = std::make_unique<ResponseStore>();
+  // Kept for every computation of the system, whatever file it reads next.
+  std::unique_ptr<MinimumPhaseTransforms> transforms =
+      std::make_unique<MinimumPhaseTransforms>();
 };
 
 struct ReadStatus {
@@ -68,10 +72,12 @@ ReadStatus ReadSystemFile(EngineSystem& system, const std::string& path,
 
 // The whole chain: driver impedance and sound pressure, target and
 // weighting, geometry, then the circuit when there is one. What the
-// computation met is added to issues.
+// computation met is added to issues; transforms as ComputeDriverFunctions
+// takes them.
 void ComputeResponses(const SystemDescription& description, const FrequencyGrid& grid,
                       ResponseStore& results, ComputationProgress& progress,
-                      ComputationIssues& issues);
+                      ComputationIssues& issues,
+                      MinimumPhaseTransforms* transforms = nullptr);
 ComputationIssues ComputeResponses(EngineSystem& system, ComputationProgress& progress);
 
 // The circuit step alone, when there is a circuit (after an optimisation or
