@@ -268,7 +268,7 @@ class PlotDrawer {
   }
 
   void Curve(const ExtractedSeries& series, const PanelRect& panel,
-             const std::array<float, kExperimentalSlots>& values, float axisMin,
+             const std::vector<float>& values, float axisMin,
              float axisMax, const Style& style) {
     const PlotSettings& plot = *request_.plot;
     const bool log = request_.scale == "LOG";

@@ -120,5 +120,38 @@ TEST(Engine, OptimisationNeedsVariablesAndEnoughPoints) {
       OptimisationPossible(sample->description, sample->grid, ObjectiveKind::Impedance));
 }
 
+// A computation takes grids past the saved settings' 101 points. Each point
+// is computed on its own, so every function of the sample on 2000
+// subintervals equals, bit for bit, the same function on 100 subintervals at
+// the frequencies the two grids share (every 20th point).
+TEST(Engine, AGridOf2001PointsGivesTheSameResponsesWhereItMeetsA101PointGrid) {
+  auto coarse = ComputeSample(LogGrid(20.0f, 20000.0f, 100));
+  auto fine = ComputeSample(LogGrid(20.0f, 20000.0f, kMaxGridPoints - 1));
+  ASSERT_TRUE(coarse->Valid() && fine->Valid());
+  ASSERT_EQ(fine->grid.count, kMaxGridPoints);
+  EXPECT_GE(fine->results->PointSlots(), kMaxGridPoints + 1);
+  EXPECT_FALSE(fine->issues.Any());
+  for (int k = 1; k <= LastFunction(coarse->description); ++k) {
+    const ExtractedSeries a = Extract(*coarse, k), b = Extract(*fine, k);
+    ASSERT_EQ(b.pointCount, kMaxGridPoints) << k;
+    for (int i = 1; i <= 101; ++i) {
+      const int j = 20 * (i - 1) + 1;
+      ASSERT_EQ(fine->grid.frequency[j], coarse->grid.frequency[i]) << i;
+      EXPECT_EQ(b.value[j], a.value[i]) << "function " << k << " point " << i;
+      EXPECT_EQ(b.phase[j], a.phase[i]) << "function " << k << " point " << i;
+    }
+  }
+
+  // The optimiser's Jacobian is sized by the grid in use.
+  ASSERT_TRUE(OptimisationPossible(fine->description, fine->grid, ObjectiveKind::Spl));
+  SilentOptimiserProgress quiet;
+  AnalysisSettings fewTrials = fine->analysis;
+  fewTrials.maxIterations = 5;
+  const OptimiseResult result = OptimiseComponents(
+      fine->description, fine->grid, *fine->results, fewTrials, ObjectiveKind::Spl, quiet);
+  EXPECT_EQ(result.iterations, 5);
+  EXPECT_LT(result.bestSquares, result.startSquares);
+}
+
 }  // namespace
 }  // namespace zephon

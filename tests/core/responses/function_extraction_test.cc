@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -58,7 +59,7 @@ class ExtractionTest : public ::testing::Test {
 
   ExtractedSeries Extract(int pointIndex, int k, int ordinal = 1) {
     ExtractedSeries series;
-    series.value.fill(-1.0f);
+    std::ranges::fill(series.value, -1.0f);
     s.app.grid.count = s.app.settings.analysis.pointCount;
     ExtractFunction(s.app.description, s.app.grid, s.app.store, selection, pointIndex,
                     ordinal, k, series);

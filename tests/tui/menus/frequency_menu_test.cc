@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -16,8 +17,8 @@ namespace {
 // The frequency menu, with the grid arrays blanked so that a rebuild shows.
 struct Session : MenuSession {
   Session() {
-    s.app.grid.frequency.fill(0.0f);
-    s.app.store.weighting.fill(0.0f);
+    std::ranges::fill(s.app.grid.frequency, 0.0f);
+    std::ranges::fill(s.app.store.weighting, 0.0f);
   }
 
   // Runs the menu; true when it stopped waiting for a key.
