@@ -9,7 +9,6 @@
 //     to 20 kHz, with the heap the system holds once computed: time and
 //     memory in proportion to the points.
 #include <benchmark/benchmark.h>
-
 #include <malloc.h>
 
 #include <cstdio>
@@ -112,9 +111,9 @@ void BM_TransferFunctionsSampleGrid(benchmark::State& state) {
   }
   state.counters["points"] = system->grid.count;
   state.counters["heap_kB"] = static_cast<double>(heapHeld) / 1024.0;
-  state.counters["perPoint"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * system->grid.count,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["perPoint"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * system->grid.count,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_TransferFunctionsSampleGrid)
     ->Arg(101)

@@ -54,7 +54,8 @@ int OctaveSubintervals(int pointsPerOctave, float fMin, float fMax) {
 
 FrequencyGrid MakeOctaveGrid(const AnalysisSettings& analysis, int pointsPerOctave) {
   AnalysisSettings octave = analysis;
-  const int subintervals = OctaveSubintervals(pointsPerOctave, analysis.fMin, analysis.fMax);
+  const int subintervals =
+      OctaveSubintervals(pointsPerOctave, analysis.fMin, analysis.fMax);
   assert(subintervals < kMaxGridPoints);
   octave.scale = "LOG";
   octave.subintervals = static_cast<int16_t>(subintervals);

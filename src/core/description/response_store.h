@@ -68,7 +68,8 @@ struct ResponseStore {
 
   // Driver sound pressure on axis at 1 m for inputVoltage, and admittance 1/Z.
   PointArray<DriverComplex> driverSpl = PointArray<DriverComplex>(kSettingsPointSlots);
-  PointArray<DriverComplex> driverAdmittance = PointArray<DriverComplex>(kSettingsPointSlots);
+  PointArray<DriverComplex> driverAdmittance =
+      PointArray<DriverComplex>(kSettingsPointSlots);
 
   // System totals per observation point, slot 0 the combined value.
   PointArray<ObsValues> totalSpl = PointArray<ObsValues>(kSettingsPointSlots);

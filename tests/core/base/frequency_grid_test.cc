@@ -116,7 +116,9 @@ TEST(MakeFrequencyGrid, TakesPastTheSettingsLimitWhichStillRefuses101Subinterval
   ASSERT_EQ(grid.frequency.size(), static_cast<size_t>(kMaxGridPoints + 1));
   EXPECT_EQ(grid.frequency[1], settings.analysis.fMin);
   EXPECT_NEAR(grid.frequency[kMaxGridPoints], settings.analysis.fMax, 0.01f);
-  for (int i = 2; i <= grid.count; ++i) ASSERT_GT(grid.frequency[i], grid.frequency[i - 1]);
+  for (int i = 2; i <= grid.count; ++i) {
+    ASSERT_GT(grid.frequency[i], grid.frequency[i - 1]) << i;
+  }
 }
 
 TEST(MakeOctaveGrid, StepsOfTheNearestWholeFractionOfAnOctaveFromEndToEnd) {
@@ -150,7 +152,8 @@ TEST(MakeOctaveGrid, StepsOfTheNearestWholeFractionOfAnOctaveFromEndToEnd) {
   analysis.fMax = 20480.0f;
   const FrequencyGrid thirds = MakeOctaveGrid(analysis, 3);
   for (int i = 0; i <= 30; ++i) {
-    EXPECT_NEAR(thirds.frequency[i + 1], 20.0 * std::exp2(i / 3.0), 20.0 * std::exp2(i / 3.0) * 1e-5)
+    EXPECT_NEAR(thirds.frequency[i + 1], 20.0 * std::exp2(i / 3.0),
+                20.0 * std::exp2(i / 3.0) * 1e-5)
         << i;
   }
   // More than a grid holds is for the caller to refuse.

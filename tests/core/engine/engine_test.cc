@@ -147,8 +147,9 @@ TEST(Engine, AGridOf2001PointsGivesTheSameResponsesWhereItMeetsA101PointGrid) {
   SilentOptimiserProgress quiet;
   AnalysisSettings fewTrials = fine->analysis;
   fewTrials.maxIterations = 5;
-  const OptimiseResult result = OptimiseComponents(
-      fine->description, fine->grid, *fine->results, fewTrials, ObjectiveKind::Spl, quiet);
+  const OptimiseResult result =
+      OptimiseComponents(fine->description, fine->grid, *fine->results, fewTrials,
+                         ObjectiveKind::Spl, quiet);
   EXPECT_EQ(result.iterations, 5);
   EXPECT_LT(result.bestSquares, result.startSquares);
 }
