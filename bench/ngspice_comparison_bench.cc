@@ -23,6 +23,7 @@
 
 #include "core/circuit/network_solver.h"
 #include "core/description/line_source.h"
+#include "support/design_access.h"
 #include "tui/ui/app.h"
 #include "workbench.h"
 #include "worst_case_data.h"
@@ -43,15 +44,15 @@ double Seconds(Clock::time_point since) {
 
 // Every SPK branch an 8-ohm load at every point.
 void UseResistiveLoads(App& app) {
-  for (auto& point : app.store.driverAdmittance) {
+  for (auto& point : StoreOf(app).driverAdmittance) {
     for (Complex& y : point) y = {static_cast<float>(1.0 / kLoadOhms), 0.0f};
   }
 }
 
 // Microseconds per point of whole computations repeated for about 0.3 s.
 double ZephonMicroseconds(App& app, bool withPattern) {
-  const SystemDescription& d = app.description;
-  const int points = app.grid.count;
+  const SystemDescription& d = DescriptionOf(app);
+  const int points = GridOf(app).count;
   auto solver = std::make_unique<CircuitSolver>();
   long runs = 0;
   const Clock::time_point start = Clock::now();
@@ -59,7 +60,7 @@ double ZephonMicroseconds(App& app, bool withPattern) {
   do {
     if (withPattern) PrepareNetworkPattern(*solver, d);
     for (int k = 1; k <= points; ++k) {
-      SolveNetwork(*solver, d, app.store, app.grid.Omega(k), k);
+      SolveNetwork(*solver, d, StoreOf(app), GridOf(app).Omega(k), k);
     }
     ++runs;
     elapsed = Seconds(start);
@@ -141,7 +142,7 @@ bool NgspiceInstalled() { return std::system("command -v ngspice >/dev/null 2>&1
 void Compare(const char* name, LineSource& source, bool withNgspice) {
   Workbench bench(source, kLowestHz, kHighestHz, kSubintervals);
   App& app = *bench.app;
-  if (!app.description.dataValid()) {
+  if (!DescriptionOf(app).dataValid()) {
     std::printf("%-12s the data did not read as valid\n", name);
     return;
   }
@@ -153,7 +154,7 @@ void Compare(const char* name, LineSource& source, bool withNgspice) {
     std::printf("\n");
     return;
   }
-  const double ngspice = NgspiceMicroseconds(app.description);
+  const double ngspice = NgspiceMicroseconds(DescriptionOf(app));
   if (ngspice < 0.0) {
     std::printf("  ngspice failed on the netlist\n");
     return;

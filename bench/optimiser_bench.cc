@@ -16,6 +16,7 @@
 #include "core/description/line_source.h"
 #include "core/optimiser/circuit_objectives.h"
 #include "core/optimiser/optimiser.h"
+#include "support/design_access.h"
 #include "tui/screens/optimiser_screen.h"
 #include "tui/ui/app.h"
 #include "workbench.h"
@@ -28,21 +29,22 @@ void BM_OptimiseSample(benchmark::State& state) {
   SampleLineSource source;
   Workbench bench(source, 1000.0f, 20000.0f, 20);
   App& app = *bench.app;
-  if (!app.description.dataValid()) {
+  if (!DescriptionOf(app).dataValid()) {
     state.SkipWithError("the sample did not read as valid");
     return;
   }
-  const std::vector<Component> start = app.description.components;
+  const std::vector<Component> start = DescriptionOf(app).components;
   const AnalysisSettings& a = app.settings.analysis;
   OptimiseResult result;
   for (auto _ : state) {
-    app.description.components = start;
-    SplObjective objective(app.description, app.grid, app.store, app.store.weighting);
+    DescriptionOf(app).components = start;
+    SplObjective objective(DescriptionOf(app), GridOf(app), StoreOf(app),
+                           StoreOf(app).weighting);
     ConsoleOptimiserProgress progress(app, ProgressBox::SoundPressure);
     result = Optimise(objective, progress,
-                      {app.description.variableCount, a.pointCount, a.allowableSplError,
-                       a.maxIterations});
-    benchmark::DoNotOptimize(app.description.components.data());
+                      {DescriptionOf(app).variableCount, a.pointCount,
+                       a.allowableSplError, a.maxIterations});
+    benchmark::DoNotOptimize(DescriptionOf(app).components.data());
   }
   state.counters["iterations"] = result.iterations;
   state.counters["startError_dB"] = std::sqrt(result.startSquares);
@@ -50,13 +52,46 @@ void BM_OptimiseSample(benchmark::State& state) {
 }
 BENCHMARK(BM_OptimiseSample)->Unit(benchmark::kMillisecond);
 
+// The sample with CONSTRAINTS (BAND 1000 20000, ZMIN 3.0, the default ranges
+// and 10 starts) on 20 Hz to 20 kHz, 49 LOG subintervals, with a target it
+// never meets, so every start runs to its end.
+void BM_OptimiseSampleConstrained(benchmark::State& state) {
+  std::string text;
+  SampleLineSource sample;
+  for (std::string line; sample.Next(line) == FetchStatus::Line;) text += line + "\n";
+  text += "CONSTRAINTS\nBAND 1000 20000\nZMIN 3.0\n";
+  TextLineSource source(text);
+  Workbench bench(source, 20.0f, 20000.0f, 49);
+  App& app = *bench.app;
+  if (!app.description.dataValid()) {
+    state.SkipWithError("the sample with CONSTRAINTS did not read as valid");
+    return;
+  }
+  const std::vector<Component> start = app.description.components;
+  AnalysisSettings analysis = app.settings.analysis;
+  analysis.allowableSplError = 0.0001f;
+  ConstrainedResult result;
+  for (auto _ : state) {
+    app.description.components = start;
+    SilentOptimiserProgress progress;
+    result = OptimiseConstrainedComponents(app.description, app.grid, app.store, analysis,
+                                           ObjectiveKind::Spl, progress);
+    benchmark::DoNotOptimize(app.description.components.data());
+  }
+  state.counters["starts"] = result.startsRun;
+  state.counters["evaluations"] = result.evaluations;
+  state.counters["bandError_dB"] = result.bandError;
+  state.counters["lowestZ_ohm"] = result.lowestImpedance;
+}
+BENCHMARK(BM_OptimiseSampleConstrained)->Unit(benchmark::kMillisecond);
+
 // The worst case with every component VARIABLE, on 101 points.
 struct WorstCaseBench {
   WorstCaseBench() {
-    if (!app.description.dataValid()) return;
-    for (Component& c : app.description.components) c.variable = true;
-    app.description.variableCount =
-        static_cast<int16_t>(app.description.components.size());
+    if (!DescriptionOf(app).dataValid()) return;
+    for (Component& c : DescriptionOf(app).components) c.variable = true;
+    DescriptionOf(app).variableCount =
+        static_cast<int16_t>(DescriptionOf(app).components.size());
   }
   std::string text = WorstCaseData();
   TextLineSource source{text};
@@ -66,24 +101,24 @@ struct WorstCaseBench {
 
 void BM_EvaluateSplWorstCase(benchmark::State& state) {
   WorstCaseBench w;
-  if (!w.app.description.dataValid()) {
+  if (!DescriptionOf(w.app).dataValid()) {
     state.SkipWithError("the worst case did not read as valid");
     return;
   }
-  const int nf = w.app.grid.count;
+  const int nf = GridOf(w.app).count;
   CircuitSolver solver;
-  PrepareNetworkPattern(solver, w.app.description);
+  PrepareNetworkPattern(solver, DescriptionOf(w.app));
   const ObjectiveContext context{
-      w.app.description, w.app.grid, w.app.store, solver,
-      WeightsForRun(w.app.description, w.app.store.weighting, nf)};
+      DescriptionOf(w.app), GridOf(w.app), StoreOf(w.app), solver,
+      WeightsForRun(DescriptionOf(w.app), StoreOf(w.app).weighting, nf)};
   std::vector<float> residual(nf + 1);
-  DenseMatrix jacobian(nf, w.app.description.variableCount);
+  DenseMatrix jacobian(nf, DescriptionOf(w.app).variableCount);
   for (auto _ : state) {
     const Evaluation e = EvaluateSpl(context, residual, jacobian);
     benchmark::DoNotOptimize(e);
   }
-  state.counters["variables"] = w.app.description.variableCount;
-  state.counters["activePoints"] = w.app.description.activePointCount;
+  state.counters["variables"] = DescriptionOf(w.app).variableCount;
+  state.counters["activePoints"] = DescriptionOf(w.app).activePointCount;
   state.counters["points"] = nf;
 }
 BENCHMARK(BM_EvaluateSplWorstCase)->Unit(benchmark::kMicrosecond);
@@ -92,19 +127,19 @@ BENCHMARK(BM_EvaluateSplWorstCase)->Unit(benchmark::kMicrosecond);
 // (found once per run) or, with the argument 0, the dense way at every point.
 void BM_SolveWorstCasePoints(benchmark::State& state) {
   WorstCaseBench w;
-  if (!w.app.description.dataValid()) {
+  if (!DescriptionOf(w.app).dataValid()) {
     state.SkipWithError("the worst case did not read as valid");
     return;
   }
   const bool pattern = state.range(0) != 0;
   auto solver = std::make_unique<CircuitSolver>();
-  const SystemDescription& d = w.app.description;
-  const int nf = w.app.grid.count;
+  const SystemDescription& d = DescriptionOf(w.app);
+  const int nf = GridOf(w.app).count;
   for (auto _ : state) {
     if (pattern) PrepareNetworkPattern(*solver, d);
     for (int k = 1; k <= nf; ++k) {
       benchmark::DoNotOptimize(
-          SolveNetwork(*solver, d, w.app.store, w.app.grid.Omega(k), k));
+          SolveNetwork(*solver, d, StoreOf(w.app), GridOf(w.app).Omega(k), k));
     }
   }
   state.counters["points"] = nf;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/base/frequency_grid.h"
+#include "support/design_access.h"
 #include "support/scripted_backend.h"
 #include "tui/platform/graphics_display.h"
 #include "tui/platform/text_plot.h"
@@ -67,7 +68,7 @@ void BM_KeyToPlot(benchmark::State& state, PlotView view) {
   Console console(backend);
   auto app = std::make_unique<App>(console);
   ApplyDefaultSettings(app->settings, app->state);
-  RebuildFrequencyGrid(app->settings.analysis, app->grid, app->store.weighting);
+  app->design.SetAnalysis(app->settings.analysis);
   ReadStartupData(*app, "");
   ComputeTransferFunctions(*app);
   auto display = std::make_unique<StringDisplay>(view, columns, rows);

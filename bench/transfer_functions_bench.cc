@@ -22,6 +22,7 @@
 #include "core/engine/engine.h"
 #include "core/models/driver_functions.h"
 #include "stderr_report.h"
+#include "support/design_access.h"
 #include "support/scripted_backend.h"
 #include "tui/platform/console.h"
 #include "tui/screens/transfer_functions_command.h"
@@ -36,9 +37,10 @@ struct Workbench {
     ApplyDefaultSettings(app->settings, app->state);
     app->settings.analysis.subintervals = static_cast<int16_t>(subintervals);
     app->settings.analysis.pointCount = static_cast<int16_t>(subintervals + 1);
-    RebuildFrequencyGrid(app->settings.analysis, app->grid, app->store.weighting);
+    app->design.SetAnalysis(app->settings.analysis);
     StderrReport report;
-    ReadSystem(app->description, app->grid, app->store, source, "BENCH.DAT", "", report);
+    ReadSystem(DescriptionOf(*app), GridOf(*app), StoreOf(*app), source, "BENCH.DAT", "",
+               report);
   }
   ScriptedBackend backend;
   Console console{backend};
@@ -47,17 +49,18 @@ struct Workbench {
 
 void Run(benchmark::State& state, Workbench& bench) {
   App& app = *bench.app;
-  if (!app.description.dataValid()) {
+  if (!DescriptionOf(app).dataValid()) {
     state.SkipWithError("the data did not read as valid");
     return;
   }
   for (auto _ : state) {
     app.console.ClearWindow();
     ComputeTransferFunctions(app);
-    benchmark::DoNotOptimize(app.store.totalSpl);
+    benchmark::DoNotOptimize(StoreOf(app).totalSpl);
   }
   state.counters["points"] = app.settings.analysis.pointCount;
-  state.counters["components"] = static_cast<double>(app.description.components.size());
+  state.counters["components"] =
+      static_cast<double>(DescriptionOf(app).components.size());
 }
 
 void BM_TransferFunctionsSample(benchmark::State& state) {

@@ -10,6 +10,7 @@
 #include "core/description/line_source.h"
 #include "core/engine/engine.h"
 #include "stderr_report.h"
+#include "support/design_access.h"
 #include "support/scripted_backend.h"
 #include "tui/platform/console.h"
 #include "tui/ui/app.h"
@@ -25,13 +26,14 @@ struct Workbench {
     a.scale = "LOG";
     a.subintervals = static_cast<int16_t>(subintervals);
     a.pointCount = static_cast<int16_t>(subintervals + 1);
-    RebuildFrequencyGrid(a, app->grid, app->store.weighting);
+    app->design.SetAnalysis(a);
     StderrReport report;
-    ReadSystem(app->description, app->grid, app->store, source, "BENCH.DAT", "", report);
-    if (!app->description.dataValid()) return;
+    ReadSystem(DescriptionOf(*app), GridOf(*app), StoreOf(*app), source, "BENCH.DAT", "",
+               report);
+    if (!DescriptionOf(*app).dataValid()) return;
     SilentProgress progress;
     ComputationIssues issues;
-    ComputeResponses(app->description, app->grid, app->store, progress, issues);
+    ComputeResponses(DescriptionOf(*app), GridOf(*app), StoreOf(*app), progress, issues);
   }
   ScriptedBackend backend;
   Console console{backend};

@@ -1,13 +1,13 @@
 # The front ends' includes into the core other than core/engine/ and the
 # description's read-only headers, each allowed file by file with its reason
-# (read by check_layers.cmake). Most wait for the engine's session to offer
-# what they take from below it; an entry goes as soon as its include does.
+# (read by check_layers.cmake): shared services that every front end uses as
+# they are, and the one rereading of a data file that is not the design's.
+# An entry goes as soon as its include does.
 #   core_include_exception("reason"  file header  [file header ...])
 
 core_include_exception("shared services: the settings and their limits, which every front end edits and hands on"
   cli/command_settings.h            core/base/settings.h
   cli/command_support.h             core/base/settings.h
-  cli/loaded_system.h               core/base/settings.h
   cli/plot_picture.h                core/base/settings.h
   tui/menus/frequency_menu.cc       core/base/settings.h
   tui/menus/plotting_menu.h         core/base/settings.h
@@ -60,42 +60,6 @@ core_include_exception("the configuration file, read at start-up before any syst
   cli/command_settings.cc           core/base/configuration_file.h
   tui/app/program.cc                core/base/configuration_file.h)
 
-core_include_exception("the frequency grid and the results, held by the front end until the engine's session owns them"
-  tui/app/program.cc                core/base/frequency_grid.h
-  tui/menus/frequency_menu.cc       core/base/frequency_grid.h
-  tui/ui/app.h                      core/base/frequency_grid.h
-  tui/ui/app.h                      core/description/response_store.h)
-
-core_include_exception("reading and rewriting the data file, until the engine's session reads and writes back"
-  cli/circuit_update.cc             core/description/data_lines.h
-  cli/circuit_update.cc             core/description/line_source.h
-  cli/loaded_system.h               core/description/line_source.h
+core_include_exception("the in-place rewrite reads the file again, within the data files' limit, to see that it is still as read"
   cli/optimise_command.cc           core/description/line_source.h
-  cli/optimise_command.cc           core/os/file_reading.h
-  cli/command_support.cc            core/description/sample_data.h
-  tui/screens/data_file_command.cc  core/description/data_reader.h
-  tui/screens/data_file_command.cc  core/description/line_source.h
-  tui/screens/data_file_command.cc  core/description/sample_data.h)
-
-core_include_exception("the computation's progress report and the optimiser's options, results and progress"
-  cli/loaded_system.h               core/models/computation_progress.h
-  tui/screens/transfer_functions_command.h core/models/computation_progress.h
-  cli/loaded_system.h               core/optimiser/optimiser.h
-  cli/optimiser_progress.h          core/optimiser/optimiser.h
-  tui/screens/optimiser_screen.h    core/optimiser/optimiser.h)
-
-core_include_exception("screens that still run model steps themselves (geometry and target after a move)"
-  tui/screens/transfer_functions_command.cc core/models/geometry_corrections.h
-  tui/screens/transfer_functions_command.cc core/models/target_functions.h
-  tui/menus/target_commands.cc      core/models/target_functions.h)
-
-core_include_exception("the catalogue of response functions and their extraction, until the engine offers them by name"
-  cli/function_list.h               core/responses/function_selection.h
-  cli/loaded_system.h               core/responses/function_selection.h
-  tui/plot/plot_command.cc          core/responses/function_selection.h
-  tui/reports/response_tables.h     core/responses/function_selection.h
-  tui/ui/selection_screen.h         core/responses/function_selection.h
-  cli/loaded_system.h               core/responses/function_extraction.h
-  tui/plot/plot_command.h           core/responses/function_extraction.h
-  tui/reports/response_table_text.h core/responses/function_extraction.h
-  tui/reports/response_tables.cc    core/responses/function_extraction.h)
+  cli/optimise_command.cc           core/os/file_reading.h)

@@ -14,13 +14,13 @@ int RunCheck(const CheckOptions& options) {
   }
   for (const std::string& note : notes) CommandError("check", note);
   const DataFileName name = NameDataFile(options.file);
-  LoadedSystem system(settings.analysis);
+  Design system(settings.analysis);
   const ReadResult result = system.Read(name.path);
   if (!result.opened) {
     CommandError("check", "cannot open " + name.shown + ": " + result.openError);
     return kExitFailure;
   }
-  ReportFileMessages(name.shown, result);
+  ReportFileMessages(result);
   return result.errors.empty() && result.findings.empty() ? kExitSuccess : kExitFailure;
 }
 

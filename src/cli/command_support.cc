@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "core/base/path_helpers.h"
-#include "core/description/sample_data.h"
 #include "core/os/atomic_file.h"
 #include "tui/screens/transfer_functions_command.h"
 
@@ -31,29 +30,26 @@ void CommandError(std::string_view command, std::string_view message) {
                command.data(), static_cast<int>(message.size()), message.data());
 }
 
-void ReportFileMessages(const std::string& file, const ReadResult& result) {
-  for (const FileMessage& m : result.errors) {
-    std::fprintf(stderr, "%s%s\n", Located(file, m.lineNumber).c_str(),
-                 m.message.c_str());
-  }
-  for (const FileMessage& m : result.findings) {
-    std::fprintf(stderr, "%s%s\n", Located(file, m.lineNumber).c_str(),
-                 m.message.c_str());
+void ReportFileMessages(const ReadResult& result) {
+  for (const auto* messages : {&result.errors, &result.findings}) {
+    for (const FileMessage& m : *messages) {
+      std::fprintf(stderr, "%s%s\n", Located(m.file, m.lineNumber).c_str(),
+                   m.message.c_str());
+    }
   }
 }
 
 DataFileName NameDataFile(const std::string& argument) {
   struct stat info {};
-  if (SameText(argument, kSampleName) && stat(argument.c_str(), &info) != 0) {
-    return {"", std::string(kSampleName)};
+  if (SameText(argument, Design::SampleName()) && stat(argument.c_str(), &info) != 0) {
+    return {"", std::string(Design::SampleName())};
   }
   return {argument, argument};
 }
 
-std::unique_ptr<LoadedSystem> LoadForCommand(std::string_view command,
-                                             const std::string& file,
-                                             const GridOptions& options,
-                                             Settings& settings, bool compute) {
+std::unique_ptr<Design> LoadForCommand(std::string_view command, const std::string& file,
+                                       const GridOptions& options, Settings& settings,
+                                       bool compute) {
   std::vector<std::string> notes;
   std::string error;
   if (!CommandSettings(options, settings, notes, error)) {
@@ -62,14 +58,14 @@ std::unique_ptr<LoadedSystem> LoadForCommand(std::string_view command,
   }
   for (const std::string& note : notes) CommandError(command, note);
   const DataFileName name = NameDataFile(file);
-  auto system = std::make_unique<LoadedSystem>(settings.analysis);
+  auto system = std::make_unique<Design>(settings.analysis);
   const ReadResult result = system->Read(name.path);
   if (!result.opened) {
     CommandError(command, "cannot open " + name.shown + ": " + result.openError);
     return nullptr;
   }
   if (!result.usable) {
-    ReportFileMessages(name.shown, result);
+    ReportFileMessages(result);
     if (result.errors.empty() && result.findings.empty()) {
       CommandError(command, name.shown + " defines no circuit to compute");
     } else {
@@ -89,7 +85,7 @@ std::unique_ptr<LoadedSystem> LoadForCommand(std::string_view command,
   return system;
 }
 
-bool ChooseCommandFunctions(std::string_view command, const LoadedSystem& system,
+bool ChooseCommandFunctions(std::string_view command, const Design& system,
                             const std::string& list, FunctionChoice& choice) {
   std::string error;
   if (ChooseFunctions(system, list, choice, error)) return true;

@@ -10,8 +10,8 @@
 
 #include "cli/command_settings.h"
 #include "cli/function_list.h"
-#include "cli/loaded_system.h"
 #include "core/base/settings.h"
+#include "core/engine/design.h"
 
 namespace zephon {
 
@@ -22,9 +22,9 @@ inline constexpr int kExitTargetNotMet = 3;  // optimise ended above the target
 // "zephon COMMAND: message" on standard error.
 void CommandError(std::string_view command, std::string_view message);
 
-// The reader's errors and the validity findings of file as
-// "FILE:LINE: message" (without LINE where none applies).
-void ReportFileMessages(const std::string& file, const ReadResult& result);
+// The reader's errors and the validity findings as "FILE:LINE: message"
+// (without LINE where none applies).
+void ReportFileMessages(const ReadResult& result);
 
 // The data file as the command line names it: the built-in sample for
 // DEMO.DAT when no such file exists, else the path.
@@ -38,13 +38,12 @@ DataFileName NameDataFile(const std::string& argument);
 // compute holds, its responses computed. Null after a message (settings
 // that cannot be used, a file that does not open, data with errors or not
 // valid).
-std::unique_ptr<LoadedSystem> LoadForCommand(std::string_view command,
-                                             const std::string& file,
-                                             const GridOptions& options,
-                                             Settings& settings, bool compute);
+std::unique_ptr<Design> LoadForCommand(std::string_view command, const std::string& file,
+                                       const GridOptions& options, Settings& settings,
+                                       bool compute);
 
 // The functions of list (function_list.h), or false after a message.
-bool ChooseCommandFunctions(std::string_view command, const LoadedSystem& system,
+bool ChooseCommandFunctions(std::string_view command, const Design& system,
                             const std::string& list, FunctionChoice& choice);
 
 // False after a message when out names the data file itself (the same path,

@@ -1,16 +1,10 @@
 #include "cli/function_list.h"
 
 #include <cctype>
-#include <charconv>
+#include <optional>
 
 namespace zephon {
 namespace {
-
-constexpr const char* kSystemNames[] = {
-    "total-spl",        "total-power", "input-impedance", "target-spl",
-    "target-impedance", "weighting",   "experimental-1",  "experimental-2"};
-constexpr const char* kBranchNames[] = {"driver-", "filter-", "driver-filter-",
-                                        "driver-impedance-"};
 
 std::string Trimmed(const std::string& text) {
   size_t first = 0, last = text.size();
@@ -25,23 +19,14 @@ std::string Lower(std::string text) {
 }
 
 // The number of item (a number or a name), 0 when it is neither.
-int NumberOf(const LoadedSystem& system, const std::string& item) {
-  int number = 0;
-  const char* end = item.data() + item.size();
-  const auto [rest, error] = std::from_chars(item.data(), end, number);
-  if (error == std::errc() && rest == end) {
-    return number >= 1 && number <= system.LastFunctionNumber() ? number : 0;
-  }
-  for (int k = 1; k <= system.LastFunctionNumber(); ++k) {
-    if (FunctionName(system, k) == item) return k;
-  }
-  return 0;
+int NumberOf(const Design& system, const std::string& item) {
+  const std::optional<FunctionEntry> entry = system.FindFunction(item);
+  return entry ? entry->number : 0;
 }
 
-std::string WidenedName(const LoadedSystem& system, const FunctionChoice& choice,
-                        int ordinal) {
+std::string WidenedName(const Design& system, const FunctionChoice& choice, int ordinal) {
   const FunctionSelection& s = choice.selection;
-  const std::string base = FunctionName(system, s.functions[1]);
+  const std::string base = system.Function(s.functions[1]).name;
   if (s.perPointPower) {
     return ordinal == 1 ? base + "-average"
                         : base + "-point-" + std::to_string(ordinal - 1);
@@ -54,15 +39,7 @@ std::string WidenedName(const LoadedSystem& system, const FunctionChoice& choice
 
 }  // namespace
 
-std::string FunctionName(const LoadedSystem& system, int k) {
-  const DecodedFunction decoded = system.Decode(k);
-  if (decoded.branch <= system.Description().counts.branches) {
-    return kBranchNames[decoded.kind - 1] + std::to_string(decoded.branch);
-  }
-  return kSystemNames[decoded.kind - 1];
-}
-
-bool ChooseFunctions(const LoadedSystem& system, const std::string& list,
+bool ChooseFunctions(const Design& system, const std::string& list,
                      FunctionChoice& choice, std::string& error) {
   std::vector<int> numbers;
   if (Trimmed(list).empty()) {
@@ -88,16 +65,16 @@ bool ChooseFunctions(const LoadedSystem& system, const std::string& list,
     FunctionSelection& s = choice.selection;
     s.count = 1;
     s.functions[1] = static_cast<int16_t>(numbers[0]);
-    WidenSelection(system.Description(), s);
+    system.Widen(s);
     for (int j = 1; j <= s.count; ++j) {
-      choice.functions.push_back({s.functions[j], j, WidenedName(system, choice, j),
-                                  system.Decode(s.functions[j]).isImpedance});
+      choice.functions.push_back(
+          {system.Function(s.functions[j]), j, WidenedName(system, choice, j)});
     }
     return true;
   }
   for (int k : numbers) {
-    choice.functions.push_back(
-        {k, 1, FunctionName(system, k), system.Decode(k).isImpedance});
+    const FunctionEntry entry = system.Function(k);
+    choice.functions.push_back({entry, 1, entry.name});
   }
   return true;
 }

@@ -5,12 +5,12 @@
 
 #include <cmath>
 
-#include "cli/circuit_update.h"
 #include "cli/command_support.h"
 #include "cli/commands.h"
 #include "cli/optimiser_progress.h"
 #include "core/base/path_helpers.h"
 #include "core/description/line_source.h"
+#include "core/engine/constrained_report.h"
 #include "core/os/atomic_file.h"
 #include "core/os/file_reading.h"
 
@@ -47,7 +47,7 @@ std::string RunRefusal(const SystemDescription& d, int points, ObjectiveKind obj
 bool ReadsBackOptimised(const std::string& text, const DataFileName& name,
                         const AnalysisSettings& analysis,
                         const SystemDescription& optimised) {
-  LoadedSystem check(analysis);
+  Design check(analysis);
   if (!check.ReadText(text, name.shown, DirectoryOf(name.path)).usable) return false;
   const auto& before = optimised.components;
   const auto& after = check.Description().components;
@@ -189,16 +189,29 @@ int RunOptimise(const OptimiseCliOptions& options) {
   }
   system->SetOptimiserLimits(analysis);
 
+  SilentProgress silent;
   StreamOptimiserProgress progress(stderr, isatty(STDERR_FILENO) == 1,
                                    objective == ObjectiveKind::Impedance);
-  const OptimiseResult result = system->Optimise(objective, progress);
+  const bool constrained = d.constraints.present;
+  OptimiseResult result;
+  ConstrainedResult bounded;
+  if (constrained) {
+    bounded = system->OptimiseConstrained(objective, progress);
+    result.iterations = bounded.iterations;
+    result.startSquares = bounded.startError * bounded.startError;
+    result.bestSquares = bounded.bandError * bounded.bandError;
+  } else {
+    result = system->Optimise(objective, progress);
+  }
+  system->RecomputeCircuit(silent);
   progress.Finish();
   const float target = system->OptimiseTarget(objective);
   const float finalError = std::sqrt(result.bestSquares);
-  const bool met = finalError <= target;
+  const bool met = constrained ? bounded.stop == ConstrainedStop::TargetMet
+                               : finalError <= target;
 
   std::string updated, error;
-  if (!UpdateCircuitValues(original, system->Description(), updated, error)) {
+  if (!system->UpdatedSourceText(updated, error)) {
     CommandError(kCommand, name.shown + ": " + error + "; nothing written");
     return kExitFailure;
   }
@@ -216,7 +229,13 @@ int RunOptimise(const OptimiseCliOptions& options) {
                progress.ErrorText(std::sqrt(result.startSquares)).c_str(),
                progress.ErrorText(finalError).c_str(), result.iterations,
                result.iterations == 1 ? "iteration" : "iterations",
-               StopText(result, met));
+               constrained ? ConstrainedStopText(bounded.stop) : StopText(result, met));
+  if (constrained) {
+    for (const std::string& line : ConstrainedFactLines(bounded, system->Description(),
+                                                        progress.ErrorText(finalError))) {
+      std::fprintf(stderr, "%s\n", line.c_str());
+    }
+  }
   return met ? kExitSuccess : kExitTargetNotMet;
 }
 

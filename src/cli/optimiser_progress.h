@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/optimiser/optimiser.h"
+#include "core/engine/design.h"
 
 namespace zephon {
 

@@ -29,7 +29,7 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 
 // Without a list: each branch's driver-times-filter response, the total
 // sound pressure and the target, the usual view of a design.
-std::string PlotList(const LoadedSystem& system, const std::string& list) {
+std::string PlotList(const Design& system, const std::string& list) {
   if (!list.empty()) return list;
   const SystemDescription& d = system.Description();
   std::string names;

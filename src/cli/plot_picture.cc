@@ -210,14 +210,16 @@ Axes AxesFor(const PlotSettings& plot, bool impedance) {
 
 class PlotDrawer {
  public:
-  PlotDrawer(CairoCanvas& canvas, const LoadedSystem& system,
-             const PictureRequest& request, const PlotLayout& layout)
+  PlotDrawer(CairoCanvas& canvas, const Design& system, const PictureRequest& request,
+             const PlotLayout& layout)
       : canvas_(canvas), system_(system), request_(request), layout_(layout) {}
 
   void Draw(const std::vector<ResultColumn>& columns) {
     const PlotSettings& plot = *request_.plot;
     bool impedance = false;
-    for (const ResultColumn& c : columns) impedance = impedance || c.function.isImpedance;
+    for (const ResultColumn& c : columns) {
+      impedance = impedance || c.function.entry.unit == FunctionUnit::Ohms;
+    }
     const Axes axes = AxesFor(plot, impedance);
     const std::string programName = "ZEPHON";
     const FrameSettings frame{layout_, plot, request_.scale, programName};
@@ -225,9 +227,9 @@ class PlotDrawer {
                    axes.magnitudeMax);
     DrawPanelFrame(canvas_, frame, axes.phaseKind, axes.phaseMin, axes.phaseMax);
     for (const ResultColumn& column : columns) {
-      if (impedance && !column.function.isImpedance) continue;
+      if (impedance && column.function.entry.unit != FunctionUnit::Ohms) continue;
       const ExtractedSeries& series = column.series;
-      const Style style = LegendEntry(series);
+      const Style style = LegendEntry(series, column.headings);
       Curve(series, layout_.panels[kUpperPanel], series.value, axes.magnitudeMin,
             axes.magnitudeMax, style);
       Curve(series, layout_.panels[kLowerPanel], series.phase, axes.phaseMin,
@@ -243,7 +245,7 @@ class PlotDrawer {
 
   // As the screen's legend: the curve number runs on past experimental sets
   // only while labels are drawn.
-  Style LegendEntry(const ExtractedSeries& series) {
+  Style LegendEntry(const ExtractedSeries& series, const FunctionHeadings& headings) {
     ++curveCount_;
     const int c = (curveCount_ - experimentalCount_ - 1) % 8 + 1;
     const Style style{kColourCurves[c],
@@ -252,9 +254,9 @@ class PlotDrawer {
     const int top = 24 * (curveCount_ - 1);
     canvas_.SetTextColour(style.colour);
     canvas_.Text(0, top, HorizontalJustify::kLeft, VerticalJustify::kTop,
-                 Utf8ToCp437(series.heading1));
+                 Utf8ToCp437(headings.line1));
     canvas_.Text(0, top + 8, HorizontalJustify::kLeft, VerticalJustify::kTop,
-                 Utf8ToCp437(series.heading2));
+                 Utf8ToCp437(headings.line2));
     canvas_.SetTextColour(kWhite);
     if (series.isExperimental) {
       for (int r = 1; r <= 7; ++r)
@@ -296,7 +298,7 @@ class PlotDrawer {
   }
 
   CairoCanvas& canvas_;
-  const LoadedSystem& system_;
+  const Design& system_;
   const PictureRequest& request_;
   const PlotLayout& layout_;
   int curveCount_ = 0;
@@ -327,7 +329,7 @@ bool PictureFormatOf(const std::string& path, PictureFormat& format) {
   return true;
 }
 
-std::string DrawPlotPicture(const LoadedSystem& system,
+std::string DrawPlotPicture(const Design& system,
                             const std::vector<ResultColumn>& columns,
                             const PictureRequest& request, std::string& error) {
   std::string bytes;

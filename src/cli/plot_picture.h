@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/loaded_system.h"
 #include "cli/result_formats.h"
 #include "core/base/settings.h"
+#include "core/engine/design.h"
 
 namespace zephon {
 
@@ -30,7 +30,7 @@ struct PictureRequest {
 // The picture's bytes, or "" with error set when cairo fails. In an
 // impedance plot (any impedance function chosen) only the impedance
 // functions are drawn.
-std::string DrawPlotPicture(const LoadedSystem& system,
+std::string DrawPlotPicture(const Design& system,
                             const std::vector<ResultColumn>& columns,
                             const PictureRequest& request, std::string& error);
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "cli/circuit_update.h"
+#include "core/engine/circuit_update.h"
 #include "tui/reports/response_table_text.h"
 
 namespace zephon {
@@ -15,14 +15,14 @@ namespace {
 using Json = nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t,
                                   std::uint64_t, float>;
 
-std::vector<float> Frequencies(const LoadedSystem& system) {
+std::vector<float> Frequencies(const Design& system) {
   std::vector<float> frequencies;
   for (int i = 1; i <= system.PointCount(); ++i)
     frequencies.push_back(system.Frequency(i));
   return frequencies;
 }
 
-std::vector<float> ExperimentalFrequencies(const LoadedSystem& system,
+std::vector<float> ExperimentalFrequencies(const Design& system,
                                            const ExtractedSeries& series) {
   std::vector<float> frequencies;
   for (int i = 1; i <= series.pointCount; ++i) {
@@ -40,32 +40,30 @@ std::string CsvField(std::string text) {
 
 }  // namespace
 
-std::vector<ResultColumn> ExtractColumns(const LoadedSystem& system,
+std::vector<ResultColumn> ExtractColumns(const Design& system,
                                          const FunctionChoice& choice) {
   std::vector<ResultColumn> columns(choice.functions.size());
   for (size_t j = 0; j < columns.size(); ++j) {
     columns[j].function = choice.functions[j];
-    system.Extract(choice.selection, choice.functions[j].ordinal,
-                   choice.functions[j].number, columns[j].series);
+    const ChosenFunction& chosen = choice.functions[j];
+    columns[j].series = system.Extract(chosen.entry, choice.selection, chosen.ordinal);
+    columns[j].headings =
+        HeadingsOf(system.Description(), chosen.entry, choice.selection, chosen.ordinal);
   }
   return columns;
 }
 
 std::string UnitOf(const ResultColumn& column) {
-  return column.function.isImpedance ? "ohm" : "dB";
+  return column.function.entry.unit == FunctionUnit::Ohms ? "ohm" : "dB";
 }
 
-bool HasPhase(const LoadedSystem& system, const ResultColumn& column) {
-  const DecodedFunction decoded = system.Decode(column.function.number);
-  const bool systemFunction = decoded.branch > system.Description().counts.branches;
-  return !(systemFunction && (decoded.kind == kTotalPower || decoded.kind == kWeighting));
-}
+bool HasPhase(const ResultColumn& column) { return column.function.entry.hasPhase; }
 
-std::string NonFiniteValue(const LoadedSystem& system,
+std::string NonFiniteValue(const Design& system,
                            const std::vector<ResultColumn>& columns) {
   for (const ResultColumn& column : columns) {
     const ExtractedSeries& s = column.series;
-    const bool phased = HasPhase(system, column);
+    const bool phased = HasPhase(column);
     for (int i = 1; i <= s.pointCount; ++i) {
       if (std::isfinite(s.value[i]) && (!phased || std::isfinite(s.phase[i]))) continue;
       const float frequency = s.isExperimental
@@ -78,23 +76,21 @@ std::string NonFiniteValue(const LoadedSystem& system,
   return "";
 }
 
-std::string TableText(const LoadedSystem& system,
-                      const std::vector<ResultColumn>& columns) {
+std::string TableText(const Design& system, const std::vector<ResultColumn>& columns) {
   std::vector<ExtractedSeries> series;
-  for (const ResultColumn& column : columns) series.push_back(column.series);
-  std::vector<float> frequency(kPointSlots), experimental(kExperimentalSlots);
-  for (int i = 1; i <= system.PointCount(); ++i) frequency[i] = system.Frequency(i);
-  for (int i = 1; i < kExperimentalSlots; ++i) {
-    experimental[i] = system.ExperimentalFrequency(i);
+  std::vector<FunctionHeadings> headings;
+  for (const ResultColumn& column : columns) {
+    series.push_back(column.series);
+    headings.push_back(column.headings);
   }
-  const ResponseTableInput input{series, frequency, system.PointCount(), experimental};
+  const ResponseTableInput input{series, headings, system.Frequencies(),
+                                 system.PointCount(), system.ExperimentalFrequencies()};
   std::string text;
   for (const std::string& line : ResponseTableLines(input)) text += line + "\n";
   return text;
 }
 
-std::string CsvText(const LoadedSystem& system,
-                    const std::vector<ResultColumn>& columns) {
+std::string CsvText(const Design& system, const std::vector<ResultColumn>& columns) {
   std::string text = "frequency_hz";
   int rows = system.PointCount();
   for (const ResultColumn& column : columns) {
@@ -108,7 +104,7 @@ std::string CsvText(const LoadedSystem& system,
   }
   text += "\n";
   std::vector<bool> phased;
-  for (const ResultColumn& column : columns) phased.push_back(HasPhase(system, column));
+  for (const ResultColumn& column : columns) phased.push_back(HasPhase(column));
   for (int r = 1; r <= rows; ++r) {
     text += r <= system.PointCount() ? RoundTripDigits(system.Frequency(r)) : "";
     for (size_t c = 0; c < columns.size(); ++c) {
@@ -130,7 +126,7 @@ std::string CsvText(const LoadedSystem& system,
   return text;
 }
 
-std::string JsonText(const LoadedSystem& system, const std::string& fileName,
+std::string JsonText(const Design& system, const std::string& fileName,
                      const std::vector<ResultColumn>& columns) {
   Json document;
   document["file"] = fileName;
@@ -140,14 +136,14 @@ std::string JsonText(const LoadedSystem& system, const std::string& fileName,
   for (const ResultColumn& column : columns) {
     const ExtractedSeries& s = column.series;
     Json function;
-    function["number"] = column.function.number;
+    function["number"] = column.function.entry.number;
     function["name"] = column.function.name;
     function["unit"] = UnitOf(column);
-    function["heading"] = {s.heading1, s.heading2};
+    function["heading"] = {column.headings.line1, column.headings.line2};
     if (s.isExperimental) function["frequencies"] = ExperimentalFrequencies(system, s);
     std::vector<float> values(s.value.begin() + 1, s.value.begin() + 1 + s.pointCount);
     function["values"] = values;
-    if (HasPhase(system, column)) {
+    if (HasPhase(column)) {
       function["phases"] =
           std::vector<float>(s.phase.begin() + 1, s.phase.begin() + 1 + s.pointCount);
     } else {

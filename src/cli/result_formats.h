@@ -16,34 +16,35 @@
 #include <vector>
 
 #include "cli/function_list.h"
-#include "cli/loaded_system.h"
+#include "core/engine/design.h"
+#include "tui/ui/function_headings.h"
 
 namespace zephon {
 
 struct ResultColumn {
   ChosenFunction function;
   ExtractedSeries series;
+  FunctionHeadings headings;  // as the screens show them
 };
 
 // Extracts every chosen function.
-std::vector<ResultColumn> ExtractColumns(const LoadedSystem& system,
+std::vector<ResultColumn> ExtractColumns(const Design& system,
                                          const FunctionChoice& choice);
 
 // "dB" or "ohm".
 std::string UnitOf(const ResultColumn& column);
 // False for total power and weighting, whose phase is the 360 of "none".
-bool HasPhase(const LoadedSystem& system, const ResultColumn& column);
+bool HasPhase(const ResultColumn& column);
 
 // "" when every value and phase of the columns is a finite number; else
 // which function is not, and where ("total-spl is not finite at 1000 Hz").
 // Infinity has no place in a table, and JSON would turn it into null.
-std::string NonFiniteValue(const LoadedSystem& system,
+std::string NonFiniteValue(const Design& system,
                            const std::vector<ResultColumn>& columns);
 
-std::string TableText(const LoadedSystem& system,
-                      const std::vector<ResultColumn>& columns);
-std::string CsvText(const LoadedSystem& system, const std::vector<ResultColumn>& columns);
-std::string JsonText(const LoadedSystem& system, const std::string& fileName,
+std::string TableText(const Design& system, const std::vector<ResultColumn>& columns);
+std::string CsvText(const Design& system, const std::vector<ResultColumn>& columns);
+std::string JsonText(const Design& system, const std::string& fileName,
                      const std::vector<ResultColumn>& columns);
 
 }  // namespace zephon

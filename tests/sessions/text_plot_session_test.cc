@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "core/base/frequency_grid.h"
+#include "support/design_access.h"
 #include "support/scripted_app.h"
 #include "support/scripted_backend.h"
 #include "support/tmux_terminal.h"
@@ -53,7 +54,8 @@ int CellRow(double y, int rows) {
 // The sample's responses, computed here as the program computes them.
 struct Sample {
   Sample() {
-    RebuildFrequencyGrid(s.app.settings.analysis, s.app.grid, s.app.store.weighting);
+    RebuildFrequencyGrid(s.app.settings.analysis, GridOf(s.app),
+                         StoreOf(s.app).weighting);
     ReadStartupData(s.app, "");
     ComputeTransferFunctions(s.app);
   }
@@ -160,9 +162,9 @@ TEST(TextPlotSession, TextsAndTheTotalCurveLieWhereTheMappingPutsThem) {
     terminal.Keys("I Enter");
     ASSERT_TRUE(terminal.WaitFor("PRESS THE P KEY")) << terminal.Text();
     const auto cells = terminal.Cells();
-    const ResponseStore& store = sample.s.app.store;
-    const FrequencyGrid& grid = sample.s.app.grid;
-    const int point = sample.s.app.description.firstActivePoint;
+    const ResponseStore& store = StoreOf(sample.s.app);
+    const FrequencyGrid& grid = GridOf(sample.s.app);
+    const int point = DescriptionOf(sample.s.app).firstActivePoint;
     const int count = sample.s.app.settings.analysis.pointCount;
     int checked = 0;
     for (double wanted : {100.0, 1000.0, 10000.0}) {

@@ -6,9 +6,8 @@
 
 #include <string>
 
-#include "core/base/frequency_grid.h"
-#include "core/description/line_source.h"
-#include "core/engine/engine.h"
+#include "core/description/sample_data.h"
+#include "core/engine/design.h"
 #include "support/computed_system.h"
 #include "tui/ui/app.h"
 
@@ -21,15 +20,10 @@ namespace zephon {
 inline bool LoadSystem(App& app, const std::string& text, float fMin, float fMax,
                        int subintervals, const std::string& directory = "") {
   app.settings.analysis = LogGrid(fMin, fMax, subintervals);
-  RebuildFrequencyGrid(app.settings.analysis, app.grid, app.store.weighting);
-  TextLineSource source(text);
-  ReadingReport report;
-  const ReadOutcome outcome = ReadSystem(app.description, app.grid, app.store, source,
-                                         "DEMO.DAT", directory, report);
-  if (outcome.errorCount != 0 || !app.description.dataValid()) return false;
-  SilentProgress progress;
-  ComputationIssues issues;
-  ComputeResponses(app.description, app.grid, app.store, progress, issues);
+  app.design.SetAnalysis(app.settings.analysis);
+  const ReadResult read = app.design.ReadText(text, "DEMO.DAT", directory);
+  if (!read.errors.empty() || !app.design.Description().dataValid()) return false;
+  const ComputationIssues issues = app.design.Compute();
   app.state.transferFunctionsCurrent = true;
   return !issues.Any();
 }

@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "core/base/frequency_grid.h"
 #include "core/base/settings.h"
 #include "support/scripted_backend.h"
 #include "tui/platform/console.h"
@@ -17,7 +16,7 @@ struct ScriptedApp {
   // The default settings and their grid, as at start-up.
   ScriptedApp() {
     ApplyDefaultSettings(app.settings, app.state);
-    RebuildFrequencyGrid(app.settings.analysis, app.grid, app.store.weighting);
+    app.design.SetAnalysis(app.settings.analysis);
   }
 
   // Text of one screen row, columns first..last inclusive (1-based).

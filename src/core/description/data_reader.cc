@@ -4,6 +4,7 @@
 #include <limits>
 #include <string_view>
 
+#include "core/description/constraints_reader.h"
 #include "core/description/coordinates.h"
 #include "core/description/data_lines.h"
 #include "core/description/experimental_data.h"
@@ -200,6 +201,7 @@ void ReadSubmodule(ReaderState& state, ResponseStore& store, const MeasuredFiles
     ReadExperimentalHeading(state, store, directory);
     return;
   }
+  if (state.module == ModuleKind::Constraints) return ReadConstraintsLine(state);
   if (state.module == ModuleKind::NoModule) {
     ReportError(state, "No modules defined but submodule data encountered");
     state.report.NoModuleHelp();
@@ -238,6 +240,10 @@ void ReadSubmodule(ReaderState& state, ResponseStore& store, const MeasuredFiles
     return ReadMeasuredSubmodule(state, MeasuredKind::Frd, directory, files.band);
   if (keyword == "ZMA")
     return ReadMeasuredSubmodule(state, MeasuredKind::Zma, directory, files.band);
+  if (keyword == "HOR")
+    return ReadPolarSubmodule(state, PolarPlane::Horizontal, directory, files.band);
+  if (keyword == "VER")
+    return ReadPolarSubmodule(state, PolarPlane::Vertical, directory, files.band);
   ReportError(state, "Unrecognised data encountered");
 }
 
@@ -265,6 +271,9 @@ void ReadLine(ReaderState& state, ResponseStore& store, const MeasuredFiles& fil
     d.targetPresent = true;
     state.currentDriver = 0;
     d.targetX = d.targetY = d.targetZ = 0.0f;
+  } else if (line.starts_with("CONSTRAINTS")) {
+    state.module = ModuleKind::Constraints;
+    d.constraints.present = true;
   } else if (line.starts_with("WEIGHTING")) {
     state.module = ModuleKind::Weighting;
     state.currentDriver = 0;
@@ -292,6 +301,7 @@ ReadOutcome ReadDataFile(SystemDescription& description, ResponseStore& store,
   // A set left empty by an early stop is dropped without a further message.
   if (state.stopReading) state.ignoreExperimental = true;
   CloseExperimentalSet(state);
+  FinishConstraints(state);
   description.readState =
       state.errorCount > 0 ? ReadState::ReadWithErrors : ReadState::Invalid;
 

@@ -1,6 +1,9 @@
 #include "core/description/measured_driver.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string_view>
 
@@ -25,13 +28,19 @@ bool SameWord(std::string_view word, std::string_view upper) {
   return true;
 }
 
-// The name and option after the keyword, from the line as typed.
-MeasuredLine ParseMeasuredLine(std::string_view typed, std::string_view keyword) {
-  MeasuredLine line;
-  constexpr std::string_view kBlanks = " ,";
+constexpr std::string_view kBlanks = " ,";
+
+// The line as typed after its keyword.
+std::string_view AfterKeyword(std::string_view typed, std::string_view keyword) {
   size_t i = typed.find_first_not_of(' ');
   i = i == std::string_view::npos ? typed.size() : i + keyword.size();
-  std::string_view rest = typed.substr(i);
+  return typed.substr(std::min(i, typed.size()));
+}
+
+// The name and option in rest, the line as typed after the keyword (and,
+// for a polar line, after its angle).
+MeasuredLine ParseNameAndOption(std::string_view rest, std::string_view keyword) {
+  MeasuredLine line;
   const size_t start = rest.find_first_not_of(kBlanks);
   rest = start == std::string_view::npos ? std::string_view() : rest.substr(start);
   if (rest.starts_with('"')) {
@@ -125,6 +134,25 @@ int ReadCurve(ReaderState& state, MeasuredKind kind, const std::string& name,
   return static_cast<int>(d.measuredCurves.size()) - 1;
 }
 
+// The curve a line names, read now unless an earlier line read it; -1 when
+// the file gives none.
+int CurveOfLine(ReaderState& state, MeasuredKind kind, const std::string& name,
+                const std::string& directory, const AnalysisBand& band) {
+  // "a//b" and "a/./b" name one file, read once.
+  const std::string path = std::filesystem::path(ResolveMeasurementPath(name, directory))
+                               .lexically_normal()
+                               .string();
+  const int curve = FindCurve(state.description, path, kind);
+  return curve >= 0 ? curve : ReadCurve(state, kind, name, path, band);
+}
+
+bool HasOnAxisFrd(const SystemDescription& d, int16_t driver) {
+  for (const MeasuredEntry& e : d.measuredEntries) {
+    if (e.kind == MeasuredKind::Frd && e.driver == driver) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 AnalysisBand BandOf(const FrequencyGrid& grid) {
@@ -147,19 +175,14 @@ void ReadMeasuredSubmodule(ReaderState& state, MeasuredKind kind,
                 frd ? "FRD belongs under SOUND PRESSURE" : "ZMA belongs under IMPEDANCE");
     return;
   }
-  const MeasuredLine line = ParseMeasuredLine(state.typedLine, keyword);
+  const MeasuredLine line =
+      ParseNameAndOption(AfterKeyword(state.typedLine, keyword), keyword);
   if (!line.problem.empty()) {
     ReportError(state, line.problem);
     return;
   }
   SystemDescription& d = state.description;
-  // "a//b" and "a/./b" name one file, read once.
-  const std::string path =
-      std::filesystem::path(ResolveMeasurementPath(line.name, directory))
-          .lexically_normal()
-          .string();
-  int curve = FindCurve(d, path, kind);
-  if (curve < 0) curve = ReadCurve(state, kind, line.name, path, band);
+  const int curve = CurveOfLine(state, kind, line.name, directory, band);
   if (curve < 0) return;
   MeasuredEntry entry;
   entry.kind = kind;
@@ -171,6 +194,60 @@ void ReadMeasuredSubmodule(ReaderState& state, MeasuredKind kind,
     ReportNotice(state, FileMessage("Minimum phase derived for ", line.name, ""));
   }
   d.measuredEntries.push_front(entry);
+}
+
+void ReadPolarSubmodule(ReaderState& state, PolarPlane plane,
+                        const std::string& directory, const AnalysisBand& band) {
+  const std::string_view keyword = plane == PolarPlane::Horizontal ? "HOR" : "VER";
+  const std::string k(keyword);
+  if (state.module != ModuleKind::SoundPressure) {
+    ReportError(state, k + " belongs under SOUND PRESSURE");
+    return;
+  }
+  SystemDescription& d = state.description;
+  if (!HasOnAxisFrd(d, state.currentDriver)) {
+    ReportError(state, k + " needs the driver's on-axis FRD line before it");
+    return;
+  }
+  std::string_view rest = AfterKeyword(state.typedLine, keyword);
+  const size_t start = rest.find_first_not_of(kBlanks);
+  rest = start == std::string_view::npos ? std::string_view() : rest.substr(start);
+  const size_t end = std::min(rest.find_first_of(kBlanks), rest.size());
+  const std::string angleText(rest.substr(0, end));
+  char* stop = nullptr;
+  const double angle = std::strtod(angleText.c_str(), &stop);
+  if (angleText.empty() || *stop != '\0' || !std::isfinite(angle)) {
+    ReportError(state, k + " must be followed by an angle and a file name");
+    return;
+  }
+  if (!(angle > -180.0 && angle <= 180.0) || angle == 0.0) {
+    ReportError(state, k + " angle must be in -180 < a <= 180 and not 0");
+    return;
+  }
+  for (const PolarEntry& e : d.polarEntries) {
+    if (e.driver == state.currentDriver && e.plane == plane &&
+        e.angleDegrees == static_cast<float>(angle)) {
+      ReportError(state, k + " " + angleText + " is given twice for this driver");
+      return;
+    }
+  }
+  const MeasuredLine line = ParseNameAndOption(rest.substr(end), keyword);
+  if (!line.problem.empty()) {
+    ReportError(state, line.problem);
+    return;
+  }
+  const int curve = CurveOfLine(state, MeasuredKind::Frd, line.name, directory, band);
+  if (curve < 0) return;
+  PolarEntry entry;
+  entry.plane = plane;
+  entry.angleDegrees = static_cast<float>(angle);
+  entry.curve = curve;
+  entry.derivePhase = line.minimum || d.measuredCurves[curve].phase.empty();
+  entry.driver = state.currentDriver;
+  if (entry.derivePhase) {
+    ReportNotice(state, FileMessage("Minimum phase derived for ", line.name, ""));
+  }
+  d.polarEntries.push_back(entry);
 }
 
 }  // namespace zephon

@@ -13,6 +13,16 @@
 // driver is left half built; every bad line is reported with the file's line
 // number, and the rest of the data file is read as usual.
 //
+// A driver's polar responses follow its FRD line in the same submodule:
+//
+//   HOR angle name [MINIMUM]
+//   VER angle name [MINIMUM]
+//
+// the sound pressure measured angle degrees off the driver's axis in its
+// horizontal (toward +x) or vertical (upward, +y) plane, -180 < angle <= 180
+// and not 0 (the FRD line is the axis); each file is an FRD, read and
+// phased by the same rules. An angle given twice in a plane is an error.
+//
 // Notices: a file whose band does not reach over the whole analysis grid
 // names the band it covers; an entry whose phase is derived says so.
 #ifndef ZEPHON_DESCRIPTION_MEASURED_DRIVER_H_
@@ -44,6 +54,10 @@ AnalysisBand BandOf(const FrequencyGrid& grid);
 // is empty.
 void ReadMeasuredSubmodule(ReaderState& state, MeasuredKind kind,
                            const std::string& directory, const AnalysisBand& band);
+
+// Handles the HOR or VER line on the current line, as above.
+void ReadPolarSubmodule(ReaderState& state, PolarPlane plane,
+                        const std::string& directory, const AnalysisBand& band);
 
 }  // namespace zephon
 

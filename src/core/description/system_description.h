@@ -25,6 +25,7 @@
 
 #include "core/base/complex.h"
 #include "core/base/settings.h"
+#include "core/description/constraints.h"
 
 namespace zephon {
 
@@ -64,6 +65,7 @@ enum class ModuleKind : uint8_t {
   DriverHeading = 9,
   Title = 10,
   NoModule = 11,
+  Constraints = 12,
 };
 
 enum class ComponentKind : uint8_t { Res = 0, Cap = 1, Ind = 2 };
@@ -220,6 +222,22 @@ struct MeasuredEntry {
   ModuleKind module = ModuleKind::NoModule;
 };
 
+// The two planes a driver's polar responses are measured in.
+enum class PolarPlane : char { Horizontal = 'H', Vertical = 'V' };
+
+// A HOR or VER line: the driver's sound pressure measured at angleDegrees
+// off its axis in one plane (-180 < angle <= 180, not 0), from a measured
+// FRD curve. HOR angles turn from the driver's axis toward +x, VER angles
+// upward toward +y, both in the driver's own frame (its axis tilted by the
+// SPK line's alpha and beta). derivePhase as for MeasuredEntry.
+struct PolarEntry {
+  PolarPlane plane = PolarPlane::Horizontal;
+  float angleDegrees = 0.0f;
+  int curve = 0;  // index into SystemDescription::measuredCurves
+  bool derivePhase = false;
+  int16_t driver = 0;
+};
+
 struct SubmoduleCounts {
   int16_t components = 0;
   int16_t branches = 0;
@@ -270,9 +288,11 @@ struct SystemDescription {
   std::deque<BoxModelEntry> boxModelEntries;
   std::deque<MeasuredEntry> measuredEntries;
   std::vector<MeasuredCurve> measuredCurves;  // read order
+  std::vector<PolarEntry> polarEntries;       // read order
 
   TitleBlock title;
   std::vector<ExperimentalSet> experimentalSets;  // at most 2
+  Constraints constraints;
 
   // The reading flags, all derived from readState: a description not yet
   // read counts as one with errors.
@@ -299,6 +319,10 @@ int ObservationPointCount(const SystemDescription& description);
 // (not read, every flag false, inputVoltage 2.83, target position 0, 0, 0).
 // activePointCount and firstActivePoint keep their values.
 void Clear(SystemDescription& description);
+
+// The range of component `number` (1-based) under the CONSTRAINTS module:
+// its own RANGE (the last one given), else its kind's.
+ValueRange RangeOf(const SystemDescription& description, int number);
 
 // The index in the store's experimental arrays of the first point of
 // experimental set `set` (1 or 2): set 1 starts at 1, set 2 right after set 1.

@@ -11,6 +11,7 @@
 #include "core/description/sample_data.h"
 #include "core/models/driver_functions.h"
 #include "core/optimiser/circuit_objectives.h"
+#include "core/optimiser/circuit_variables.h"
 
 namespace zephon {
 namespace {}  // namespace
@@ -108,7 +109,23 @@ OptimiseResult OptimiseComponents(SystemDescription& description,
   const OptimiseOptions options{description.variableCount, grid.count,
                                 OptimisationTarget(analysis, kind),
                                 std::max<int>(analysis.maxIterations, 1)};
-  return Optimise(*objective, progress, options);
+  const OptimiseResult result = Optimise(*objective, progress, options);
+  SettleClampedValues(description);
+  return result;
+}
+
+ConstrainedResult OptimiseConstrainedComponents(SystemDescription& description,
+                                                const FrequencyGrid& grid,
+                                                const ResponseStore& results,
+                                                const AnalysisSettings& analysis,
+                                                ObjectiveKind kind,
+                                                OptimiserProgress& progress) {
+  ConstrainedOptions options;
+  options.impedance = kind == ObjectiveKind::Impedance;
+  options.target = OptimisationTarget(analysis, kind);
+  options.maxIterations = std::max<int>(analysis.maxIterations, 1);
+  return OptimiseConstrained(description, grid, results, results.weighting, options,
+                             progress);
 }
 
 }  // namespace zephon

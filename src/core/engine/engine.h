@@ -1,7 +1,9 @@
-// The computing core as one unit that needs no console: read a data file
-// into a description, compute its responses over a frequency grid, and
-// optimise its VARIABLE components. The full-screen commands, the command
-// line and the tests all go through these, so each number has one road.
+// The steps a design session (design.h) is made of, over a description, a
+// grid and a response store held apart: read a data file into a
+// description, compute its responses over a frequency grid, and optimise
+// its VARIABLE components. The front ends go through Design; the core's
+// tests and the benchmarks, which build these pieces in code, use the steps
+// themselves, so each number still has one road.
 //
 // Progress and reading messages reach the caller through ReadingReport,
 // ComputationProgress and OptimiserProgress; the null implementations
@@ -19,7 +21,9 @@
 #include "core/description/reading_report.h"
 #include "core/description/response_store.h"
 #include "core/description/system_description.h"
+#include "core/engine/objective_kind.h"
 #include "core/models/computation_progress.h"
+#include "core/optimiser/constrained_optimiser.h"
 #include "core/optimiser/optimiser.h"
 
 namespace zephon {
@@ -82,8 +86,6 @@ void ComputeCircuitResponses(const SystemDescription& description,
                              const FrequencyGrid& grid, ResponseStore& results,
                              ComputationProgress& progress, ComputationIssues& issues);
 
-enum class ObjectiveKind { Spl, Impedance };
-
 // A run needs a circuit the solver can index, at least one VARIABLE
 // component, at least two frequency points and no fewer points than
 // variables, and for sound pressure an active listening point.
@@ -96,11 +98,22 @@ float OptimisationTarget(const AnalysisSettings& analysis, ObjectiveKind kind);
 
 // Optimises the VARIABLE components of description (OptimisationPossible
 // must hold) against the results' targets; the best values found are left
-// in the components. The circuit results are not recomputed.
+// in the components (a value at a clamp of the variables as the data file
+// writes it). The circuit results are not recomputed.
 OptimiseResult OptimiseComponents(SystemDescription& description,
                                   const FrequencyGrid& grid, const ResponseStore& results,
                                   const AnalysisSettings& analysis, ObjectiveKind kind,
                                   OptimiserProgress& progress);
+
+// The same run under the description's CONSTRAINTS module (present):
+// ranges, BAND, ZMIN and STARTS as constrained_optimiser.h runs them, with
+// the run's target and iteration limit from analysis.
+ConstrainedResult OptimiseConstrainedComponents(SystemDescription& description,
+                                                const FrequencyGrid& grid,
+                                                const ResponseStore& results,
+                                                const AnalysisSettings& analysis,
+                                                ObjectiveKind kind,
+                                                OptimiserProgress& progress);
 
 }  // namespace zephon
 

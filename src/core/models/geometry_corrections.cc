@@ -4,9 +4,11 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
+#include <optional>
 
 #include "core/base/complex_arithmetic.h"
 #include "core/description/coordinates.h"
+#include "core/models/polar_response.h"
 
 namespace zephon {
 namespace {
@@ -92,9 +94,28 @@ void ComputeGeometryCorrections(const SystemDescription& d, const FrequencyGrid&
     }
   }
 
+  // Drivers with polar responses take them in place of the piston, toward
+  // each point's direction in the driver's frame.
+  std::array<std::optional<PolarResponse>, kDriverSlots> polar;
+  for (int driver = 1; driver <= kMaxDrivers; ++driver) {
+    if (HasPolarResponses(d, driver)) polar[driver].emplace(d, driver);
+  }
+  std::array<std::array<Direction, kObsSlots>, kBranchSlots> towardPoint{};
+  for (const SpkBranch& b : d.branches) {
+    for (int k = 1; k <= m; ++k) {
+      const ObservationPoint& point = d.Point(k);
+      towardPoint[b.number][k] = DriverFrameDirection(
+          b, double{point.x} - b.x, double{point.y} - b.y, double{point.z} - b.z);
+    }
+  }
+  std::array<std::optional<PolarSample>, kDriverSlots> polarAtF;
+
   for (int p = 1; p <= grid.count; ++p) {
     progress.Point(p);
     const double f = grid.frequency[p];
+    for (int driver = 1; driver <= kMaxDrivers; ++driver) {
+      if (polar[driver]) polarAtF[driver] = polar[driver]->At(f);
+    }
     for (const SpkBranch& b : d.branches) {
       const BranchGeometry& path = store.branchGeometry[b.number];
       const bool driverValid = b.driver >= 1 && b.driver <= kMaxDrivers;
@@ -111,6 +132,15 @@ void ComputeGeometryCorrections(const SystemDescription& d, const FrequencyGrid&
         const float directivity =
             a > 0.0f ? static_cast<float>(2.0 * PistonDirectivity(x)) : 1.0f;
         const double phi = -kTwoPi * f * path.pointExcess[k] / kSpeedOfSound;
+        if (driverValid && polarAtF[b.driver]) {
+          const double g = double{b.polarity} / path.pointDistance[k];
+          const Complex toward = polarAtF[b.driver]->Toward(towardPoint[b.number][k]);
+          const double re = g * std::cos(phi), im = g * std::sin(phi);
+          const Complex phasor{static_cast<float>(re * toward.re - im * toward.im),
+                               static_cast<float>(re * toward.im + im * toward.re)};
+          response = BoundedProduct(spl, phasor);
+          continue;
+        }
         const float g =
             static_cast<float>(double{b.polarity} * directivity / path.pointDistance[k]);
         const Complex phasor{static_cast<float>(g * std::cos(phi)),

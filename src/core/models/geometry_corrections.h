@@ -1,7 +1,9 @@
 // The response that each SPK branch produces at each observation point: the
 // driver's on-axis pressure at 1 m corrected by the inverse-distance law, the
 // delay of the path relative to the mean path, the branch polarity and the
-// directivity of a rigid circular piston of the driver's EPD diameter.
+// directivity of a rigid circular piston of the driver's EPD diameter, or,
+// for a driver with polar responses, those toward the point (see
+// polar_response.h) in its place.
 //
 // Lengths in metres, frequencies in Hz, angles in radians; speed of sound
 // 345.0 m/s. Writes each branch's store.branchGeometry and its

@@ -11,10 +11,6 @@
 namespace zephon {
 namespace {
 
-std::string PointDigitHeading(const char* prefix, int number) {
-  return std::string(prefix) + static_cast<char>('0' + number);
-}
-
 // dB of a magnitude already in double: exactly -999.0 for zero or less.
 float Decibels(double magnitude) {
   if (!(magnitude > 0.0)) return -999.0f;
@@ -41,7 +37,6 @@ void ExtractFunction(const SystemDescription& description, const FrequencyGrid& 
   const int gridPoints = std::clamp<int>(grid.count, 0, store.PointSlots() - 1);
   series.HoldPoints(gridPoints);
 
-  series.heading3 = std::string(11, '"');
   series.pointCount = static_cast<int16_t>(gridPoints);
   series.experimentalOffset = 0;
   series.isExperimental = false;
@@ -69,16 +64,11 @@ void ExtractFunction(const SystemDescription& description, const FrequencyGrid& 
     const SpkBranch* branch = description.BranchByNumber(decoded.branch);
     assert(branch != nullptr);
     const int driver = std::clamp<int>(branch->driver, 0, kMaxDrivers);
-    series.heading1 =
-        description.driverDescriptions[driver].substr(0, kDriverDescriptionLength);
     chooseRange(gridPoints);
     const BranchResponse& response = store.branchResponse[branch->number];
     switch (decoded.kind) {
       case kDriverResponse:
         if (selection.perPointDriver) point = widenedPoint;
-        series.heading2 = selection.perPointDriver
-                              ? PointDigitHeading("Drivr Pt #", ordinal)
-                              : "Driver dB  ";
         for (int i = first; i <= last; ++i) {
           const Polar polar = ToPolar(response.driverResponse[i][point]);
           series.value[i] = ToDecibels(polar.magnitude);
@@ -86,7 +76,6 @@ void ExtractFunction(const SystemDescription& description, const FrequencyGrid& 
         }
         break;
       case kFilterResponse: {
-        series.heading2 = "Filter dB  ";
         const double sensitivity = TargetSensitivityFactor(description);
         for (int i = first; i <= last; ++i) {
           const Polar polar = ToPolar(response.filterResponse[i]);
@@ -97,9 +86,6 @@ void ExtractFunction(const SystemDescription& description, const FrequencyGrid& 
       }
       case kDriverFilterResponse:
         if (selection.perPointDriverFilter) point = widenedPoint;
-        series.heading2 = selection.perPointDriverFilter
-                              ? PointDigitHeading("Dr*Fi Pt #", ordinal)
-                              : "Dri*Filt dB";
         for (int i = first; i <= last; ++i) {
           const Polar polar = ToPolar(response.productResponse[i][point]);
           series.value[i] = ToDecibels(polar.magnitude);
@@ -107,7 +93,6 @@ void ExtractFunction(const SystemDescription& description, const FrequencyGrid& 
         }
         break;
       default:  // kDriverImpedance
-        series.heading2 = "Impedance  ";
         for (int i = first; i <= last; ++i) {
           const Polar polar = ToPolar(store.driverAdmittance[i][driver]);
           series.value[i] = static_cast<float>(1.0 / polar.magnitude);
@@ -125,10 +110,6 @@ void ExtractFunction(const SystemDescription& description, const FrequencyGrid& 
     series.pointCount = static_cast<int16_t>(size);
     series.experimentalOffset = set == 0 ? 0 : description.experimentalSets[0].count;
     series.isExperimental = true;
-    series.heading1 = "Experimentl";
-    series.heading2 = description.experimentalSets[set].type == ExperimentalType::Spl
-                          ? "SPL in dB  "
-                          : "Impedance  ";
     chooseRange(size);
     for (int i = first; i <= last; ++i) {
       const int source = series.experimentalOffset + i;
@@ -143,33 +124,22 @@ void ExtractFunction(const SystemDescription& description, const FrequencyGrid& 
   switch (decoded.kind) {
     case kTotalSpl:
       if (selection.perPointTotalSpl) point = widenedPoint;
-      series.heading1 = selection.perPointTotalSpl ? "Total SPL  " : "Total      ";
-      series.heading2 = selection.perPointTotalSpl
-                            ? PointDigitHeading("Obsvn Pt #", ordinal)
-                            : "SPL in dB  ";
       for (int i = first; i <= last; ++i) {
         series.value[i] = store.totalSpl[i][point];
         series.phase[i] = store.totalSplPhase[i][point];
       }
       break;
     case kTotalPower:
-      series.heading1 = "Total Power";
-      if (selection.perPointPower) {
-        // Entry 1 is the average (index 0), entries 2.. the points 1..m.
+      // Entry 1 of a widened selection is the average (index 0), entries
+      // 2.. the points 1..m.
+      if (selection.perPointPower)
         point = std::clamp(ordinal - 1, 0, kMaxObservationPoints);
-        series.heading2 =
-            ordinal == 1 ? "Average Sum" : PointDigitHeading("Obsvn Pt #", ordinal - 1);
-      } else {
-        series.heading2 = "Response   ";
-      }
       for (int i = first; i <= last; ++i) {
         series.value[i] = store.totalPower[i][point];
         series.phase[i] = kNoPhase;
       }
       break;
     case kInputImpedance:
-      series.heading1 = "Input      ";
-      series.heading2 = "Impedance  ";
       for (int i = first; i <= last; ++i) {
         const Polar polar = ToPolar(store.inputImpedance[i]);
         series.value[i] = polar.magnitude;
@@ -177,16 +147,12 @@ void ExtractFunction(const SystemDescription& description, const FrequencyGrid& 
       }
       break;
     case kTargetSpl:
-      series.heading1 = "Target SPL ";
-      series.heading2 = "Response dB";
       for (int i = first; i <= last; ++i) {
         series.value[i] = store.targetSpl[i];
         series.phase[i] = store.targetSplPhase[i];
       }
       break;
     case kTargetImpedance:
-      series.heading1 = "Target     ";
-      series.heading2 = "Impedance  ";
       for (int i = first; i <= last; ++i) {
         series.value[i] =
             static_cast<float>(1.0 / std::pow(10.0, store.targetImpedance[i] / 20.0));
@@ -194,8 +160,6 @@ void ExtractFunction(const SystemDescription& description, const FrequencyGrid& 
       }
       break;
     default: {  // kWeighting
-      series.heading1 = "Weighting  ";
-      series.heading2 = "Response dB";
       const double sensitivity = TargetSensitivityFactor(description);
       for (int i = first; i <= last; ++i) {
         series.value[i] = Decibels(store.weighting[i] * sensitivity);

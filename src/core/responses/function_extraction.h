@@ -1,7 +1,8 @@
-// The values, phases and column headings of one selectable function (numbers
-// as in function_selection.h), read from the response store; nothing is
-// recomputed. Levels in dB, impedances in ohms, phases in degrees; a phase
-// of exactly 360.0 marks a function without phase (power, weighting).
+// The values and phases of one selectable function (numbers as in
+// function_selection.h), read from the response store; nothing is
+// recomputed; what the screens print over them is theirs to say. Levels in
+// dB, impedances in ohms, phases in degrees; a phase of exactly 360.0 marks a
+// function without phase (power, weighting).
 #ifndef ZEPHON_RESPONSES_FUNCTION_EXTRACTION_H_
 #define ZEPHON_RESPONSES_FUNCTION_EXTRACTION_H_
 
@@ -33,16 +34,13 @@ struct ExtractedSeries {
   // for a grid with more points.
   std::vector<float> value = std::vector<float>(kExperimentalSlots);
   std::vector<float> phase = std::vector<float>(kExperimentalSlots);
-  std::string heading1;            // at most 11 characters
-  std::string heading2;            // at most 11 characters
-  std::string heading3;            // eleven double quotes
   int16_t pointCount = 0;          // grid points, or the experimental set's size
   int16_t experimentalOffset = 0;  // where the set starts in the experimental arrays
   bool isExperimental = false;
 };
 
 // Fills series for function k. pointIndex 0 extracts every point, a negative
-// pointIndex none (headings and counts only), p > 0 point p alone (the other
+// pointIndex none (the counts only), p > 0 point p alone (the other
 // entries keep what they held). ordinal is the entry's position 1..count in
 // selection; it chooses the observation point of a widened selection. k must
 // be 1..LastFunction.

@@ -30,7 +30,7 @@ bool ResponsesAvailable(const App& app) {
 }
 
 bool TargetPositionAvailable(const App& app) {
-  const SystemDescription& d = app.description;
+  const SystemDescription& d = app.design.Description();
   return ResponsesCurrent(app) && d.circuitPresent && d.targetPresent;
 }
 
@@ -42,7 +42,7 @@ void PressAnyKey(App& app) {
 }  // namespace
 
 bool CanComputeTransferFunctions(const App& app) {
-  const SystemDescription& d = app.description;
+  const SystemDescription& d = app.design.Description();
   return d.dataValid() && d.circuitPresent;
 }
 
@@ -70,7 +70,7 @@ void OfferRecalculation(App& app, RecalculationOffer offer) {
 
 void OptimisationCommand(App& app) {
   Console& console = app.console;
-  const SystemDescription& d = app.description;
+  const SystemDescription& d = app.design.Description();
   const int points = app.settings.analysis.pointCount;
   const int components = d.counts.components;
   const int variables = d.variableCount;
@@ -133,7 +133,7 @@ void OptimisationCommand(App& app) {
 }
 
 void RunCommand(App& app, MenuCommand command) {
-  const SystemDescription& d = app.description;
+  const SystemDescription& d = app.design.Description();
   switch (command) {
     case kInvokeEditor:
       LaunchEditor(app);

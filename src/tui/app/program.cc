@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "core/base/configuration_file.h"
-#include "core/base/frequency_grid.h"
 #include "core/base/path_helpers.h"
 #include "tui/app/command_dispatch.h"
 #include "tui/app/main_menu.h"
@@ -75,8 +74,8 @@ bool StartUp(App& app, const std::string& dataFileName, ProgramOutcome& outcome)
   state.activeDirectory = state.currentDirectory;
   ApplyDefaultSettings(app.settings, state);
   LoadSavedSettings(app);
-  RebuildFrequencyGrid(app.settings.analysis, app.grid, app.store.weighting);
-  Clear(app.description);
+  app.design.SetAnalysis(app.settings.analysis);
+  app.design.Clear();
   app.console.GotoXY(24, 25);
   app.console.Write("Press any key to continue.... ");
   WaitAnyKey(app.console);
@@ -118,7 +117,7 @@ void ExitProgram(App& app, ProgramOutcome& outcome) {
                                  problem);
     }
   }
-  Clear(app.description);
+  app.design.Clear();
   console.Write("\n\n END OF EXECUTION\n");
   RefreshStatusPanel(app.screen);
   SetFullWindow(app.screen);

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "core/base/frequency_grid.h"
 #include "core/base/number_format.h"
 #include "core/base/path_helpers.h"
 #include "core/base/settings.h"
@@ -113,7 +112,7 @@ void BringGridUpToDate(App& app, bool gridChanged) {
   analysis.pointCount = static_cast<int16_t>(analysis.subintervals + 1);
   if (!gridChanged) return;
   if (analysis.pointCount >= 2) console.Write("Please wait....");
-  RebuildFrequencyGrid(analysis, app.grid, app.store.weighting);
+  app.design.SetAnalysis(analysis);
   console.ClearWindow();
 }
 

@@ -1,15 +1,13 @@
 // Commands J and K: the listening position and the target sensitivity,
-// edited in place in the system description (metres; dB or a linear factor)
-// without touching the data file. Each reruns only the computations that
-// depend on what it changed; transferFunctionsCurrent is left as it is.
+// changed in the design (metres; dB or a linear factor) without touching
+// the data file. Each reruns only the computations that depend on what it
+// changed; transferFunctionsCurrent is left as it is.
 #include "tui/menus/target_commands.h"
 
 #include <cmath>
 #include <string>
 
 #include "core/base/number_format.h"
-#include "core/description/coordinates.h"
-#include "core/models/target_functions.h"
 #include "tui/screens/transfer_functions_command.h"
 #include "tui/ui/console_frame.h"
 #include "tui/ui/keyboard.h"
@@ -40,7 +38,7 @@ float AskCoordinate(App& app, float old, int row, const std::string& prompt) {
 
 void ChangeTargetPosition(App& app) {
   Console& console = app.console;
-  SystemDescription& d = app.description;
+  const SystemDescription& d = app.design.Description();
   ClearWorkArea(app);
   if (d.rabGiven) {
     SetContentWindow(app.screen, 16, 0);
@@ -55,46 +53,36 @@ void ChangeTargetPosition(App& app) {
   console.Write("   abs(1000.0) to abs(0.00001) including 0.0\n\n");
   console.WriteLine("Old Xtarget, Ytarget, Ztarget =" + FormatFixed(d.targetX, 9, 4) +
                     FormatFixed(d.targetY, 9, 4) + FormatFixed(d.targetZ, 9, 4));
-  const float oldX = d.targetX, oldY = d.targetY, oldZ = d.targetZ;
-  d.targetX = AskCoordinate(app, oldX, 7, "Xtarget = ");
-  d.targetY = AskCoordinate(app, oldY, 8, "Ytarget = ");
-  d.targetZ = AskCoordinate(app, oldZ, 9, "Ztarget = ");
-  SetTargetPoint(d);
+  const float x = AskCoordinate(app, d.targetX, 7, "Xtarget = ");
+  const float y = AskCoordinate(app, d.targetY, 8, "Ytarget = ");
+  const float z = AskCoordinate(app, d.targetZ, 9, "Ztarget = ");
   console.GotoXY(1, 12);
-  RecomputeGeometryAndCircuit(app);
+  MoveTargetAndRecompute(app, x, y, z);
 }
 
 void ChangeTargetSensitivity(App& app) {
-  SystemDescription& d = app.description;
+  const SystemDescription& d = app.design.Description();
   if (!d.dataValid() || !d.circuitPresent || d.senEntries.empty()) {
     return;
   }
-  // The list is newest first: the last TARGET SEN line of the file is edited.
-  SenEntry* target = nullptr;
-  for (SenEntry& entry : d.senEntries) {
-    if (entry.module == ModuleKind::Target) {
-      target = &entry;
-      break;
-    }
-  }
+  // The last TARGET SEN line of the file is edited.
+  const SenEntry* target = app.design.TargetSensitivity();
   if (target == nullptr) return;
   Console& console = app.console;
   ClearWorkArea(app);
+  float value = 0.0f;
   if (target->unit == 'D') {
     console.WriteLine("Target sensitivity must be in the range -100.0 dB to +200.0 dB");
-    target->value = ReadRealField(app.console, target->value, -100.0f, 200.0f, 1, 3,
-                                  "Target sensitivity in dB = ", 2);
+    value = ReadRealField(app.console, target->value, -100.0f, 200.0f, 1, 3,
+                          "Target sensitivity in dB = ", 2);
   } else {
     console.WriteLine(
         "Target sensitivity must be a linear factor in the range 1.0E-05 to 1.0E+10");
-    target->value = ReadRealField(app.console, target->value, 1.0e-5f, 1.0e10f, 1, 3,
-                                  "Target sensitivity = ", 2);
+    value = ReadRealField(app.console, target->value, 1.0e-5f, 1.0e10f, 1, 3,
+                          "Target sensitivity = ", 2);
   }
   console.GotoXY(1, 6);
-  ConsoleProgress progress(console);
-  ComputationIssues issues;
-  ComputeTargetFunctions(d, app.grid, app.store, progress, issues);
-  ShowComputationNotice(app, issues);
+  SetTargetSensitivityAndRecompute(app, value);
 }
 
 }  // namespace zephon

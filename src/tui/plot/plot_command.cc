@@ -5,7 +5,6 @@
 #include <string>
 
 #include "core/base/settings.h"
-#include "core/responses/function_selection.h"
 #include "tui/platform/cp437.h"
 #include "tui/plot/graphics_screen.h"
 #include "tui/plot/panel_frame.h"
@@ -67,10 +66,10 @@ int CurveNumber(const PlotSession& session) {
 // Draws the chosen functions on a fresh graphics screen.
 void DrawPlot(App& app, PlotSession& session, const FunctionSelection& selection) {
   const PlotSettings& plot = app.settings.plot;
-  const SystemDescription& description = app.description;
+  const Design& design = app.design;
   session.impedancePlot = false;
   for (int j = 1; j <= selection.count; ++j) {
-    if (DecodeFunction(description, selection.functions[j]).isImpedance) {
+    if (design.Function(selection.functions[j]).unit == FunctionUnit::Ohms) {
       session.impedancePlot = true;
     }
   }
@@ -91,12 +90,12 @@ void DrawPlot(App& app, PlotSession& session, const FunctionSelection& selection
   }
   session.curveCount = 0;
   session.experimentalCount = 0;
-  ExtractedSeries series;
   for (int j = 1; j <= selection.count; ++j) {
-    const int k = selection.functions[j];
-    if (session.impedancePlot && !DecodeFunction(description, k).isImpedance) continue;
-    ExtractFunction(app.description, app.grid, app.store, selection, 0, j, k, series);
-    DrawLegendEntry(app, session, series);
+    const FunctionEntry function = design.Function(selection.functions[j]);
+    if (session.impedancePlot && function.unit != FunctionUnit::Ohms) continue;
+    const ExtractedSeries series = design.Extract(function, selection, j);
+    DrawLegendEntry(app, session, series,
+                    HeadingsOf(design.Description(), function, selection, j));
     DrawCurve(app, session, kUpperPanel, series, magnitudeMin, magnitudeMax);
     DrawCurve(app, session, kLowerPanel, series, phaseMin, phaseMax);
     session.layer.SetLineStyle(0);
@@ -177,7 +176,8 @@ bool InitPlotGraphics(App& app, PlotSession& session) {
   return true;
 }
 
-void DrawLegendEntry(App& app, PlotSession& session, const ExtractedSeries& series) {
+void DrawLegendEntry(App& app, PlotSession& session, const ExtractedSeries& series,
+                     const FunctionHeadings& headings) {
   GraphicsDevice& device = app.graphics;
   WorldLayer& layer = session.layer;
   ++session.curveCount;
@@ -191,8 +191,8 @@ void DrawLegendEntry(App& app, PlotSession& session, const ExtractedSeries& seri
   device.BeginGroup();
   device.SetColour(colour);
   device.SetTextJustify(HorizontalJustify::kLeft, VerticalJustify::kTop);
-  device.OutTextXY(0, top, Utf8ToCp437(series.heading1));
-  device.OutTextXY(0, top + 8, Utf8ToCp437(series.heading2));
+  device.OutTextXY(0, top, Utf8ToCp437(headings.line1));
+  device.OutTextXY(0, top + 8, Utf8ToCp437(headings.line2));
   device.SetColour(device.MaxColour());
   if (series.isExperimental) {
     for (int r = 1; r <= 7; ++r) layer.PlotMarker(13 * r - 9, top + 19);
@@ -221,9 +221,9 @@ void DrawCurve(App& app, PlotSession& session, int panel, const ExtractedSeries&
   double lastX = 0, lastY = 0;
   for (int i = 1; i <= count; ++i) {
     double x = series.isExperimental
-                   ? app.store.experimentalFrequency[std::min(
-                         series.experimentalOffset + i, kMaxExperimentalPoints)]
-                   : app.grid.frequency[std::min(i, kMaxFrequencyPoints)];
+                   ? app.design.ExperimentalFrequency(
+                         std::min(series.experimentalOffset + i, kMaxExperimentalPoints))
+                   : app.design.Frequency(std::min(i, kMaxFrequencyPoints));
     if (log) x = std::log10(x);
     const double y = values[i];
     if (series.isExperimental) {
@@ -245,7 +245,8 @@ void PlotSystemResponses(App& app) {
   for (;;) {
     app.graphics.RestoreTextMode();
     LeaveGraphicsScreen(app);
-    const FunctionSelection selection = SelectFunctions(app.screen, app.description);
+    const FunctionSelection selection =
+        SelectFunctions(app.screen, app.design.Description());
     if (selection.count == 0) break;
     app.graphics.SetGraphicsMode(session.modeInUse);
     DrawPlot(app, session, selection);

@@ -6,9 +6,10 @@
 #ifndef ZEPHON_PLOT_PLOT_COMMAND_H_
 #define ZEPHON_PLOT_PLOT_COMMAND_H_
 
-#include "core/responses/function_extraction.h"
+#include "core/engine/design.h"
 #include "tui/plot/plot_session.h"
 #include "tui/ui/app.h"
+#include "tui/ui/function_headings.h"
 
 namespace zephon {
 
@@ -22,7 +23,8 @@ bool InitPlotGraphics(App& app, PlotSession& session);
 
 // Counts the curve, sets its pattern (unless experimental) and colour, and
 // draws its legend entry when plotLabels is on.
-void DrawLegendEntry(App& app, PlotSession& session, const ExtractedSeries& series);
+void DrawLegendEntry(App& app, PlotSession& session, const ExtractedSeries& series,
+                     const FunctionHeadings& headings);
 
 // Draws the series' values (upper panel) or phases (lower panel) between
 // the axis limits: a polyline, or markers for an experimental set.

@@ -125,7 +125,7 @@ bool DumpScreen(const GraphicsDevice& device, bool invert, int mode, int margin,
 }
 
 bool PrintTitle(App& app, PrinterTarget& printer, bool abort) {
-  TitleBlock& title = app.description.title;
+  TitleBlock& title = app.design.Title();
   if (title.lineCount < 1 || abort) return true;
   const bool top = title.position == 1;
   // The line is kept in UTF-8: its length is counted in characters, so
@@ -148,7 +148,7 @@ bool PrintTitle(App& app, PrinterTarget& printer, bool abort) {
 bool DumpWithTitle(App& app, const GraphicsDevice& device, PrinterTarget& printer,
                    const std::function<bool()>& escPressed) {
   bool abort = false;
-  const bool top = app.description.title.position == 1;
+  const bool top = app.design.Description().title.position == 1;
   if (top && !PrintTitle(app, printer, abort)) return false;
   if (!DumpScreen(device, false, 1, 15, printer, escPressed, abort)) return false;
   if (!top && !PrintTitle(app, printer, abort)) return false;

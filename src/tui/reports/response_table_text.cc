@@ -10,13 +10,13 @@ namespace {
 
 // One heading line: the lead, then per column (with the experimental lead in
 // front of an experimental one) a blank and the heading padded to 11.
-template <typename Heading>
-TableLine HeadingLine(std::span<const ExtractedSeries> columns, const std::string& lead,
-                      const std::string& experimentalLead, Heading heading) {
+TableLine HeadingLine(const ResponseTableInput& input, const std::string& lead,
+                      const std::string& experimentalLead,
+                      std::string FunctionHeadings::*heading) {
   TableLine line{lead};
-  for (const ExtractedSeries& series : columns) {
-    if (series.isExperimental) line.push_back(experimentalLead);
-    const std::string& text = heading(series);
+  for (size_t j = 0; j < input.columns.size(); ++j) {
+    if (input.columns[j].isExperimental) line.push_back(experimentalLead);
+    const std::string& text = input.headings[j].*heading;
     std::string cell = " " + text;
     // A description may hold characters of more than one byte.
     for (size_t c = CharacterCount(text); c < 11; ++c) cell += ' ';
@@ -35,12 +35,12 @@ std::string PhaseText(float phase) {
 std::vector<TableLine> ResponseTablePieces(const ResponseTableInput& input) {
   const auto columns = input.columns;
   std::vector<TableLine> lines;
-  lines.push_back(HeadingLine(columns, std::string(9, ' '), " Experimentl",
-                              [](const ExtractedSeries& s) { return s.heading1; }));
-  lines.push_back(HeadingLine(columns, "FREQUENCY", " Frequency  ",
-                              [](const ExtractedSeries& s) { return s.heading2; }));
-  lines.push_back(HeadingLine(columns, std::string(9, '"'), " " + std::string(11, '"'),
-                              [](const ExtractedSeries& s) { return s.heading3; }));
+  lines.push_back(
+      HeadingLine(input, std::string(9, ' '), " Experimentl", &FunctionHeadings::line1));
+  lines.push_back(
+      HeadingLine(input, "FREQUENCY", " Frequency  ", &FunctionHeadings::line2));
+  lines.push_back(HeadingLine(input, std::string(9, '"'), " " + std::string(11, '"'),
+                              &FunctionHeadings::line3));
   int rows = input.gridPoints;
   for (const ExtractedSeries& series : columns) {
     if (series.isExperimental) rows = std::max<int>(rows, series.pointCount);

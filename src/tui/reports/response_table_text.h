@@ -11,13 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "core/responses/function_extraction.h"
+#include "core/engine/design.h"
+#include "tui/ui/function_headings.h"
 
 namespace zephon {
 
 struct ResponseTableInput {
-  // The columns in order, each extracted at every point.
+  // The columns in order, each extracted at every point, and their
+  // headings (one for each column).
   std::span<const ExtractedSeries> columns;
+  std::span<const FunctionHeadings> headings;
   // Grid frequencies 1..gridPoints (slot 0 unused).
   std::span<const float> frequency;
   int gridPoints = 0;

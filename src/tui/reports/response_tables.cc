@@ -1,10 +1,8 @@
 #include "tui/reports/response_tables.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "core/responses/function_extraction.h"
 #include "tui/reports/report_end.h"
 #include "tui/reports/response_table_text.h"
 #include "tui/ui/console_frame.h"
@@ -14,14 +12,16 @@ namespace zephon {
 
 void WriteResponseTable(App& app, OutputDestination& output,
                         const FunctionSelection& selection) {
-  std::vector<ExtractedSeries> columns(std::max<int>(selection.count, 0));
+  const Design& design = app.design;
+  std::vector<ExtractedSeries> columns;
+  std::vector<FunctionHeadings> headings;
   for (int j = 1; j <= selection.count; ++j) {
-    ExtractFunction(app.description, app.grid, app.store, selection, 0, j,
-                    selection.functions[j], columns[j - 1]);
+    const FunctionEntry function = design.Function(selection.functions[j]);
+    columns.push_back(design.Extract(function, selection, j));
+    headings.push_back(HeadingsOf(design.Description(), function, selection, j));
   }
-  const ResponseTableInput input{columns, app.grid.frequency,
-                                 std::clamp<int>(app.grid.count, 0, kMaxFrequencyPoints),
-                                 app.store.experimentalFrequency};
+  const ResponseTableInput input{columns, headings, design.Frequencies(),
+                                 design.PointCount(), design.ExperimentalFrequencies()};
   // Each piece goes out by itself: a report cuts every piece to its line
   // length, not the whole line.
   for (const TableLine& line : ResponseTablePieces(input)) {
@@ -34,7 +34,8 @@ void WriteResponseTable(App& app, OutputDestination& output,
 void ListResponseTables(App& app) {
   OutputDestination output;
   output.linesSincePause = 0;
-  const FunctionSelection selection = SelectFunctions(app.screen, app.description);
+  const FunctionSelection selection =
+      SelectFunctions(app.screen, app.design.Description());
   if (selection.count < 1) return;
   SetContentWindow(app.screen, 0, 0);
   app.console.ClearWindow();

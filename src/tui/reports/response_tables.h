@@ -7,7 +7,7 @@
 #ifndef ZEPHON_REPORTS_RESPONSE_TABLES_H_
 #define ZEPHON_REPORTS_RESPONSE_TABLES_H_
 
-#include "core/responses/function_selection.h"
+#include "core/engine/design.h"
 #include "tui/reports/output_destination.h"
 #include "tui/ui/app.h"
 

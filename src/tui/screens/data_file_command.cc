@@ -7,10 +7,7 @@
 #include <string>
 
 #include "core/base/path_helpers.h"
-#include "core/description/data_reader.h"
-#include "core/description/line_source.h"
-#include "core/description/sample_data.h"
-#include "core/engine/engine.h"
+#include "core/engine/design.h"
 #include "tui/ui/console_frame.h"
 #include "tui/ui/keyboard.h"
 #include "tui/ui/line_editor.h"
@@ -23,13 +20,6 @@ constexpr int kNameColumn = 2;
 constexpr int kNameRow = 4;
 constexpr int kNameLength = 76;
 
-void ReadFrom(App& app, LineSource& source, const std::string& shownName,
-              const std::string& directory) {
-  SetContentWindow(app.screen, 1, 1);
-  ConsoleReadingReport report(app.console);
-  ReadSystem(app.description, app.grid, app.store, source, shownName, directory, report);
-}
-
 void ShowOpenFailure(App& app, const std::string& name, const std::string& reason) {
   SetContentWindow(app.screen, 0, 0);
   Console& console = app.console;
@@ -40,7 +30,7 @@ void ShowOpenFailure(App& app, const std::string& name, const std::string& reaso
   console.Write(" " + Printable(reason));
   console.GotoXY(1, 6);
   // At start-up there are no earlier data to keep.
-  console.Write(app.description.dataRead()
+  console.Write(app.design.Description().dataRead()
                     ? " The data read before are kept. Press any key to continue..."
                     : " No data file has been read. Press any key to continue...");
   WaitAnyKey(app.console);
@@ -48,30 +38,39 @@ void ShowOpenFailure(App& app, const std::string& name, const std::string& reaso
 
 bool IsSampleName(std::string name) {
   UpperCase(name);
-  return name == kSampleName;
+  return name == Design::SampleName();
+}
+
+// Reads the built-in sample.
+void ReadSample(App& app) {
+  SetContentWindow(app.screen, 1, 1);
+  ConsoleReadingReport report(app.console);
+  app.design.Read("", &report);
+  app.state.dataFileName = std::string(Design::SampleName());
 }
 
 // Reads the file the user named; false when it could not be opened.
 bool ReadNamedFile(App& app, const std::string& name) {
   if (IsSampleName(name) && !FileExists(name)) {
-    SampleLineSource sample;
-    ReadFrom(app, sample, std::string(kSampleName), CurrentDirectory());
-    app.state.dataFileName = std::string(kSampleName);
+    ReadSample(app);
     return true;
   }
   const std::string path = CompleteFilePath(name);
-  FileLineSource file;
   if (path.empty()) {
     ShowOpenFailure(app, name, "The current directory cannot be read");
     return false;
   }
-  if (!file.Open(path)) {
-    ShowOpenFailure(app, path, file.ErrorText());
+  // The reading screen's window is set before the file is opened; a file
+  // that does not open is told in the whole work area.
+  SetContentWindow(app.screen, 1, 1);
+  ConsoleReadingReport report(app.console);
+  const ReadResult result = app.design.Read(path, &report);
+  if (!result.opened) {
+    ShowOpenFailure(app, path, result.openError);
     return false;
   }
   app.state.lastDataFileName = path;
   app.state.dataFileName = path;
-  ReadFrom(app, file, path, DirectoryOf(path));
   return true;
 }
 
@@ -81,7 +80,7 @@ bool ReadNamedFile(App& app, const std::string& name) {
 // file).
 std::string Proposal(const App& app) {
   const std::string& last = app.state.dataFileName;
-  if (last.empty()) return std::string(kSampleName);
+  if (last.empty()) return std::string(Design::SampleName());
   if (last.size() <= static_cast<size_t>(kNameLength)) return last;
   const std::string directory = CurrentDirectory();
   if (!directory.empty() && last.starts_with(directory) &&
@@ -95,9 +94,7 @@ std::string Proposal(const App& app) {
 
 void ReadStartupData(App& app, const std::string& fileName) {
   if (fileName.empty()) {
-    SampleLineSource sample;
-    ReadFrom(app, sample, std::string(kSampleName), CurrentDirectory());
-    app.state.dataFileName = std::string(kSampleName);
+    ReadSample(app);
     return;
   }
   ReadNamedFile(app, fileName);

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/optimiser/optimiser.h"
+#include "core/engine/design.h"
 #include "tui/ui/app.h"
 
 namespace zephon {

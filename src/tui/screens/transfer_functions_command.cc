@@ -2,9 +2,7 @@
 
 #include <string>
 
-#include "core/engine/engine.h"
-#include "core/models/geometry_corrections.h"
-#include "core/models/target_functions.h"
+#include "core/engine/design.h"
 #include "tui/ui/keyboard.h"
 
 namespace zephon {
@@ -100,25 +98,24 @@ void ShowComputationNotice(App& app, const ComputationIssues& issues) {
 
 void ComputeTransferFunctions(App& app) {
   ConsoleProgress progress(app.console);
-  ComputationIssues issues;
-  ComputeResponses(app.description, app.grid, app.store, progress, issues);
+  const ComputationIssues issues = app.design.Compute(progress);
   app.state.transferFunctionsCurrent = true;
   ShowComputationNotice(app, issues);
 }
 
 void RecomputeCircuitFunctions(App& app) {
   ConsoleProgress progress(app.console);
-  ComputationIssues issues;
-  ComputeCircuitResponses(app.description, app.grid, app.store, progress, issues);
-  ShowComputationNotice(app, issues);
+  ShowComputationNotice(app, app.design.RecomputeCircuit(progress));
 }
 
-void RecomputeGeometryAndCircuit(App& app) {
+void MoveTargetAndRecompute(App& app, float x, float y, float z) {
   ConsoleProgress progress(app.console);
-  ComputationIssues issues;
-  ComputeGeometryCorrections(app.description, app.grid, app.store, progress, issues);
-  ComputeCircuitResponses(app.description, app.grid, app.store, progress, issues);
-  ShowComputationNotice(app, issues);
+  ShowComputationNotice(app, app.design.MoveTarget(x, y, z, progress));
+}
+
+void SetTargetSensitivityAndRecompute(App& app, float value) {
+  ConsoleProgress progress(app.console);
+  ShowComputationNotice(app, app.design.SetTargetSensitivity(value, progress));
 }
 
 }  // namespace zephon

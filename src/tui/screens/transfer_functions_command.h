@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/models/computation_progress.h"
+#include "core/engine/design.h"
 #include "tui/ui/app.h"
 
 namespace zephon {
@@ -33,8 +33,12 @@ std::vector<std::string> ComputationNoticeLines(const ComputationIssues& issues)
 // Writes the notice and waits for a key; does nothing without issues.
 void ShowComputationNotice(App& app, const ComputationIssues& issues);
 
-// Command J: the geometry corrections, then the circuit step.
-void RecomputeGeometryAndCircuit(App& app);
+// Command J: the listening position moved to (x, y, z), then the geometry
+// corrections and the circuit step.
+void MoveTargetAndRecompute(App& app, float x, float y, float z);
+
+// Command K: the target SEN given value, then the target functions.
+void SetTargetSensitivityAndRecompute(App& app, float value);
 
 // Command M: driver, target and geometry functions, then the circuit; sets
 // transferFunctionsCurrent.

@@ -1,16 +1,15 @@
-// The application object: it owns the program's state, the settings, the
-// system description and the response store, and reaches the console. Every
-// command and menu takes it by reference; nothing else is program-wide. The
-// widgets of this folder take only the console or the screen they draw on.
+// The application object: it owns the program's state, the settings and the
+// design (the description read, its grid and its responses), and reaches
+// the console. Every command and menu takes it by reference; nothing else is
+// program-wide. The widgets of this folder take only the console or the
+// screen they draw on.
 #ifndef ZEPHON_UI_APP_H_
 #define ZEPHON_UI_APP_H_
 
 #include <memory>
 
-#include "core/base/frequency_grid.h"
 #include "core/base/settings.h"
-#include "core/description/response_store.h"
-#include "core/description/system_description.h"
+#include "core/engine/design.h"
 #include "tui/platform/console.h"
 #include "tui/platform/graphics_device.h"
 #include "tui/platform/graphics_display.h"
@@ -27,9 +26,7 @@ struct App {
   Screen screen;
   ProgramState state;
   Settings settings;
-  SystemDescription description;
-  FrequencyGrid grid;
-  ResponseStore store;
+  Design design;
   // The graphics screen; shown on the terminal through graphicsDisplay when
   // the program runs on one (none in tests: keys then come from the console
   // backend and nothing is shown).
@@ -37,10 +34,10 @@ struct App {
   std::unique_ptr<GraphicsDisplay> graphicsDisplay;
 };
 
-// The results in the store were computed from the valid description as it
+// The design's responses were computed from its valid description as it
 // stands: what plots, tables and the optimiser need.
 inline bool ResponsesCurrent(const App& app) {
-  return app.description.dataValid() && app.state.transferFunctionsCurrent;
+  return app.design.Description().dataValid() && app.state.transferFunctionsCurrent;
 }
 
 }  // namespace zephon

@@ -4,7 +4,7 @@
 #define ZEPHON_UI_SELECTION_SCREEN_H_
 
 #include "core/description/system_description.h"
-#include "core/responses/function_selection.h"
+#include "core/engine/design.h"
 #include "tui/ui/console_frame.h"
 
 namespace zephon {

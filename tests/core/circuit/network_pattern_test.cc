@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/circuit/network_solver.h"
+#include "support/design_access.h"
 #include "support/sample_system.h"
 #include "support/scripted_app.h"
 #include "support/three_way_network.h"
@@ -121,7 +122,7 @@ TEST(NetworkPattern, SampleAndWorstCaseSolveAsTheDenseElimination) {
     App& app = scripted.app;
     ASSERT_TRUE(LoadSystem(app, c.text, c.fMin, c.fMax, c.subintervals)) << c.name;
     const Outcome outcome =
-        ExpectSameAsDense(c.name, app.description, app.grid, app.store);
+        ExpectSameAsDense(c.name, DescriptionOf(app), GridOf(app), StoreOf(app));
     EXPECT_EQ(outcome.densePoints, 0) << c.name;
   }
 }

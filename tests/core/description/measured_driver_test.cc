@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -171,6 +172,81 @@ TEST(MeasuredDriver, BadInputIsReportedAndMakesNoEntry) {
     EXPECT_TRUE(r->description.measuredEntries.empty());
     EXPECT_TRUE(r->description.measuredCurves.empty());
     EXPECT_EQ(r->description.components.size(), 1u);
+  }
+}
+
+// The polar lines of a driver: each plane's angles with their files, read
+// like the FRD's (one reading per file, MINIMUM or no phase column derives
+// the phase); other drivers keep none.
+TEST(MeasuredDriver, PolarLinesFollowTheOnAxisFrd) {
+  TempDir dir;
+  dir.Write("on.frd", "100 80 0\n10000 80 -90\n");
+  dir.Write("h30.frd", "100 79 0\n10000 75 -100\n");
+  dir.Write("level.frd", "100 70\n10000 60\n");
+  auto r = ReadWithGrid(
+      "DRIVER 1\nTweeter\nSOUND PRESSURE\nFRD on.frd\nHOR 30 h30.frd\n"
+      "hor -30 \"h30.frd\" minimum ! mirrored\nVER -12.5, level.frd\nVER 180 on.frd\n"
+      "DRIVER 2\nWoofer\nSOUND PRESSURE\nFRD on.frd\n",
+      dir.path);
+  const SystemDescription& d = r->description;
+  EXPECT_TRUE(r->report.errors.empty()) << r->report.errors[0];
+  ASSERT_EQ(d.measuredCurves.size(), 3u);
+  ASSERT_EQ(d.polarEntries.size(), 4u);
+  struct Expected {
+    PolarPlane plane;
+    float angle;
+    int curve;
+    bool derive;
+  };
+  const Expected expected[] = {{PolarPlane::Horizontal, 30.0f, 1, false},
+                               {PolarPlane::Horizontal, -30.0f, 1, true},
+                               {PolarPlane::Vertical, -12.5f, 2, true},
+                               {PolarPlane::Vertical, 180.0f, 0, false}};
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(d.polarEntries[i].plane, expected[i].plane);
+    EXPECT_EQ(d.polarEntries[i].angleDegrees, expected[i].angle);
+    EXPECT_EQ(d.polarEntries[i].curve, expected[i].curve);
+    EXPECT_EQ(d.polarEntries[i].derivePhase, expected[i].derive);
+    EXPECT_EQ(d.polarEntries[i].driver, 1);
+  }
+}
+
+TEST(MeasuredDriver, BadPolarLinesAreReportedAndMakeNoEntry) {
+  TempDir dir;
+  dir.Write("good.frd", "100 80 0\n300 80 0\n");
+  dir.Write("one.frd", "100 80 0\n");
+  struct Case {
+    std::string lines;  // after DRIVER 1 / SOUND PRESSURE; the bad line is last
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"HOR 30 good.frd", "HOR needs the driver's on-axis FRD line before it"},
+      {"FRD good.frd\nIMPEDANCE\nVER 30 good.frd", "VER belongs under SOUND PRESSURE"},
+      {"FRD good.frd\nHOR good.frd", "HOR must be followed by an angle and a file name"},
+      {"FRD good.frd\nHOR 3O good.frd",
+       "HOR must be followed by an angle and a file name"},
+      {"FRD good.frd\nHOR 0 good.frd", "HOR angle must be in -180 < a <= 180 and not 0"},
+      {"FRD good.frd\nVER -180 good.frd",
+       "VER angle must be in -180 < a <= 180 and not 0"},
+      {"FRD good.frd\nVER 190 good.frd",
+       "VER angle must be in -180 < a <= 180 and not 0"},
+      {"FRD good.frd\nHOR 30", "HOR must be followed by a file name"},
+      {"FRD good.frd\nHOR 30 good.frd LOUD", "Only MINIMUM may follow the file name"},
+      {"FRD good.frd\nHOR 30 one.frd", "Fewer than 2 points in one.frd"},
+      {"FRD good.frd\nVER 30 good.frd\nVER 30.0 good.frd",
+       "VER 30.0 is given twice for this driver"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    auto r =
+        ReadWithGrid("DRIVER 1\nWoofer\nSOUND PRESSURE\n" + c.lines + "\n", dir.path);
+    const int line =
+        4 + static_cast<int>(std::count(c.lines.begin(), c.lines.end(), '\n'));
+    EXPECT_EQ(r->report.errors,
+              (std::vector<std::string>{c.error + " in line " + std::to_string(line)}));
+    const size_t kept = c.lines.find("VER 30.0") != std::string::npos ? 1u : 0u;
+    EXPECT_EQ(r->description.polarEntries.size(), kept);
   }
 }
 

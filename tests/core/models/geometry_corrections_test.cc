@@ -140,5 +140,46 @@ TEST(GeometryCorrections, PistonFunctionFollowsTheBesselFunction) {
   }
 }
 
+// A driver with polar responses takes them toward the point in place of the
+// piston; here a HOR 30 line 6 dB down with a quarter turn of phase, and
+// the point 30 degrees off the axis in the driver's horizontal plane (the
+// driver turned 10 degrees toward +x, the point 40 degrees round).
+TEST(GeometryCorrections, PolarResponsesReplaceThePiston) {
+  Fixture fx(1000.0f);
+  SystemDescription& d = fx.description;
+  auto curve = [&d](float level, float phase) {
+    MeasuredCurve c;
+    c.frequency = {100.0f, 10000.0f};
+    c.value = {level, level};
+    c.phase = {phase, phase};
+    d.measuredCurves.push_back(c);
+    return static_cast<int>(d.measuredCurves.size()) - 1;
+  };
+  MeasuredEntry frd;
+  frd.curve = curve(90.0f, 0.0f);
+  frd.driver = 1;
+  frd.module = ModuleKind::SoundPressure;
+  d.measuredEntries.push_front(frd);
+  PolarEntry hor;
+  hor.angleDegrees = 30.0f;
+  hor.curve = curve(84.0f, 90.0f);
+  hor.driver = 1;
+  d.polarEntries.push_back(hor);
+  d.epdEntries.push_front({0.2f, 1});  // the piston, not used here
+
+  const double toward = 40.0 * M_PI / 180.0;
+  d.targetX = static_cast<float>(2.0 * std::sin(toward));
+  d.targetZ = static_cast<float>(2.0 * std::cos(toward));
+  SetTargetPoint(d);
+  SpkBranch b = Branch(1, 1, 0.0f, 0.0f, 0.0f);
+  b.beta = static_cast<float>(10.0 * M_PI / 180.0);
+  b.axisTheta = AxisAngles(b.alpha, b.beta);
+  d.branches.push_front(b);
+  fx.Run();
+  const Cx spl(0.6, -0.3);
+  const Cx expected = spl * std::polar(std::pow(10.0, -6.0 / 20.0) / 2.0, M_PI / 2.0);
+  EXPECT_NEAR(std::abs(fx.Response(b, 1) - expected), 0.0, 1e-6);
+}
+
 }  // namespace
 }  // namespace zephon

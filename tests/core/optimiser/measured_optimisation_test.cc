@@ -11,6 +11,7 @@
 #include "core/optimiser/circuit_objectives.h"
 #include "core/optimiser/circuit_variables.h"
 #include "core/optimiser/optimiser.h"
+#include "support/design_access.h"
 #include "support/model_measurements.h"
 #include "support/sample_system.h"
 #include "support/scripted_app.h"
@@ -23,14 +24,15 @@ namespace {
 // that where a run stops does not hang on when it first met a target), then
 // computes the circuit with the values found.
 OptimiseResult OptimiseAndRecompute(App& app, float target = 0.0f) {
-  SplObjective objective(app.description, app.grid, app.store, app.store.weighting);
+  SplObjective objective(DescriptionOf(app), GridOf(app), StoreOf(app),
+                         StoreOf(app).weighting);
   SilentOptimiserProgress progress;
-  const OptimiseOptions options{app.description.variableCount, app.grid.count, target,
-                                300};
+  const OptimiseOptions options{DescriptionOf(app).variableCount, GridOf(app).count,
+                                target, 300};
   const OptimiseResult result = Optimise(objective, progress, options);
   SilentProgress silent;
   ComputationIssues issues;
-  ComputeCircuitFunctions(app.description, app.grid, app.store, silent, issues);
+  ComputeCircuitFunctions(DescriptionOf(app), GridOf(app), StoreOf(app), silent, issues);
   return result;
 }
 
@@ -41,15 +43,15 @@ TEST(MeasuredOptimisation, FilesFromTheModelsOptimiseAsTheModels) {
   ASSERT_TRUE(LoadSample(model.app));
   ASSERT_TRUE(LoadSystem(measured.app, MeasuredSampleText("woofer", "tweeter"), 1000.0f,
                          20000.0f, 20, dir.path));
-  ASSERT_EQ(measured.app.description.measuredEntries.size(), 4u);
+  ASSERT_EQ(DescriptionOf(measured.app).measuredEntries.size(), 4u);
   const OptimiseResult a = OptimiseAndRecompute(model.app);
   const OptimiseResult b = OptimiseAndRecompute(measured.app);
   EXPECT_EQ(a.stop, b.stop);
-  const int n = model.app.grid.count;
+  const int n = GridOf(model.app).count;
   double worst = 0.0;
   for (int k = 1; k <= n; ++k) {
-    worst = std::max(worst, std::fabs(double{model.app.store.totalSpl[k][0]} -
-                                      measured.app.store.totalSpl[k][0]));
+    worst = std::max(worst, std::fabs(double{StoreOf(model.app).totalSpl[k][0]} -
+                                      StoreOf(measured.app).totalSpl[k][0]));
   }
   EXPECT_LT(worst, 0.05);
 }

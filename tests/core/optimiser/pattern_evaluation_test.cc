@@ -17,6 +17,7 @@
 #include "core/base/units.h"
 #include "core/optimiser/circuit_objectives.h"
 #include "core/optimiser/run_weights.h"
+#include "support/design_access.h"
 #include "support/objective_evaluation.h"
 #include "support/sample_system.h"
 #include "support/scripted_app.h"
@@ -58,15 +59,15 @@ void CheckSampleAndWorstCase(SystemCheck check) {
   {
     ScriptedApp s;
     ASSERT_TRUE(LoadSample(s.app));
-    check("sample", s.app.description, s.app.grid, s.app.store);
+    check("sample", DescriptionOf(s.app), GridOf(s.app), StoreOf(s.app));
   }
   ScriptedApp s;
   ASSERT_TRUE(LoadSystem(s.app, WorstCaseData(), 20.0f, 20000.0f, 100));
-  SystemDescription& d = s.app.description;
+  SystemDescription& d = DescriptionOf(s.app);
   for (Component& c : d.components) c.variable = true;
   d.variableCount = static_cast<int16_t>(d.components.size());
   ASSERT_EQ(d.activePointCount, 5);
-  check("worst case", d, s.app.grid, s.app.store);
+  check("worst case", d, GridOf(s.app), StoreOf(s.app));
 }
 
 TEST(PatternEvaluation, SampleAndWorstCaseEvaluateAsTheDenseSolves) {

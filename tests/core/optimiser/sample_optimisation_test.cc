@@ -9,6 +9,7 @@
 #include "core/optimiser/circuit_variables.h"
 #include "core/optimiser/optimiser.h"
 #include "support/central_differences.h"
+#include "support/design_access.h"
 #include "support/sample_system.h"
 #include "support/scripted_app.h"
 #include "tui/app/command_dispatch.h"
@@ -26,25 +27,25 @@ struct Sample : ScriptedApp {
 TEST(SampleOptimisationTest, SampleIsPreparedForTheOptimiser) {
   Sample s;
   ASSERT_TRUE(s.loaded);
-  EXPECT_TRUE(s.app.description.targetPresent);
-  EXPECT_GT(s.app.description.variableCount, 0);
-  EXPECT_GE(s.app.settings.analysis.pointCount, s.app.description.variableCount);
+  EXPECT_TRUE(DescriptionOf(s.app).targetPresent);
+  EXPECT_GT(DescriptionOf(s.app).variableCount, 0);
+  EXPECT_GE(s.app.settings.analysis.pointCount, DescriptionOf(s.app).variableCount);
 }
 
 TEST(SampleOptimisationTest, JacobianMatchesCentralDifferences) {
   Sample s;
   ASSERT_TRUE(s.loaded);
-  SystemDescription& d = s.app.description;
+  SystemDescription& d = DescriptionOf(s.app);
   const int nf = s.app.settings.analysis.pointCount;
   const int n = d.variableCount;
   for (bool impedance : {false, true}) {
     SCOPED_TRACE(impedance ? "impedance" : "sound pressure");
     std::unique_ptr<Objective> objective;
     if (impedance) {
-      objective = std::make_unique<ImpedanceObjective>(d, s.app.grid, s.app.store);
+      objective = std::make_unique<ImpedanceObjective>(d, GridOf(s.app), StoreOf(s.app));
     } else {
-      objective = std::make_unique<SplObjective>(d, s.app.grid, s.app.store,
-                                                 s.app.store.weighting);
+      objective = std::make_unique<SplObjective>(d, GridOf(s.app), StoreOf(s.app),
+                                                 StoreOf(s.app).weighting);
     }
     std::vector<float> x(n + 1), r(nf + 1);
     DenseMatrix J(nf, n), unused(nf, n);
@@ -111,8 +112,8 @@ TEST(SampleOptimisationTest, ResidualsAreTheLevelErrorsOfTheComputedTotals) {
     ScriptedApp s;
     ASSERT_TRUE(c.sample ? LoadSample(s.app)
                          : LoadSystem(s.app, kThreeWayFile, 200.0f, 20000.0f, 30));
-    const SystemDescription& d = s.app.description;
-    ResponseStore& store = s.app.store;
+    const SystemDescription& d = DescriptionOf(s.app);
+    ResponseStore& store = StoreOf(s.app);
     const int nf = s.app.settings.analysis.pointCount;
     const int n = d.variableCount;
     const int m = static_cast<int>(d.observationPoints.size());
@@ -123,7 +124,7 @@ TEST(SampleOptimisationTest, ResidualsAreTheLevelErrorsOfTheComputedTotals) {
     for (int k = 1; k <= nf; ++k) w[k] = std::sqrt(store.weighting[k] / sum);
     std::vector<float> r(nf + 1);
     DenseMatrix J(nf, n);
-    SplObjective spl(s.app.description, s.app.grid, store, store.weighting);
+    SplObjective spl(DescriptionOf(s.app), GridOf(s.app), store, store.weighting);
     double expectedSquares = 0.0;
     const float squares = spl.Evaluate(r, J);
     for (int k = 1; k <= nf; ++k) {
@@ -144,7 +145,7 @@ TEST(SampleOptimisationTest, ResidualsAreTheLevelErrorsOfTheComputedTotals) {
     }
     EXPECT_NEAR(squares, expectedSquares, 1e-4 * expectedSquares);
 
-    ImpedanceObjective impedance(s.app.description, s.app.grid, store);
+    ImpedanceObjective impedance(DescriptionOf(s.app), GridOf(s.app), store);
     const float impedanceSquares = impedance.Evaluate(r, J);
     expectedSquares = 0.0;
     for (int k = 1; k <= nf; ++k) {
@@ -187,7 +188,7 @@ struct IdleEscSample {
 TEST(SampleOptimisationTest, SoundPressureRunConvergesWithinTheTarget) {
   IdleEscSample s;
   ASSERT_TRUE(s.loaded);
-  const auto weighting = s.app.store.weighting;
+  const auto weighting = StoreOf(s.app).weighting;
   OptimiseSpl(s.app);
   EXPECT_NE(s.Row(18).find("Optimization has converged - Press ESC to continue"),
             std::string::npos)
@@ -195,7 +196,7 @@ TEST(SampleOptimisationTest, SoundPressureRunConvergesWithinTheTarget) {
   // The minimum error shown, in dB, is within the 0.5 dB target.
   const float shown = std::stof(s.Row(11, 42, 54));
   EXPECT_LE(shown, 0.5f);
-  EXPECT_EQ(s.app.store.weighting, weighting);
+  EXPECT_EQ(StoreOf(s.app).weighting, weighting);
 }
 
 TEST(SampleOptimisationTest, OneIterationMakesOneTrialAndShowsTheLimit) {
@@ -213,7 +214,7 @@ TEST(SampleOptimisationTest, OneIterationMakesOneTrialAndShowsTheLimit) {
 TEST(SampleOptimisationTest, ImpedanceRunConvergesWithinTheTarget) {
   IdleEscSample s("TARGET IMPEDANCE\nICR 8\n");
   ASSERT_TRUE(s.loaded);
-  ASSERT_TRUE(s.app.description.targetImpedancePresent);
+  ASSERT_TRUE(DescriptionOf(s.app).targetImpedancePresent);
   OptimiseImpedance(s.app);
   EXPECT_NE(s.Row(18).find("Optimization has converged - Press ESC to continue"),
             std::string::npos)
@@ -233,16 +234,16 @@ TEST(SampleOptimisationTest, CommandRunsTheChosenOptimisationAndRecomputesTheCir
     s.backend.Key(choice);
     const std::vector<float> start = [&] {
       std::vector<float> v;
-      for (const Component& c : s.app.description.components) v.push_back(c.value);
+      for (const Component& c : DescriptionOf(s.app).components) v.push_back(c.value);
       return v;
     }();
     OptimisationCommand(s.app);
     EXPECT_EQ(s.backend.PendingKeys(), 0u);
     ASSERT_NE(s.Row(18).find("Optimization has converged"), std::string::npos)
         << s.console.ScreenText();
-    EXPECT_NE(s.app.description.components.front().value, start.front());
+    EXPECT_NE(DescriptionOf(s.app).components.front().value, start.front());
 
-    const ResponseStore& store = s.app.store;
+    const ResponseStore& store = StoreOf(s.app);
     const int nf = s.app.settings.analysis.pointCount;
     double squares = 0.0;
     if (choice == 'S') {
@@ -266,6 +267,28 @@ TEST(SampleOptimisationTest, CommandRunsTheChosenOptimisationAndRecomputesTheCir
       EXPECT_NEAR(std::stod(s.Row(11, 43, 55)), perCent, 2e-4);
       EXPECT_LE(perCent, 1.0);
     }
+  }
+}
+
+// Under CONSTRAINTS command H shows the progress box and closing message as
+// always, then the run's facts in a box from row 7 (left at column 12).
+TEST(SampleOptimisationTest, ConstrainedRunShowsItsFactsAtTheEnd) {
+  IdleEscSample s("CONSTRAINTS\nZMIN 3.0\nSTARTS 1\n");
+  ASSERT_TRUE(s.loaded);
+  ASSERT_TRUE(DescriptionOf(s.app).constraints.present);
+  OptimiseSpl(s.app);
+  EXPECT_EQ(s.Row(7, 12, 66), "╔═════════════════════════════════════════════════════╗");
+  EXPECT_EQ(s.Row(8, 12, 66), "║ status: target met                                  ║")
+      << s.console.ScreenText();
+  EXPECT_EQ(s.Row(9, 12, 30), "║ component  1 IND ");
+  EXPECT_EQ(s.Row(15, 12, 36), "║ lowest input impedance ");
+  EXPECT_EQ(s.Row(16, 12, 31), "║ error inside BAND ");
+  EXPECT_NE(s.Row(16, 32, 32), " ");
+  EXPECT_EQ(s.Row(17, 12, 66), "╚═════════════════════════════════════════════════════╝");
+  for (int i = 1; i <= 6; ++i) {
+    const ValueRange range = RangeOf(DescriptionOf(s.app), i);
+    EXPECT_GE(DescriptionOf(s.app).components[i - 1].value, range.low) << i;
+    EXPECT_LE(DescriptionOf(s.app).components[i - 1].value, range.high) << i;
   }
 }
 

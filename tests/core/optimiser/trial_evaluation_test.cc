@@ -16,6 +16,7 @@
 #include "core/optimiser/circuit_objectives.h"
 #include "core/optimiser/optimiser.h"
 #include "core/optimiser/run_weights.h"
+#include "support/design_access.h"
 #include "support/objective_evaluation.h"
 #include "support/sample_system.h"
 #include "support/scripted_app.h"
@@ -76,7 +77,8 @@ TEST(TrialEvaluation, BoundedEvaluationsKeepTheRowsBeforeTheBound) {
   {
     ScriptedApp s;
     ASSERT_TRUE(LoadSample(s.app));
-    ExpectBoundedEvaluations("sample", s.app.description, s.app.grid, s.app.store);
+    ExpectBoundedEvaluations("sample", DescriptionOf(s.app), GridOf(s.app),
+                             StoreOf(s.app));
   }
   std::unique_ptr<TestSystem> system = ThreeWaySystem();
   ExpectBoundedEvaluations("three-way, two active points", system->description,

@@ -6,8 +6,11 @@
 #include <cmath>
 #include <string>
 
+#include "core/engine/function_catalogue.h"
+#include "support/design_access.h"
 #include "support/scripted_app.h"
 #include "support/selection_fixture.h"
+#include "tui/ui/function_headings.h"
 
 namespace zephon {
 namespace {
@@ -18,7 +21,7 @@ namespace {
 class ExtractionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SystemDescription& d = s.app.description;
+    SystemDescription& d = DescriptionOf(s.app);
     BuildBranches(d, 2, 3,
                   {{3, ExperimentalType::Spl}, {2, ExperimentalType::Impedance}});
     d.firstActivePoint = 2;
@@ -26,7 +29,7 @@ class ExtractionTest : public ::testing::Test {
     d.senEntries.push_front({90.0f, 1, 'D', ModuleKind::SoundPressure});
     d.senEntries.push_back({92.0f, 0, 'D', ModuleKind::Target});
     s.app.settings.analysis.pointCount = 4;
-    ResponseStore& st = s.app.store;
+    ResponseStore& st = StoreOf(s.app);
     SpkBranch& b1 = *d.BranchByNumber(1);
     for (int i = 1; i <= 4; ++i) {
       for (int p = 1; p <= 3; ++p) {
@@ -60,10 +63,16 @@ class ExtractionTest : public ::testing::Test {
   ExtractedSeries Extract(int pointIndex, int k, int ordinal = 1) {
     ExtractedSeries series;
     std::ranges::fill(series.value, -1.0f);
-    s.app.grid.count = s.app.settings.analysis.pointCount;
-    ExtractFunction(s.app.description, s.app.grid, s.app.store, selection, pointIndex,
-                    ordinal, k, series);
+    GridOf(s.app).count = s.app.settings.analysis.pointCount;
+    ExtractFunction(DescriptionOf(s.app), GridOf(s.app), StoreOf(s.app), selection,
+                    pointIndex, ordinal, k, series);
     return series;
+  }
+
+  // The headings the screens print over entry ordinal of function k.
+  FunctionHeadings Headings(int k, int ordinal = 1) {
+    const SystemDescription& d = DescriptionOf(s.app);
+    return HeadingsOf(d, CatalogueEntry(d, k), selection, ordinal);
   }
 
   ScriptedApp s;
@@ -93,9 +102,9 @@ TEST_F(ExtractionTest, ValuesPhasesAndHeadingsOfEachFunction) {
     const ExtractedSeries series = Extract(0, c.k);
     EXPECT_NEAR(series.value[3], c.value, 2e-3) << c.k;
     EXPECT_NEAR(series.phase[3], c.phase, 2e-3) << c.k;
-    EXPECT_EQ(series.heading1, c.heading1) << c.k;
-    EXPECT_EQ(series.heading2, c.heading2) << c.k;
-    EXPECT_EQ(series.heading3, std::string(11, '"'));
+    EXPECT_EQ(Headings(c.k).line1, c.heading1) << c.k;
+    EXPECT_EQ(Headings(c.k).line2, c.heading2) << c.k;
+    EXPECT_EQ(Headings(c.k).line3, std::string(11, '"'));
     EXPECT_EQ(series.pointCount, 4);
     EXPECT_FALSE(series.isExperimental);
   }
@@ -103,14 +112,15 @@ TEST_F(ExtractionTest, ValuesPhasesAndHeadingsOfEachFunction) {
 
 TEST_F(ExtractionTest, ZeroMagnitudeIsMinus999) {
   EXPECT_EQ(Extract(0, 1).value[4], -999.0f);
-  s.app.store.weighting[2] = 0.0f;
+  StoreOf(s.app).weighting[2] = 0.0f;
   EXPECT_EQ(Extract(0, 14).value[2], -999.0f);
 }
 
 TEST_F(ExtractionTest, PointIndexChoosesWhatIsWritten) {
   ExtractedSeries none = Extract(-1, 9);
   EXPECT_EQ(none.value[1], -1.0f);
-  EXPECT_EQ(none.heading1, "Total      ");
+  EXPECT_EQ(none.pointCount, 4);
+  EXPECT_EQ(Headings(9).line1, "Total      ");
   ExtractedSeries one = Extract(3, 9);
   EXPECT_EQ(one.value[2], -1.0f);
   EXPECT_EQ(one.value[3], 82.0f);
@@ -121,20 +131,20 @@ TEST_F(ExtractionTest, WidenedEntriesUseTheirOwnPoint) {
   selection.perPointDriver = true;
   ExtractedSeries driver = Extract(0, 1, 3);
   EXPECT_NEAR(driver.value[1], 20.0 * std::log10(15.0), 1e-3);
-  EXPECT_EQ(driver.heading2, "Drivr Pt #3");
+  EXPECT_EQ(Headings(1, 3).line2, "Drivr Pt #3");
 
   selection = {};
   selection.perPointDriverFilter = true;
   ExtractedSeries product = Extract(0, 3, 1);
   EXPECT_NEAR(product.value[1], 0.0, 1e-4);
-  EXPECT_EQ(product.heading2, "Dr*Fi Pt #1");
+  EXPECT_EQ(Headings(3, 1).line2, "Dr*Fi Pt #1");
 
   selection = {};
   selection.perPointTotalSpl = true;
   ExtractedSeries total = Extract(0, 9, 3);
   EXPECT_EQ(total.value[1], 83.0f);
-  EXPECT_EQ(total.heading1, "Total SPL  ");
-  EXPECT_EQ(total.heading2, "Obsvn Pt #3");
+  EXPECT_EQ(Headings(9, 3).line1, "Total SPL  ");
+  EXPECT_EQ(Headings(9, 3).line2, "Obsvn Pt #3");
 
   selection = {};
   selection.perPointPower = true;
@@ -143,7 +153,7 @@ TEST_F(ExtractionTest, WidenedEntriesUseTheirOwnPoint) {
     ExtractedSeries power = Extract(0, 10, ordinal);
     EXPECT_EQ(power.value[1], 70.0f + ordinal - 1) << ordinal;
     EXPECT_EQ(power.phase[1], 360.0f);
-    EXPECT_EQ(power.heading2, headings[ordinal - 1]);
+    EXPECT_EQ(Headings(10, ordinal).line2, headings[ordinal - 1]);
   }
 }
 
@@ -152,15 +162,15 @@ TEST_F(ExtractionTest, ExperimentalSetsLieBackToBack) {
   EXPECT_TRUE(first.isExperimental);
   EXPECT_EQ(first.pointCount, 3);
   EXPECT_EQ(first.experimentalOffset, 0);
-  EXPECT_EQ(first.heading1, "Experimentl");
-  EXPECT_EQ(first.heading2, "SPL in dB  ");
+  EXPECT_EQ(Headings(15).line1, "Experimentl");
+  EXPECT_EQ(Headings(15).line2, "SPL in dB  ");
   EXPECT_EQ(first.value[3], 103.0f);
   EXPECT_EQ(first.value[4], -1.0f);
 
   ExtractedSeries second = Extract(0, 16);
   EXPECT_EQ(second.pointCount, 2);
   EXPECT_EQ(second.experimentalOffset, 3);
-  EXPECT_EQ(second.heading2, "Impedance  ");
+  EXPECT_EQ(Headings(16).line2, "Impedance  ");
   EXPECT_EQ(second.value[1], 104.0f);
   EXPECT_EQ(second.phase[2], -5.0f);
   EXPECT_EQ(second.value[3], -1.0f);

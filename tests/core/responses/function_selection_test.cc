@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/design_access.h"
 #include "support/scripted_app.h"
 #include "support/selection_fixture.h"
 #include "tui/ui/selection_screen.h"
@@ -23,9 +24,9 @@ constexpr const char* kPrompt = "Select functions (end with <CR> or <ESC> to abo
 
 TEST(SelectionScreenTest, TwoBranchesListSystemFunctionsInOneColumn) {
   ScriptedApp s;
-  BuildBranches(s.app.description, 2, 1, {{5, ExperimentalType::Impedance}});
+  BuildBranches(DescriptionOf(s.app), 2, 1, {{5, ExperimentalType::Impedance}});
   s.backend.Key(key::kEsc);
-  EXPECT_EQ(SelectFunctions(s.app.screen, s.app.description).count, 0);
+  EXPECT_EQ(SelectFunctions(s.app.screen, DescriptionOf(s.app)).count, 0);
 
   EXPECT_EQ(s.Row(6), FramedRow({{15, kHeading1}}));
   EXPECT_EQ(s.Row(7), FramedRow({{15, kHeading2}}));
@@ -51,10 +52,10 @@ TEST(SelectionScreenTest, TwoBranchesListSystemFunctionsInOneColumn) {
 
 TEST(SelectionScreenTest, FiveBranchesListSystemFunctionsInTwoColumns) {
   ScriptedApp s;
-  BuildBranches(s.app.description, 5, 1,
+  BuildBranches(DescriptionOf(s.app), 5, 1,
                 {{3, ExperimentalType::Spl}, {4, ExperimentalType::Impedance}});
   s.backend.Key(key::kEsc);
-  SelectFunctions(s.app.screen, s.app.description);
+  SelectFunctions(s.app.screen, DescriptionOf(s.app));
 
   EXPECT_EQ(
       s.Row(13),
@@ -87,9 +88,9 @@ TEST(SelectionScreenTest, SecondColumnStartsAtFourBranches) {
   };
   for (const Case& c : cases) {
     ScriptedApp s;
-    BuildBranches(s.app.description, c.branches, 1);
+    BuildBranches(DescriptionOf(s.app), c.branches, 1);
     s.backend.Key(key::kEsc);
-    SelectFunctions(s.app.screen, s.app.description);
+    SelectFunctions(s.app.screen, DescriptionOf(s.app));
     EXPECT_EQ(s.Row(c.branches + 9), FramedRow({})) << c.branches;
     EXPECT_EQ(s.Row(c.branches + 10), FramedRow(c.firstRow)) << c.branches;
     EXPECT_EQ(s.Row(c.branches + 14), FramedRow(c.fifthRow)) << c.branches;
@@ -98,25 +99,25 @@ TEST(SelectionScreenTest, SecondColumnStartsAtFourBranches) {
 
 TEST(SelectionScreenTest, SecondSetIsListedOnlyWhenItHasPoints) {
   ScriptedApp s;
-  BuildBranches(s.app.description, 1, 1,
+  BuildBranches(DescriptionOf(s.app), 1, 1,
                 {{3, ExperimentalType::Spl}, {0, ExperimentalType::Spl}});
-  EXPECT_EQ(LastFunction(s.app.description), 11);
-  s.app.description.experimentalSets[0].count = 0;
-  EXPECT_EQ(LastFunction(s.app.description), 10);
-  s.app.description.experimentalSets[0].count = 3;
-  s.app.description.experimentalPresent = false;
-  EXPECT_EQ(LastFunction(s.app.description), 10);
+  EXPECT_EQ(LastFunction(DescriptionOf(s.app)), 11);
+  DescriptionOf(s.app).experimentalSets[0].count = 0;
+  EXPECT_EQ(LastFunction(DescriptionOf(s.app)), 10);
+  DescriptionOf(s.app).experimentalSets[0].count = 3;
+  DescriptionOf(s.app).experimentalPresent = false;
+  EXPECT_EQ(LastFunction(DescriptionOf(s.app)), 10);
 }
 
 TEST(SelectionKeysTest, LettersEchoAndOtherKeysStartAgain) {
   ScriptedApp s;
-  BuildBranches(s.app.description, 2, 1);  // functions A..N
+  BuildBranches(DescriptionOf(s.app), 2, 1);  // functions A..N
   // 'Z' lies beyond the last function and is ignored; '0' starts again.
   s.backend.Type("AZB0");
   s.backend.Key(key::kEnter);  // nothing chosen since the restart: ignored
   s.backend.Type("cc");        // lower case counts as upper case; repeats allowed
   s.backend.Key(key::kEnter);
-  const FunctionSelection selection = SelectFunctions(s.app.screen, s.app.description);
+  const FunctionSelection selection = SelectFunctions(s.app.screen, DescriptionOf(s.app));
   ASSERT_EQ(selection.count, 2);
   EXPECT_EQ(selection.functions[1], 3);
   EXPECT_EQ(selection.functions[2], 3);
@@ -125,22 +126,22 @@ TEST(SelectionKeysTest, LettersEchoAndOtherKeysStartAgain) {
 
 TEST(SelectionKeysTest, AnExtendedKeyClearsTheChoices) {
   ScriptedApp s;
-  BuildBranches(s.app.description, 2, 1);
+  BuildBranches(DescriptionOf(s.app), 2, 1);
   s.backend.Type("AB");
   s.backend.ExtendedKey(key::kLeft);
   s.backend.Type("N");
   s.backend.Key(key::kEnter);
-  const FunctionSelection selection = SelectFunctions(s.app.screen, s.app.description);
+  const FunctionSelection selection = SelectFunctions(s.app.screen, DescriptionOf(s.app));
   ASSERT_EQ(selection.count, 1);
   EXPECT_EQ(selection.functions[1], 14);
 }
 
 TEST(SelectionKeysTest, AnEighthLetterIsIgnored) {
   ScriptedApp s;
-  BuildBranches(s.app.description, 2, 1);
+  BuildBranches(DescriptionOf(s.app), 2, 1);
   s.backend.Type("ABCDEFGH");
   s.backend.Key(key::kEnter);
-  const FunctionSelection selection = SelectFunctions(s.app.screen, s.app.description);
+  const FunctionSelection selection = SelectFunctions(s.app.screen, DescriptionOf(s.app));
   ASSERT_EQ(selection.count, 7);
   EXPECT_EQ(selection.functions[7], 7);
   EXPECT_EQ(s.Row(22), FramedRow({{7, std::string(kPrompt) + "A B C D E F G "}}));
@@ -148,13 +149,13 @@ TEST(SelectionKeysTest, AnEighthLetterIsIgnored) {
 
 TEST(SelectionKeysTest, SevenBranchesShowTheUnreachableSecondSetAsZero) {
   ScriptedApp s;
-  BuildBranches(s.app.description, 7, 1,
+  BuildBranches(DescriptionOf(s.app), 7, 1,
                 {{3, ExperimentalType::Spl}, {3, ExperimentalType::Impedance}});
-  EXPECT_EQ(LastFunction(s.app.description), 36);
+  EXPECT_EQ(LastFunction(DescriptionOf(s.app)), 36);
   s.backend.Type("90");  // '9' (35) is the first set; '0' is no letter at all
   s.backend.Type("9");
   s.backend.Key(key::kEnter);
-  const FunctionSelection selection = SelectFunctions(s.app.screen, s.app.description);
+  const FunctionSelection selection = SelectFunctions(s.app.screen, DescriptionOf(s.app));
   EXPECT_EQ(s.Row(20, 45, 70), "0  Experimental impedance ");
   ASSERT_EQ(selection.count, 1);
   EXPECT_EQ(selection.functions[1], 35);

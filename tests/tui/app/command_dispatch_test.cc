@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "core/base/frequency_grid.h"
+#include "support/design_access.h"
 #include "support/scripted_app.h"
 #include "tui/screens/data_file_command.h"
 #include "tui/ui/console_frame.h"
@@ -15,7 +16,7 @@ namespace {
 // A description as the reader leaves a usable file: read, valid, a circuit
 // with components.
 void UsableData(App& app, int components, int variables) {
-  SystemDescription& d = app.description;
+  SystemDescription& d = DescriptionOf(app);
   d.readState = ReadState::Valid;
   d.circuitPresent = true;
   d.counts.components = static_cast<int16_t>(components);
@@ -86,9 +87,9 @@ TEST(OptimisationCommand, ExplainsWhyItCannotProceed) {
 TEST(OptimisationCommand, ReturnsSilentlyWhenAFlagOrTheTwoPointRuleFails) {
   const std::function<void(App&)> changes[] = {
       [](App& app) { SetPoints(app, 0); },  // one point, one variable
-      [](App& app) { app.description.readState = ReadState::ReadWithErrors; },
-      [](App& app) { app.description.readState = ReadState::Invalid; },
-      [](App& app) { app.description.circuitPresent = false; },
+      [](App& app) { DescriptionOf(app).readState = ReadState::ReadWithErrors; },
+      [](App& app) { DescriptionOf(app).readState = ReadState::Invalid; },
+      [](App& app) { DescriptionOf(app).circuitPresent = false; },
       [](App& app) { app.state.transferFunctionsCurrent = false; },
   };
   for (const auto& change : changes) {
@@ -113,8 +114,8 @@ TEST(OptimisationCommand, WithoutTargetsItCannotOptimise) {
 TEST(OptimisationCommand, BothTargetsAskWhichAndEscReturns) {
   ScriptedApp s;
   UsableData(s.app, 3, 1);
-  s.app.description.targetPresent = true;
-  s.app.description.targetImpedancePresent = true;
+  DescriptionOf(s.app).targetPresent = true;
+  DescriptionOf(s.app).targetImpedancePresent = true;
   s.backend.Type("ax1");
   s.backend.Key(key::kEsc);
   OptimisationCommand(s.app);
@@ -169,9 +170,10 @@ TEST(RunCommand, ReadingNothingOffersNoRecalculation) {
   };
   for (const Case& c : cases) {
     ScriptedApp s;
-    RebuildFrequencyGrid(s.app.settings.analysis, s.app.grid, s.app.store.weighting);
+    RebuildFrequencyGrid(s.app.settings.analysis, GridOf(s.app),
+                         StoreOf(s.app).weighting);
     ReadStartupData(s.app, "");
-    ASSERT_TRUE(s.app.description.dataValid());
+    ASSERT_TRUE(DescriptionOf(s.app).dataValid());
     s.app.state.transferFunctionsCurrent = true;
     s.backend.Type(c.keys);
     RunCommand(s.app, kReadDataFile);
@@ -181,7 +183,7 @@ TEST(RunCommand, ReadingNothingOffersNoRecalculation) {
                          lines[1] == " Calculate system transfer functions now <Y/N> : Y";
     EXPECT_EQ(offered, c.offered) << c.name;
     EXPECT_EQ(s.app.state.transferFunctionsCurrent, !c.offered) << c.name;
-    EXPECT_TRUE(s.app.description.dataValid()) << c.name;
+    EXPECT_TRUE(DescriptionOf(s.app).dataValid()) << c.name;
   }
 }
 
@@ -192,25 +194,26 @@ TEST(RunCommand, UnmetConditionsReturnAtOnce) {
     std::function<void(App&)> change;
   };
   const Case cases[] = {
-      {"plot before any data", kPlotResponses, [](App& app) { Clear(app.description); }},
+      {"plot before any data", kPlotResponses,
+       [](App& app) { Clear(DescriptionOf(app)); }},
       {"tables with file errors", kListTables,
-       [](App& app) { app.description.readState = ReadState::ReadWithErrors; }},
+       [](App& app) { DescriptionOf(app).readState = ReadState::ReadWithErrors; }},
       {"plot after a declined recalculation", kPlotResponses,
        [](App& app) { app.state.transferFunctionsCurrent = false; }},
       {"tables after a declined recalculation", kListTables,
        [](App& app) { app.state.transferFunctionsCurrent = false; }},
       {"listing before any data", kListComponents,
-       [](App& app) { Clear(app.description); }},
+       [](App& app) { Clear(DescriptionOf(app)); }},
       {"target position without a target", kTargetCoordinates, [](App&) {}},
       {"target position when out of date", kTargetCoordinates,
        [](App& app) {
-         app.description.targetPresent = true;
+         DescriptionOf(app).targetPresent = true;
          app.state.transferFunctionsCurrent = false;
        }},
       {"recalculation of invalid data", kRecalculate,
-       [](App& app) { app.description.readState = ReadState::Invalid; }},
+       [](App& app) { DescriptionOf(app).readState = ReadState::Invalid; }},
       {"recalculation without a circuit", kRecalculate,
-       [](App& app) { app.description.circuitPresent = false; }},
+       [](App& app) { DescriptionOf(app).circuitPresent = false; }},
   };
   for (const Case& c : cases) {
     ScriptedApp s;

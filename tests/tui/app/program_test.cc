@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "core/base/configuration_file.h"
+#include "support/design_access.h"
 #include "support/scripted_app.h"
 #include "tui/app/title_screen.h"
 
@@ -90,7 +91,7 @@ TEST(StartUp, ABadConfigurationFileIsNamedAndTheDefaultsStay) {
   EXPECT_EQ(s.Row(25, 24, 53), "Press any key to continue.... ");
   EXPECT_EQ(s.app.state.configDirectory, config.Slashed());
   EXPECT_EQ(s.app.state.activeDirectory.back(), '/');
-  EXPECT_EQ(s.app.grid.frequency[50], 20000.0f);
+  EXPECT_EQ(GridOf(s.app).frequency[50], 20000.0f);
   // The unusable file is kept beside, not lost to the save at exit.
   std::ifstream kept(config.File().string() + ".bad");
   std::string firstLine;
@@ -137,8 +138,8 @@ TEST(StartUp, AGoodConfigurationFileShapesTheGrid) {
   ProgramOutcome outcome;
   EXPECT_THROW(StartUp(s.app, "", outcome), ScriptExhausted);
   EXPECT_EQ(s.app.settings, saved);
-  EXPECT_FLOAT_EQ(s.app.grid.frequency[2], 120.0f);
-  EXPECT_FLOAT_EQ(s.app.grid.frequency[11], 1020.0f);
+  EXPECT_FLOAT_EQ(GridOf(s.app).frequency[2], 120.0f);
+  EXPECT_FLOAT_EQ(GridOf(s.app).frequency[11], 1020.0f);
   EXPECT_EQ(s.Row(21, 5, 74), std::string(70, ' ')) << "no notice";
 }
 
@@ -147,7 +148,7 @@ TEST(ExitProgram, SavesTheSettingsAndEnds) {
   ScriptedApp s;
   s.app.state.configDirectory = config.Slashed();
   s.app.settings.analysis.maxIterations = 123;
-  s.app.description.readState = ReadState::Invalid;
+  DescriptionOf(s.app).readState = ReadState::Invalid;
   ProgramOutcome outcome;
   ExitProgram(s.app, outcome);
   EXPECT_TRUE(outcome.exited);
@@ -155,7 +156,7 @@ TEST(ExitProgram, SavesTheSettingsAndEnds) {
   EXPECT_TRUE(outcome.messages.empty());
   EXPECT_EQ(s.Row(7, 2, 16), " Please wait...");
   EXPECT_EQ(s.Row(9, 2, 18), " END OF EXECUTION");
-  EXPECT_FALSE(s.app.description.dataRead()) << "the description is cleared";
+  EXPECT_FALSE(DescriptionOf(s.app).dataRead()) << "the description is cleared";
   Settings loaded;
   ASSERT_EQ(LoadConfiguration(config.File().string(), loaded), "");
   EXPECT_EQ(loaded.analysis.maxIterations, 123);

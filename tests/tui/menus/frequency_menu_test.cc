@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "menu_session.h"
+#include "support/design_access.h"
 #include "support/scripted_app.h"
 #include "tui/ui/console_frame.h"
 
@@ -17,8 +18,8 @@ namespace {
 // The frequency menu, with the grid arrays blanked so that a rebuild shows.
 struct Session : MenuSession {
   Session() {
-    std::ranges::fill(s.app.grid.frequency, 0.0f);
-    std::ranges::fill(s.app.store.weighting, 0.0f);
+    std::ranges::fill(GridOf(s.app).frequency, 0.0f);
+    std::ranges::fill(StoreOf(s.app).weighting, 0.0f);
   }
 
   // Runs the menu; true when it stopped waiting for a key.
@@ -126,7 +127,7 @@ TEST(FrequencyMenu, OnlyGridOptionsMarkTheGrid) {
     EXPECT_EQ(m.s.app.state.saveSettingsOnExit, c.save) << c.keys;
     // The grid is rebuilt only when marked (option 8 turns it linear).
     const float second = c.keys[0] == '8' ? 427.7551f : 23.027908f;
-    EXPECT_NEAR(m.s.app.grid.frequency[2], c.grid ? second : 0.0f, 1e-3) << c.keys;
+    EXPECT_NEAR(GridOf(m.s.app).frequency[2], c.grid ? second : 0.0f, 1e-3) << c.keys;
     if (c.keys[0] != '8') {
       EXPECT_EQ(m.s.app.settings.analysis, before) << c.keys;
     }
@@ -152,8 +153,8 @@ TEST(FrequencyMenu, RejectedLimitsStartAgainFromTheOldPair) {
   EXPECT_EQ(a.pointCount, 50);
   for (int i = 1; i <= 50; ++i) {
     const double expected = 100.0 * std::pow(50.0, (i - 1) / 49.0);
-    EXPECT_NEAR(m.s.app.grid.frequency[i], expected, expected * 2e-6) << i;
-    EXPECT_EQ(m.s.app.store.weighting[i], 1.0f);
+    EXPECT_NEAR(GridOf(m.s.app).frequency[i], expected, expected * 2e-6) << i;
+    EXPECT_EQ(StoreOf(m.s.app).weighting[i], 1.0f);
   }
 }
 
@@ -182,9 +183,9 @@ TEST(FrequencyMenu, NoSubintervalsGiveOneSingleFrequencyPoint) {
   ASSERT_FALSE(m.Run("30\r500\r \x1b"));
   EXPECT_TRUE(m.gridChanged);
   EXPECT_EQ(m.s.app.settings.analysis.pointCount, 1);
-  EXPECT_EQ(m.s.app.grid.frequency[1], 500.0f);
-  EXPECT_EQ(m.s.app.store.weighting[1], 1.0f);
-  EXPECT_EQ(m.s.app.grid.count, 1);
+  EXPECT_EQ(GridOf(m.s.app).frequency[1], 500.0f);
+  EXPECT_EQ(StoreOf(m.s.app).weighting[1], 1.0f);
+  EXPECT_EQ(GridOf(m.s.app).count, 1);
 }
 
 TEST(FrequencyMenu, LimitsWithoutSubintervalsAskOnlyTheSingleFrequency) {
@@ -196,7 +197,7 @@ TEST(FrequencyMenu, LimitsWithoutSubintervalsAskOnlyTheSingleFrequency) {
   EXPECT_TRUE(m.gridChanged);
   EXPECT_EQ(m.s.app.settings.analysis.singleFrequency, 750.0f);
   EXPECT_EQ(m.s.app.settings.analysis.fMin, 20.0f);
-  EXPECT_EQ(m.s.app.grid.frequency[1], 750.0f);
+  EXPECT_EQ(GridOf(m.s.app).frequency[1], 750.0f);
 }
 
 }  // namespace

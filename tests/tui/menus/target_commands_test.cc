@@ -10,6 +10,7 @@
 #include "core/description/data_reader.h"
 #include "core/description/line_source.h"
 #include "menu_session.h"
+#include "support/design_access.h"
 #include "support/scripted_app.h"
 #include "tui/screens/transfer_functions_command.h"
 #include "tui/ui/console_frame.h"
@@ -22,10 +23,10 @@ namespace {
 struct SampleSession {
   SampleSession() {
     App& app = s.app;
-    RebuildFrequencyGrid(app.settings.analysis, app.grid, app.store.weighting);
+    RebuildFrequencyGrid(app.settings.analysis, GridOf(app), StoreOf(app).weighting);
     SampleLineSource source;
     ReadingReport report;
-    ReadDataFile(app.description, app.store, source,
+    ReadDataFile(DescriptionOf(app), StoreOf(app), source,
                  ReadRequest{"DEMO.DAT", "", app.settings.analysis.pointCount}, report);
     ComputeTransferFunctions(app);
     SetContentWindow(app.screen, 0, 0);
@@ -72,9 +73,9 @@ TEST(ChangeTargetPosition, CoordinateLimits) {
     const std::string keys =
         std::string(c.entry) + "\r" + (refused ? "\x1b" : "") + "\x1b\x1b";
     ASSERT_FALSE(m.Run(ChangeTargetPosition, keys)) << c.entry;
-    EXPECT_EQ(m.s.app.description.targetX, refused ? 0.0f : c.x) << c.entry;
-    EXPECT_EQ(m.s.app.description.targetY, 0.0f) << c.entry;
-    EXPECT_EQ(m.s.app.description.targetZ, 2.0f) << c.entry;
+    EXPECT_EQ(DescriptionOf(m.s.app).targetX, refused ? 0.0f : c.x) << c.entry;
+    EXPECT_EQ(DescriptionOf(m.s.app).targetY, 0.0f) << c.entry;
+    EXPECT_EQ(DescriptionOf(m.s.app).targetZ, 2.0f) << c.entry;
   }
 }
 
@@ -88,16 +89,16 @@ TEST(ChangeTargetPosition, EachCoordinateIsTestedOnItsOwn) {
 TEST(ChangeTargetPosition, ResponsesFollowTheNewPosition) {
   SampleSession m;
   App& app = m.s.app;
-  const float lowBefore = app.store.totalSpl[1][1];
+  const float lowBefore = StoreOf(app).totalSpl[1][1];
   ASSERT_FALSE(m.Run(ChangeTargetPosition,
                      "\x1b\x1b"
                      "4\r"));
   EXPECT_TRUE(app.state.transferFunctionsCurrent);
-  EXPECT_EQ(app.description.Point(1).z, 4.0f);
-  EXPECT_FLOAT_EQ(app.description.Point(1).distance, 4.0f);
-  for (SpkBranch& branch : app.description.branches) {
+  EXPECT_EQ(DescriptionOf(app).Point(1).z, 4.0f);
+  EXPECT_FLOAT_EQ(DescriptionOf(app).Point(1).distance, 4.0f);
+  for (SpkBranch& branch : DescriptionOf(app).branches) {
     const double dx = -branch.x, dy = -branch.y, dz = 4.0 - branch.z;
-    EXPECT_NEAR(app.store.branchGeometry[branch.number].pointDistance[1],
+    EXPECT_NEAR(StoreOf(app).branchGeometry[branch.number].pointDistance[1],
                 std::sqrt(dx * dx + dy * dy + dz * dz), 1e-5)
         << branch.number;
   }
@@ -105,7 +106,7 @@ TEST(ChangeTargetPosition, ResponsesFollowTheNewPosition) {
   // on the axis its level falls by the ratio of the distances.
   const double expected =
       20.0 * std::log10(std::hypot(0.1, 2.025) / std::hypot(0.1, 4.025));
-  EXPECT_NEAR(app.store.totalSpl[1][1] - lowBefore, expected, 0.005);
+  EXPECT_NEAR(StoreOf(app).totalSpl[1][1] - lowBefore, expected, 0.005);
   // The computation is shown from row 12 of the prompt window on.
   EXPECT_EQ(m.Text(17, 3), "");
   EXPECT_EQ(m.Text(19, 3).substr(0, 41), " Computing geometry/driver corrections...");
@@ -113,10 +114,10 @@ TEST(ChangeTargetPosition, ResponsesFollowTheNewPosition) {
 
 TEST(ChangeTargetPosition, RabPointsOnlyShowANotice) {
   SampleSession m;
-  m.s.app.description.rabGiven = true;
-  m.s.app.description.targetZ = 3.0f;
-  const SystemDescription& d = m.s.app.description;
-  const ResponseStore& store = m.s.app.store;
+  DescriptionOf(m.s.app).rabGiven = true;
+  DescriptionOf(m.s.app).targetZ = 3.0f;
+  const SystemDescription& d = DescriptionOf(m.s.app);
+  const ResponseStore& store = StoreOf(m.s.app);
   const float distance = store.branchGeometry[d.branches.front().number].pointDistance[1];
   ASSERT_TRUE(m.Run(ChangeTargetPosition, ""));
   EXPECT_EQ(m.Text(13, 18), "Edit data file to modify RAB modules.");
@@ -131,11 +132,11 @@ TEST(ChangeTargetSensitivity, ChangesOnlyTheTargetFunctions) {
   SampleSession m;
   App& app = m.s.app;
   // Marks in the circuit results: a rerun of the circuit step would overwrite them.
-  app.store.totalSpl[1][1] = -12345.0f;
-  app.store.inputImpedance[2] = Complex{-1.0, -2.0};
-  const int branch = app.description.branches.front().number;
-  app.store.branchResponse[branch].filterResponse[3] = Complex{-3.0, -4.0};
-  const ResponseStore before = app.store;
+  StoreOf(app).totalSpl[1][1] = -12345.0f;
+  StoreOf(app).inputImpedance[2] = Complex{-1.0, -2.0};
+  const int branch = DescriptionOf(app).branches.front().number;
+  StoreOf(app).branchResponse[branch].filterResponse[3] = Complex{-3.0, -4.0};
+  const ResponseStore before = StoreOf(app);
   ASSERT_FALSE(m.Run(ChangeTargetSensitivity, "100\r"));
   EXPECT_EQ(m.Text(6, 2),
             "Target sensitivity must be in the range -100.0 dB to +200.0 dB");
@@ -143,15 +144,15 @@ TEST(ChangeTargetSensitivity, ChangesOnlyTheTargetFunctions) {
   const int points = app.settings.analysis.pointCount;
   for (int p = 1; p <= points; ++p) {
     EXPECT_NEAR(before.targetSpl[p], 92.0f, 1e-4) << p;
-    EXPECT_NEAR(app.store.targetSpl[p], 100.0f, 1e-4) << p;
+    EXPECT_NEAR(StoreOf(app).targetSpl[p], 100.0f, 1e-4) << p;
   }
-  EXPECT_EQ(app.store.totalSpl, before.totalSpl);
-  EXPECT_EQ(app.store.inputImpedance, before.inputImpedance);
-  EXPECT_EQ(app.store.branchResponse[branch].filterResponse,
+  EXPECT_EQ(StoreOf(app).totalSpl, before.totalSpl);
+  EXPECT_EQ(StoreOf(app).inputImpedance, before.inputImpedance);
+  EXPECT_EQ(StoreOf(app).branchResponse[branch].filterResponse,
             before.branchResponse[branch].filterResponse);
   // The driver's own SEN stays as read.
   int targetEntries = 0;
-  for (const SenEntry& e : app.description.senEntries) {
+  for (const SenEntry& e : DescriptionOf(app).senEntries) {
     if (e.module == ModuleKind::Target) {
       ++targetEntries;
       EXPECT_EQ(e.value, 100.0f);
@@ -176,7 +177,7 @@ TEST(ChangeTargetSensitivity, RangesOfDecibelsAndLinearFactors) {
   for (const Case& c : cases) {
     SampleSession m;
     SenEntry* target = nullptr;
-    for (SenEntry& e : m.s.app.description.senEntries) {
+    for (SenEntry& e : DescriptionOf(m.s.app).senEntries) {
       if (e.module == ModuleKind::Target) target = &e;
     }
     ASSERT_NE(target, nullptr);
@@ -192,7 +193,7 @@ TEST(ChangeTargetSensitivity, RangesOfDecibelsAndLinearFactors) {
       EXPECT_EQ(
           m.Text(6, 2),
           "Target sensitivity must be a linear factor in the range 1.0E-05 to 1.0E+10");
-      EXPECT_NEAR(m.s.app.store.targetSpl[1], 20.0 * std::log10(target->value), 1e-3)
+      EXPECT_NEAR(StoreOf(m.s.app).targetSpl[1], 20.0 * std::log10(target->value), 1e-3)
           << c.entry;
     }
   }
@@ -200,7 +201,7 @@ TEST(ChangeTargetSensitivity, RangesOfDecibelsAndLinearFactors) {
 
 TEST(ChangeTargetSensitivity, SilentWhenItCannotRun) {
   SampleSession m;
-  SystemDescription& d = m.s.app.description;
+  SystemDescription& d = DescriptionOf(m.s.app);
   m.s.console.GotoXY(5, 5);
   m.s.console.Write("menu");
   const ScreenCells screen = m.s.console.Cells();

@@ -9,6 +9,7 @@
 
 #include "core/base/frequency_grid.h"
 #include "core/responses/function_selection.h"
+#include "support/design_access.h"
 #include "support/graphics_check.h"
 #include "support/scripted_app.h"
 #include "support/scripted_backend.h"
@@ -21,7 +22,8 @@ namespace {
 // The sample read and computed, on the default 640 x 480 screen (AUTO SET).
 struct SamplePlot {
   SamplePlot() {
-    RebuildFrequencyGrid(s.app.settings.analysis, s.app.grid, s.app.store.weighting);
+    RebuildFrequencyGrid(s.app.settings.analysis, GridOf(s.app),
+                         StoreOf(s.app).weighting);
     ReadStartupData(s.app, "");
     ComputeTransferFunctions(s.app);
   }
@@ -57,18 +59,18 @@ struct SamplePlot {
 
 TEST(PlotCommand, TotalSplIsDrawnWhereTheMappingPutsItsValues) {
   SamplePlot p;
-  const int n = p.s.app.description.counts.branches;
+  const int n = DescriptionOf(p.s.app).counts.branches;
   ASSERT_EQ(n, 2);
   const std::string choose = {SelectionLetter(4 * n + 1), '\r'};
   ASSERT_TRUE(p.Run(choose + " " + "\x1b"));
   const GraphicsDevice& g = p.s.app.graphics;
-  const ResponseStore& store = p.s.app.store;
-  const int point = p.s.app.description.firstActivePoint;
+  const ResponseStore& store = StoreOf(p.s.app);
+  const int point = DescriptionOf(p.s.app).firstActivePoint;
   const int count = p.s.app.settings.analysis.pointCount;
   int upper = 0, lower = 0;
   // Every point but the last starts a segment, whose first pixel it is.
   for (int i = 1; i < count; ++i) {
-    const double f = p.s.app.grid.frequency[i];
+    const double f = GridOf(p.s.app).frequency[i];
     const int x = SamplePlot::X(f);
     const int yUpper = SamplePlot::Y(store.totalSpl[i][point], 75, 100, 8, 258);
     if (yUpper >= 8 && yUpper <= 258) {
@@ -174,7 +176,7 @@ TEST(PlotCommand, GraphicsModeChoicesGiveTheirScreensAndColours) {
   // The third curve's colour 12 lands as the index that shows light red.
   SetUpPlotWorlds(session.layer, session.layout);
   ExtractedSeries series;
-  for (int curve = 1; curve <= 3; ++curve) DrawLegendEntry(s.app, session, series);
+  for (int curve = 1; curve <= 3; ++curve) DrawLegendEntry(s.app, session, series, {});
   EXPECT_EQ(s.app.graphics.GetPixel(0, 48 + 18), 3);
 }
 
@@ -197,9 +199,8 @@ struct LegendRun {
     for (int curve = 1; curve <= 3; ++curve) {
       ExtractedSeries series;
       series.isExperimental = curve == 2;
-      series.heading1 = "Curve " + std::to_string(curve);
-      series.heading2 = "Heading";
-      DrawLegendEntry(s.app, session, series);
+      const FunctionHeadings headings{"Curve " + std::to_string(curve), "Heading", ""};
+      DrawLegendEntry(s.app, session, series, headings);
       colours.push_back(session.layer.table.drawColour);
       patterns.push_back(session.layer.table.pattern);
     }
@@ -244,8 +245,8 @@ TEST(PlotCommand, ExperimentalSetsAreMarkersClippedToThePanel) {
   PlotSession session(s.app.graphics);
   InitPlotGraphics(s.app, session);
   SetUpPlotWorlds(session.layer, session.layout);
-  s.app.store.experimentalFrequency[3] = 20.0f;    // on the left edge
-  s.app.store.experimentalFrequency[4] = 2000.0f;  // inside
+  StoreOf(s.app).experimentalFrequency[3] = 20.0f;    // on the left edge
+  StoreOf(s.app).experimentalFrequency[4] = 2000.0f;  // inside
   ExtractedSeries series;
   series.isExperimental = true;
   series.experimentalOffset = 2;

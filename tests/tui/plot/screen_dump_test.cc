@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "support/design_access.h"
 #include "support/graphics_check.h"
 #include "support/png_reader.h"
 #include "support/scripted_app.h"
@@ -119,9 +120,9 @@ TEST(ScreenDump, BitImageCommandByModeAndInversion) {
 TEST(ScreenDump, EscAfterTheFirstBandStopsItAndTheTitleIsNotPrinted) {
   ScriptedApp s;
   DrawSample(s.app.graphics);
-  s.app.description.title.lineCount = 1;
-  s.app.description.title.position = 0;  // below the picture
-  s.app.description.title.lines[1] = "Two-way demo";
+  DescriptionOf(s.app).title.lineCount = 1;
+  DescriptionOf(s.app).title.position = 0;  // below the picture
+  DescriptionOf(s.app).title.lines[1] = "Two-way demo";
   CapturedPrinter printer;
   int polls = 0;
   const bool complete = DumpWithTitle(s.app, s.app.graphics, printer, [&polls] {
@@ -141,7 +142,7 @@ TEST(ScreenDump, TitleLinesAboveOrBelowThePicture) {
     SCOPED_TRACE(position);
     ScriptedApp s;
     s.app.graphics.Init(adapter::kVga, 2);
-    TitleBlock& title = s.app.description.title;
+    TitleBlock& title = DescriptionOf(s.app).title;
     title.lineCount = 2;
     title.position = static_cast<int16_t>(position);
     title.lines[1] = "Two-way demo";
@@ -169,7 +170,7 @@ TEST(ScreenDump, TitleLinesAboveOrBelowThePicture) {
 TEST(ScreenDump, TitleLineOneIsPaddedToSixtyCharactersNotBytes) {
   ScriptedApp s;
   s.app.graphics.Init(adapter::kVga, 2);
-  TitleBlock& title = s.app.description.title;
+  TitleBlock& title = DescriptionOf(s.app).title;
   title.lineCount = 1;
   title.position = 1;
   title.lines[1] = "H\u00f6rner f\u00fcr 20 \u00b5F";  // three two-byte letters

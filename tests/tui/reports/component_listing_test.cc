@@ -9,6 +9,7 @@
 #include "core/description/data_reader.h"
 #include "core/description/line_source.h"
 #include "core/description/sample_data.h"
+#include "support/design_access.h"
 #include "support/sample_system.h"
 #include "support/scripted_app.h"
 #include "support/selection_fixture.h"
@@ -135,7 +136,7 @@ TEST_F(ListingTest, SampleListingToThePrinterHasItsMargin) {
 }
 
 TEST_F(ListingTest, DescriptionsOfSeveralByteCharactersKeepTheColumns) {
-  s.app.description.driverDescriptions[2] = "Hochtöner°";  // ö and ° take two bytes
+  DescriptionOf(s.app).driverDescriptions[2] = "Hochtöner°";  // ö and ° take two bytes
   Run("F", "utf.txt");
   const std::string text = FileContents(dir.File("utf.txt"));
   EXPECT_NE(text.find("\n  2    SPK    +  2    Hochtöner°             0 -  5\n"),
@@ -148,7 +149,7 @@ TEST_F(ListingTest, DescriptionsOfSeveralByteCharactersKeepTheColumns) {
 }
 
 TEST_F(ListingTest, RabPointsAreListedWithTheirNumbers) {
-  SystemDescription& d = s.app.description;
+  SystemDescription& d = DescriptionOf(s.app);
   d.rabGiven = true;
   d.xyzGiven = false;
   d.observationPoints.resize(2);
@@ -182,10 +183,10 @@ TEST_F(ListingTest, RabWeightsAreListedAsTheDataFileGivesThem) {
   }
   TextLineSource source(data);
   ReadingReport report;
-  const ReadOutcome outcome =
-      ReadDataFile(s.app.description, s.app.store, source, {"rab.dat", "", 21}, report);
+  const ReadOutcome outcome = ReadDataFile(DescriptionOf(s.app), StoreOf(s.app), source,
+                                           {"rab.dat", "", 21}, report);
   ASSERT_EQ(outcome.errorCount, 0);
-  ASSERT_TRUE(s.app.description.dataValid());
+  ASSERT_TRUE(DescriptionOf(s.app).dataValid());
   Run("F", "weights.txt");
   const std::string text = FileContents(dir.File("weights.txt"));
   EXPECT_NE(
@@ -198,7 +199,7 @@ TEST_F(ListingTest, RabWeightsAreListedAsTheDataFileGivesThem) {
 TEST_F(ListingTest, CircuitFileReadsBackWithTheValuesAsPrinted) {
   // As an optimisation would leave it, with a fixed part and a reversed
   // tweeter to show the flags and polarity survive.
-  SystemDescription& d = s.app.description;
+  SystemDescription& d = DescriptionOf(s.app);
   d.components[0].value = 7.31234e-4f;
   d.components[1].value = 15.6789f;
   d.components[2].variable = false;
@@ -263,6 +264,46 @@ TEST_F(ListingTest, CircuitFileReadsBackWithTheValuesAsPrinted) {
     EXPECT_EQ(now.beta, 0.0f) << b;
     EXPECT_EQ(now.polarity, was.polarity) << b;
   }
+}
+
+TEST_F(ListingTest, ConstraintsFollowTheListing) {
+  Constraints& c = DescriptionOf(s.app).constraints;
+  c.present = true;
+  c.bandGiven = true;
+  c.bandLow = 1000.0f;
+  c.bandHigh = 20000.0f;
+  c.minimumImpedance = 3.2f;
+  c.componentRanges.push_back({2, {2.0f, 20.0f}, 40});
+  DescriptionOf(s.app).components[2].variable = false;  // a FIXED part has none
+  Run("F", "constrained.txt");
+  std::string expected;
+  for (const char* line : kSampleListing) expected += std::string(line) + "\n";
+  expected.pop_back();  // the listing's last blank line comes after the module
+  expected.replace(expected.find("0 -  3  Variable "), 17, "0 -  3  Fixed ");
+  expected +=
+      "\n\n"
+      "CONSTRAINTS  BAND   1.000E+03 to 2.000E+04 Hz\n"
+      "             ZMIN   3.200E+00 ohms\n"
+      "             STARTS 10\n"
+      "\n"
+      " NO   TYPE    RANGE\n"
+      "~~~~  ~~~~  ~~~~~~~~~~~~~~~~~~~~~~~~~~~~\n"
+      "  1    IND  1.000E-05 to 2.000E-02 H\n"
+      "  2    RES  2.000E+00 to 2.000E+01 ohms\n"
+      "  4    CAP  1.000E-07 to 1.000E-03 F\n"
+      "  5    IND  1.000E-05 to 2.000E-02 H\n"
+      "  6    RES  1.000E-01 to 1.000E+02 ohms\n"
+      "\n";
+  EXPECT_EQ(FileContents(dir.File("constrained.txt")), expected);
+}
+
+TEST_F(ListingTest, CircuitFileHoldsAValueAtTheClampAsTheReaderTakesIt) {
+  // exp(-20.723267) microfarads in single precision: 9.999992E-16 F, under
+  // the reader's 1E-15.
+  DescriptionOf(s.app).components[2].value = 9.999992E-16f;
+  Run("C", "clamped.dat");
+  EXPECT_NE(FileContents(dir.File("clamped.dat")).find("CAP  1.000E-15  0  3"),
+            std::string::npos);
 }
 
 TEST_F(ListingTest, CircuitFileHoldsOnlyComponentsAndBranches) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/design_access.h"
 #include "support/sample_system.h"
 #include "support/scripted_app.h"
 #include "support/selection_fixture.h"
@@ -20,17 +21,17 @@ namespace {
 class ResponseTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SystemDescription& d = s.app.description;
+    SystemDescription& d = DescriptionOf(s.app);
     BuildBranches(d, 2, 1,
                   {{5, ExperimentalType::Spl}, {2, ExperimentalType::Impedance}});
     d.senEntries.push_front({2.0f, 0, 'L', ModuleKind::Target});
     s.app.state.currentDirectory = dir.Slash();
     s.app.settings.analysis.pointCount = 3;
-    ResponseStore& st = s.app.store;
-    s.app.grid.count = 3;
-    s.app.grid.frequency[1] = 20.0f;
-    s.app.grid.frequency[2] = 200.0f;
-    s.app.grid.frequency[3] = 2000.5f;
+    ResponseStore& st = StoreOf(s.app);
+    GridOf(s.app).count = 3;
+    GridOf(s.app).frequency[1] = 20.0f;
+    GridOf(s.app).frequency[2] = 200.0f;
+    GridOf(s.app).frequency[3] = 2000.5f;
     auto& driver = st.branchResponse[1].driverResponse;
     driver[1][1] = {3.0f, 4.0f};   // 13.98 dB at 53.13 degrees
     driver[2][1] = {0.0f, 0.0f};   // nothing: -999.0
@@ -105,7 +106,7 @@ TEST_F(ResponseTableTest, TableSentToThePrinter) {
 }
 
 TEST_F(ResponseTableTest, HeadingsArePaddedByCharactersNotBytes) {
-  s.app.description.driverDescriptions[1] = "Hochtöner";  // ö takes two bytes
+  DescriptionOf(s.app).driverDescriptions[1] = "Hochtöner";  // ö takes two bytes
   s.backend.Type("AJ\rF");
   s.backend.ExtendedKey(key::kEnd);
   s.backend.Type("utf.txt\r ");

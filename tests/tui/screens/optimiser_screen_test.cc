@@ -9,6 +9,7 @@
 
 #include "core/base/complex_arithmetic.h"
 #include "core/optimiser/circuit_objectives.h"
+#include "support/design_access.h"
 #include "support/scripted_app.h"
 #include "support/three_way_network.h"
 #include "tui/platform/cp437.h"
@@ -128,10 +129,11 @@ TEST(OptimiserScreenTest, ClosingMessagesWaitForEsc) {
 // leave them (linear magnitudes).
 void LoadThreeWay(App& app) {
   auto system = ThreeWaySystem();
-  app.description = system->description;
-  app.store = *system->store;
-  app.grid = system->grid;
-  for (int k = 1; k <= system->grid.count; ++k) app.store.weighting[k] = 1.0f + 0.25f * k;
+  DescriptionOf(app) = system->description;
+  StoreOf(app) = *system->store;
+  GridOf(app) = system->grid;
+  for (int k = 1; k <= system->grid.count; ++k)
+    StoreOf(app).weighting[k] = 1.0f + 0.25f * k;
   app.settings.analysis.pointCount = static_cast<int16_t>(system->grid.count);
 }
 
@@ -183,7 +185,7 @@ TEST(OptimiseCommandTest, OneIterationShowsTheLimitAndRestoresTheWeights) {
     s.app.settings.analysis.maxIterations = 1;
     s.app.settings.analysis.allowableSplError = 0.0001f;
     s.app.settings.analysis.allowableImpedanceError = 0.0001f;
-    const auto weighting = s.app.store.weighting;
+    const auto weighting = StoreOf(s.app).weighting;
     if (impedance) {
       OptimiseImpedance(s.app);
     } else {
@@ -194,7 +196,7 @@ TEST(OptimiseCommandTest, OneIterationShowsTheLimitAndRestoresTheWeights) {
     EXPECT_EQ(s.Row(10, column, column + 7), "       1");
     EXPECT_NE(s.Row(18).find("Maximum number of iterations performed"),
               std::string::npos);
-    EXPECT_EQ(s.app.store.weighting, weighting);
+    EXPECT_EQ(StoreOf(s.app).weighting, weighting);
     EXPECT_EQ(s.console.WindowLeft(), 14);
     EXPECT_EQ(s.console.WindowTop(), 20);
   }
@@ -206,20 +208,21 @@ TEST(OptimiseCommandTest, EscLeavesTheBestValuesAndNoClosingBox) {
   LoadThreeWay(app);
   const int nf = app.settings.analysis.pointCount;
   app.settings.analysis.allowableSplError = 0.0001f;
-  const std::vector<float> start = Values(app.description);
-  const auto weighting = app.store.weighting;
+  const std::vector<float> start = Values(DescriptionOf(app));
+  const auto weighting = StoreOf(app).weighting;
 
   OptimiseSpl(app);  // a closing box would wait for a key the script lacks
 
-  EXPECT_NE(Values(app.description), start);
-  EXPECT_EQ(app.store.weighting, weighting);
+  EXPECT_NE(Values(DescriptionOf(app)), start);
+  EXPECT_EQ(StoreOf(app).weighting, weighting);
   for (int row = 17; row <= 19; ++row) {
     EXPECT_EQ(s.console.RowText(row), std::string(80, ' ')) << row;
   }
   // The circuit holds the values whose error the box shows as the minimum.
-  SplObjective objective(app.description, app.grid, app.store, app.store.weighting);
+  SplObjective objective(DescriptionOf(app), GridOf(app), StoreOf(app),
+                         StoreOf(app).weighting);
   std::vector<float> r(nf + 1);
-  DenseMatrix J(nf, app.description.variableCount);
+  DenseMatrix J(nf, DescriptionOf(app).variableCount);
   const float squares = objective.Evaluate(r, J);
   EXPECT_EQ(s.Row(11, 42, 54), FormatErrorValue(std::sqrt(squares), 13, 4));
   EXPECT_NE(s.Row(10, 42, 49), "       0");

@@ -12,6 +12,7 @@
 #include "core/description/data_reader.h"
 #include "core/description/line_source.h"
 #include "core/models/driver_functions.h"
+#include "support/design_access.h"
 #include "support/scripted_app.h"
 #include "tui/ui/console_frame.h"
 
@@ -21,7 +22,7 @@ namespace {
 // A two-way circuit on a 12-point grid: 6 ohm into driver 1, driver 2 across
 // the input, one observation point.
 void TwoWay(App& app, int points) {
-  SystemDescription& d = app.description;
+  SystemDescription& d = DescriptionOf(app);
   d.circuitPresent = true;
   d.targetZ = 2.0f;
   d.components.push_back({false, 1, 2, 6.0f, ComponentKind::Res, 0.0f});
@@ -36,18 +37,19 @@ void TwoWay(App& app, int points) {
   d.branches = {tweeter, woofer};
   SetTargetPoint(d);
   app.settings.analysis.pointCount = static_cast<int16_t>(points);
-  app.grid.count = points;
-  for (int p = 1; p <= points; ++p) app.grid.frequency[p] = 100.0f * p;
+  GridOf(app).count = points;
+  for (int p = 1; p <= points; ++p) GridOf(app).frequency[p] = 100.0f * p;
 }
 
 TEST(TransferFunctionsCommand, PassLinesWithTheirLastPointNumber) {
   // The built-in sample at the default grid of 50 points, in the content
   // window that start-up sets.
   ScriptedApp s;
-  RebuildFrequencyGrid(s.app.settings.analysis, s.app.grid, s.app.store.weighting);
+  RebuildFrequencyGrid(s.app.settings.analysis, GridOf(s.app), StoreOf(s.app).weighting);
   SampleLineSource source;
   ReadingReport report;
-  ReadDataFile(s.app.description, s.app.store, source, {"DEMO.DAT", "", 50}, report);
+  ReadDataFile(DescriptionOf(s.app), StoreOf(s.app), source, {"DEMO.DAT", "", 50},
+               report);
   ASSERT_EQ(s.app.settings.analysis.pointCount, 50);
   SetContentWindow(s.app.screen, 1, 1);  // columns 3 to 79 from row 7
   ComputeTransferFunctions(s.app);
@@ -75,12 +77,12 @@ TEST(TransferFunctionsCommand, CircuitStepAloneAfterAnOptimisation) {
   TwoWay(s.app, 12);
   ComputeTransferFunctions(s.app);
   // Drivers without impedance submodules are 1 ohm: (6 + 1) || 1.
-  EXPECT_NEAR(s.app.store.inputImpedance[1].re, 7.0f / 8.0f, 1e-6);
-  s.app.description.components[0].value = 1.0f;
+  EXPECT_NEAR(StoreOf(s.app).inputImpedance[1].re, 7.0f / 8.0f, 1e-6);
+  DescriptionOf(s.app).components[0].value = 1.0f;
   s.console.ClearWindow();
   RecomputeCircuitFunctions(s.app);
   EXPECT_EQ(s.Row(2, 1, 52), " Computing circuit voltage functions...    Point 12 ");
-  EXPECT_NEAR(s.app.store.inputImpedance[1].re, 2.0f / 3.0f, 1e-6);
+  EXPECT_NEAR(StoreOf(s.app).inputImpedance[1].re, 2.0f / 3.0f, 1e-6);
 }
 
 // Records the calls, to see each counter go through every point in order.
@@ -99,8 +101,10 @@ TEST(TransferFunctionsCommand, EveryPassCountsEveryPoint) {
   TwoWay(s.app, 3);
   Recorder recorder;
   ComputationIssues issues;
-  ComputeDriverFunctions(s.app.description, s.app.grid, s.app.store, recorder, issues);
-  ComputeCircuitFunctions(s.app.description, s.app.grid, s.app.store, recorder, issues);
+  ComputeDriverFunctions(DescriptionOf(s.app), GridOf(s.app), StoreOf(s.app), recorder,
+                         issues);
+  ComputeCircuitFunctions(DescriptionOf(s.app), GridOf(s.app), StoreOf(s.app), recorder,
+                          issues);
   EXPECT_EQ(recorder.log, "[0 1 2 3][1 1 2 3][2 1 2 3][3 1 2 3][4 1 2 3]");
 }
 
@@ -108,13 +112,14 @@ TEST(TransferFunctionsCommand, NoticeNamesWhatWasReplacedAndWaitsForAKey) {
   ScriptedApp s;
   TwoWay(s.app, 4);
   // Nodes 3 and 4 float; driver 1's closed box has Qts 0.
-  s.app.description.components.push_back({false, 3, 4, 1.0f, ComponentKind::Res, 0.0f});
+  DescriptionOf(s.app).components.push_back(
+      {false, 3, 4, 1.0f, ComponentKind::Res, 0.0f});
   BoxModelEntry acb;
   acb.kind = BoxKind::Closed;
   acb.module = ModuleKind::SoundPressure;
   acb.driver = 1;
   acb.fs = 50.0f;
-  s.app.description.boxModelEntries.push_front(acb);
+  DescriptionOf(s.app).boxModelEntries.push_front(acb);
   s.backend.Type("x");
   ComputeTransferFunctions(s.app);
   EXPECT_EQ(s.backend.PendingKeys(), 0u);
@@ -131,17 +136,17 @@ TEST(TransferFunctionsCommand, NoticeNamesWhatWasReplacedAndWaitsForAKey) {
     EXPECT_EQ(s.Row(row, 1, static_cast<int>(notice[i].size()) + 1), notice[i] + " ")
         << "row " << row;
   }
-  for (int k = 1; k <= 4; ++k) EXPECT_EQ(s.app.store.totalSpl[k][1], -999.0f);
+  for (int k = 1; k <= 4; ++k) EXPECT_EQ(StoreOf(s.app).totalSpl[k][1], -999.0f);
 }
 
 TEST(TransferFunctionsCommand, DegenerateDataFileGivesTheNoticeAndNoNonFiniteValue) {
   ScriptedApp s;
   App& app = s.app;
   app.settings.analysis.pointCount = 6;
-  app.grid.count = 6;
+  GridOf(app).count = 6;
   for (int p = 1; p <= 6; ++p) {
-    app.grid.frequency[p] = 20.0f * std::pow(10.0f, 0.6f * (p - 1));
-    app.store.weighting[p] = 1.0f;
+    GridOf(app).frequency[p] = 20.0f * std::pow(10.0f, 0.6f * (p - 1));
+    StoreOf(app).weighting[p] = 1.0f;
   }
   // Nodes 3 and 4 hang together and on nothing else; Qts 0; a TFN whose
   // denominator is 0.
@@ -161,8 +166,8 @@ TEST(TransferFunctionsCommand, DegenerateDataFileGivesTheNoticeAndNoNonFiniteVal
       "TFN 1000 1 1\n"
       "1 0\n");
   ReadingReport report;
-  ReadDataFile(app.description, app.store, source, {"BAD.DAT", "", 6}, report);
-  ASSERT_TRUE(app.description.dataValid());
+  ReadDataFile(DescriptionOf(app), StoreOf(app), source, {"BAD.DAT", "", 6}, report);
+  ASSERT_TRUE(DescriptionOf(app).dataValid());
   s.backend.Type(" ");
   ComputeTransferFunctions(app);
   EXPECT_EQ(s.backend.PendingKeys(), 0u);
@@ -177,7 +182,7 @@ TEST(TransferFunctionsCommand, DegenerateDataFileGivesTheNoticeAndNoNonFiniteVal
     EXPECT_EQ(s.Row(row, 1, static_cast<int>(notice[i].size()) + 1), notice[i] + " ")
         << "row " << row;
   }
-  const ResponseStore& r = app.store;
+  const ResponseStore& r = StoreOf(app);
   for (int p = 1; p <= 6; ++p) {
     for (float v :
          {r.totalSpl[p][0], r.totalSpl[p][1], r.totalPower[p][0], r.totalSplPhase[p][1],

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/design_access.h"
 #include "support/scripted_app.h"
 #include "tui/screens/data_file_command.h"
 
@@ -23,7 +24,7 @@ const std::string kValidFile =
 
 struct ReadingScreen : ::testing::Test {
   ReadingScreen() {
-    for (int i = 1; i <= kMaxFrequencyPoints; ++i) s.app.store.weighting[i] = 1.0f;
+    for (int i = 1; i <= kMaxFrequencyPoints; ++i) StoreOf(s.app).weighting[i] = 1.0f;
     char pattern[] = "/tmp/zephon_screen_XXXXXX";
     dir = std::string(mkdtemp(pattern)) + "/";
   }
@@ -62,8 +63,8 @@ TEST_F(ReadingScreen, NineErrorsShowEightLinesAndTheTotal) {
   EXPECT_EQ(Row(16), Padded(""));
   EXPECT_EQ(Row(17),
             Padded(" Press any key to return to main menu and then invoke the editor. "));
-  EXPECT_TRUE(s.app.description.dataRead());
-  EXPECT_TRUE(s.app.description.fileErrors());
+  EXPECT_TRUE(DescriptionOf(s.app).dataRead());
+  EXPECT_TRUE(DescriptionOf(s.app).fileErrors());
   EXPECT_EQ(s.app.state.lastDataFileName, path);
 }
 
@@ -94,10 +95,10 @@ TEST_F(ReadingScreen, AFullTableEndsTheReadingAndTheProgramGoesOn) {
   EXPECT_EQ(Row(6),
             Padded(" ERROR ** Number RES+CAP+IND submodules exceeds 60 in line 62"));
   EXPECT_EQ(Row(15), Padded(" 1 ERROR DETECTED IN DATA FILE"));
-  EXPECT_EQ(s.app.description.counts.components, 60);
-  EXPECT_TRUE(s.app.description.dataRead());
-  EXPECT_TRUE(s.app.description.fileErrors());
-  EXPECT_FALSE(s.app.description.dataValid());
+  EXPECT_EQ(DescriptionOf(s.app).counts.components, 60);
+  EXPECT_TRUE(DescriptionOf(s.app).dataRead());
+  EXPECT_TRUE(DescriptionOf(s.app).fileErrors());
+  EXPECT_FALSE(DescriptionOf(s.app).dataValid());
 }
 
 TEST_F(ReadingScreen, ASubmoduleFirstShowsTheHelpText) {
@@ -122,14 +123,14 @@ TEST_F(ReadingScreen, TheSampleAtStartUpPassesWithTheHeadingOnly) {
   EXPECT_EQ(Row(1),
             Padded(" ============= D A T A   V A L I D I T Y   C H E C K ============="));
   for (int row = 2; row <= 17; ++row) EXPECT_EQ(Row(row), Padded("")) << row;
-  EXPECT_TRUE(s.app.description.dataValid());
-  EXPECT_EQ(s.app.description.counts.components, 6);
+  EXPECT_TRUE(DescriptionOf(s.app).dataValid());
+  EXPECT_EQ(DescriptionOf(s.app).counts.components, 6);
   EXPECT_EQ(s.app.state.dataFileName, "DEMO.DAT");
   EXPECT_EQ(s.app.state.lastDataFileName, "");
 }
 
 TEST_F(ReadingScreen, FourteenFindingsListElevenAndTheTotal) {
-  for (int i = 1; i <= 14; ++i) s.app.store.weighting[i] = 0.0f;
+  for (int i = 1; i <= 14; ++i) StoreOf(s.app).weighting[i] = 0.0f;
   const std::string path = Write("weights.dat", kValidFile);
   s.backend.Type(" ");
   ReadStartupData(s.app, path);
@@ -146,7 +147,7 @@ TEST_F(ReadingScreen, FourteenFindingsListElevenAndTheTotal) {
   EXPECT_EQ(
       Row(17),
       Padded(" Press any key to continue then invoke editor to correct data file...."));
-  EXPECT_FALSE(s.app.description.dataValid());
+  EXPECT_FALSE(DescriptionOf(s.app).dataValid());
 }
 
 TEST_F(ReadingScreen, AFileThatCannotBeOpenedLeavesTheDescriptionAsItWas) {
@@ -157,10 +158,10 @@ TEST_F(ReadingScreen, AFileThatCannotBeOpenedLeavesTheDescriptionAsItWas) {
   EXPECT_EQ(s.Row(7, 2), Padded(" Cannot open data file " + dir + "miss?ing.dat") + " ");
   EXPECT_EQ(s.Row(11, 2),
             Padded(" No data file has been read. Press any key to continue...") + " ");
-  EXPECT_FALSE(s.app.description.dataRead());
+  EXPECT_FALSE(DescriptionOf(s.app).dataRead());
 
   ReadStartupData(s.app, "");
-  ASSERT_TRUE(s.app.description.dataValid());
+  ASSERT_TRUE(DescriptionOf(s.app).dataValid());
   const std::string missing = dir + "missing.dat";
   s.backend.Type(missing + "\r" + " ");
   ReadDataFileCommand(s.app);
@@ -169,8 +170,8 @@ TEST_F(ReadingScreen, AFileThatCannotBeOpenedLeavesTheDescriptionAsItWas) {
   EXPECT_EQ(s.Row(9, 2), Padded(" No such file or directory") + " ");
   EXPECT_EQ(s.Row(11, 2),
             Padded(" The data read before are kept. Press any key to continue...") + " ");
-  EXPECT_TRUE(s.app.description.dataValid());
-  EXPECT_EQ(s.app.description.counts.components, 6);
+  EXPECT_TRUE(DescriptionOf(s.app).dataValid());
+  EXPECT_EQ(DescriptionOf(s.app).counts.components, 6);
   EXPECT_EQ(s.app.state.dataFileName, "DEMO.DAT");
 
   // A directory is refused the same way; Esc at the prompt reads nothing.
@@ -179,22 +180,22 @@ TEST_F(ReadingScreen, AFileThatCannotBeOpenedLeavesTheDescriptionAsItWas) {
   EXPECT_EQ(s.Row(9, 2), Padded(" Is a directory") + " ");
   s.backend.Key(key::kEsc);
   ReadDataFileCommand(s.app);
-  EXPECT_EQ(s.app.description.counts.components, 6);
+  EXPECT_EQ(DescriptionOf(s.app).counts.components, 6);
 
   // A file whose reading has no end stops at the size limit, as a file
   // whose size says so is refused.
   s.backend.Type("/proc/self/pagemap\r ");
   ReadDataFileCommand(s.app);
   EXPECT_EQ(s.Row(9, 2), Padded(" File too large") + " ");
-  EXPECT_EQ(s.app.description.counts.components, 6);
+  EXPECT_EQ(DescriptionOf(s.app).counts.components, 6);
 }
 
 TEST_F(ReadingScreen, CommandIProposesTheLastNameAndReadsTheSampleForDemoDat) {
   const std::string path = Write("valid.dat", kValidFile);
   s.backend.Type(path + "\r");
   ReadDataFileCommand(s.app);
-  EXPECT_EQ(s.app.description.counts.components, 1);
-  EXPECT_TRUE(s.app.description.dataValid());
+  EXPECT_EQ(DescriptionOf(s.app).counts.components, 1);
+  EXPECT_TRUE(DescriptionOf(s.app).dataValid());
   EXPECT_EQ(s.app.state.dataFileName, path);
 
   // The proposal is the file just read (shown in the field, row 9 from
@@ -204,14 +205,14 @@ TEST_F(ReadingScreen, CommandIProposesTheLastNameAndReadsTheSampleForDemoDat) {
   EXPECT_EQ(s.Row(9, 3, 2 + static_cast<int>(path.size())), path);
   s.backend.Type("\r");
   ReadDataFileCommand(s.app);
-  EXPECT_EQ(s.app.description.counts.components, 1);
-  EXPECT_TRUE(s.app.description.dataValid());
+  EXPECT_EQ(DescriptionOf(s.app).counts.components, 1);
+  EXPECT_TRUE(DescriptionOf(s.app).dataValid());
 
   // The working directory holds no DEMO.DAT: the built-in sample is read.
   ASSERT_FALSE(std::filesystem::exists("DEMO.DAT"));
   s.backend.Type("demo.dat\r");
   ReadDataFileCommand(s.app);
-  EXPECT_EQ(s.app.description.counts.components, 6);
+  EXPECT_EQ(DescriptionOf(s.app).counts.components, 6);
   EXPECT_EQ(s.app.state.dataFileName, "DEMO.DAT");
   EXPECT_EQ(s.app.state.lastDataFileName, path);
 }
@@ -230,7 +231,7 @@ TEST_F(ReadingScreen, ANameTooLongForTheFieldIsProposedRelativeOrNotAtAll) {
   s.backend.Type("\r");
   ReadDataFileCommand(s.app);
   EXPECT_EQ(s.Row(9, 2), std::string(kScreenColumns - 1, ' '));
-  EXPECT_EQ(s.app.description.counts.components, 6);
+  EXPECT_EQ(DescriptionOf(s.app).counts.components, 6);
 
   // From the folder above it, the name relative to it is proposed and read.
   const std::filesystem::path before = std::filesystem::current_path();
@@ -241,7 +242,7 @@ TEST_F(ReadingScreen, ANameTooLongForTheFieldIsProposedRelativeOrNotAtAll) {
   s.backend.Type("\r");
   ReadDataFileCommand(s.app);
   std::filesystem::current_path(before);
-  EXPECT_EQ(s.app.description.counts.components, 1);
+  EXPECT_EQ(DescriptionOf(s.app).counts.components, 1);
 }
 
 TEST(FitName, KeepsTheEndOfLongNames) {
@@ -267,8 +268,8 @@ TEST_F(ReadingScreen, NoticesAreListedWithTheErrors) {
   s.backend.Type("xy");
   ReadStartupData(s.app, valid);
   EXPECT_EQ(s.backend.PendingKeys(), 1u);  // one key closed the notices
-  EXPECT_TRUE(s.app.description.dataValid());
-  ASSERT_EQ(s.app.description.measuredEntries.size(), 1u);
+  EXPECT_TRUE(DescriptionOf(s.app).dataValid());
+  ASSERT_EQ(DescriptionOf(s.app).measuredEntries.size(), 1u);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "cli/circuit_update.h"
+#include "core/engine/circuit_update.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // by the shortest digits that read back to the same single-precision value;
 // every other byte of the file (comments, layout, line ends, other modules)
 // stays as it was.
-#ifndef ZEPHON_CLI_CIRCUIT_UPDATE_H_
-#define ZEPHON_CLI_CIRCUIT_UPDATE_H_
+#ifndef ZEPHON_ENGINE_CIRCUIT_UPDATE_H_
+#define ZEPHON_ENGINE_CIRCUIT_UPDATE_H_
 
 #include <string>
 #include <string_view>
@@ -28,4 +28,4 @@ bool UpdateCircuitValues(std::string_view original, const SystemDescription& des
 
 }  // namespace zephon
 
-#endif  // ZEPHON_CLI_CIRCUIT_UPDATE_H_
+#endif  // ZEPHON_ENGINE_CIRCUIT_UPDATE_H_
