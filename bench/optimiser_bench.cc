@@ -63,20 +63,20 @@ void BM_OptimiseSampleConstrained(benchmark::State& state) {
   TextLineSource source(text);
   Workbench bench(source, 20.0f, 20000.0f, 49);
   App& app = *bench.app;
-  if (!app.description.dataValid()) {
+  if (!DescriptionOf(app).dataValid()) {
     state.SkipWithError("the sample with CONSTRAINTS did not read as valid");
     return;
   }
-  const std::vector<Component> start = app.description.components;
+  const std::vector<Component> start = DescriptionOf(app).components;
   AnalysisSettings analysis = app.settings.analysis;
   analysis.allowableSplError = 0.0001f;
   ConstrainedResult result;
   for (auto _ : state) {
-    app.description.components = start;
+    DescriptionOf(app).components = start;
     SilentOptimiserProgress progress;
-    result = OptimiseConstrainedComponents(app.description, app.grid, app.store, analysis,
+    result = OptimiseConstrainedComponents(DescriptionOf(app), GridOf(app), StoreOf(app), analysis,
                                            ObjectiveKind::Spl, progress);
-    benchmark::DoNotOptimize(app.description.components.data());
+    benchmark::DoNotOptimize(DescriptionOf(app).components.data());
   }
   state.counters["starts"] = result.startsRun;
   state.counters["evaluations"] = result.evaluations;

@@ -295,6 +295,7 @@ ReadOutcome ReadDataFile(SystemDescription& description, ResponseStore& store,
     NextLine(state);
     if (state.endOfData || state.skipLine || state.lineError || state.stopReading)
       continue;
+    if (TakeExperimentalSen(state, store)) continue;
     if (TakeExperimentalPoint(state, store)) continue;
     ReadLine(state, store, files);
   }

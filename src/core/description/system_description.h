@@ -43,10 +43,12 @@ inline constexpr int kMaxTitleLines = 4;
 inline constexpr int kTitleLineLength = 60;
 inline constexpr int kDriverDescriptionLength = 11;
 inline constexpr int kMaxExperimentalSets = 2;
-inline constexpr int kDataLineLength = 80;
 
-// Slots for 1-based per-point arrays.
-inline constexpr int kPointSlots = kMaxFrequencyPoints + 1;
+// Slots for 1-based per-point arrays: those of the largest grid a
+// computation takes, and those a store holds before it meets a larger grid
+// (the full-screen program's and the saved settings' largest).
+inline constexpr int kPointSlots = kMaxGridPoints + 1;
+inline constexpr int kSettingsPointSlots = kMaxFrequencyPoints + 1;
 // Observation point slots: 1 to 5 the points, 0 the combined value where a
 // result has one.
 inline constexpr int kObsSlots = kMaxObservationPoints + 1;
@@ -194,6 +196,11 @@ enum class ExperimentalType : char { Spl = 'A', Impedance = 'I' };
 struct ExperimentalSet {
   int16_t count = 0;
   ExperimentalType type = ExperimentalType::Spl;
+  // The SEN line after the heading, already applied to the stored values:
+  // with the unit 'D' a level in dB, otherwise a plain factor.
+  bool senGiven = false;
+  float senValue = 0.0f;
+  char senUnit = ' ';
 };
 
 enum class MeasuredKind : char { Frd = 'F', Zma = 'Z' };

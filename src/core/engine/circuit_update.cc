@@ -79,10 +79,19 @@ bool ReplaceValue(std::string& line, int index, float value, const std::string& 
   std::erase(token, '+');
   if (ParseReal(token, present) && present == value) return true;
   const std::string before = line;
-  line.replace(span.begin, span.end - span.begin, RoundTripDigits(value));
+  const std::string text = RoundTripDigits(value);
+  line.replace(span.begin, span.end - span.begin, text);
+  // The reader refuses a line past its length, whatever the line holds.
+  std::string_view written = line;
+  if (written.ends_with('\n')) written.remove_suffix(1);
+  std::string prepared;
+  if (PrepareLine(written, kDataLineLength, prepared) == FetchStatus::LongLine) {
+    error = where + " would be longer than " + std::to_string(kDataLineLength) +
+            " characters with the new value " + text;
+    return false;
+  }
   if (ReadsBack(before, line, index, value)) return true;
-  error = where + " would not read back with the new value " + RoundTripDigits(value) +
-          " (longer than " + std::to_string(kDataLineLength) + " characters?)";
+  error = where + " would not read back with the new value " + text;
   return false;
 }
 
