@@ -1,6 +1,7 @@
 #include "cli/result_formats.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -31,11 +32,20 @@ std::vector<float> ExperimentalFrequencies(const Design& system,
   return frequencies;
 }
 
-std::string CsvField(std::string text) {
-  if (text.find_first_of(",\"\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return quoted + "\"";
+// A column name that numpy's and pandas' readers keep as it is: lower case,
+// words joined by underscores ("total-spl", "dB" give "total_spl_db").
+std::string ColumnName(const std::string& function, const std::string& suffix) {
+  std::string name = function + "_" + suffix;
+  for (char& c : name) {
+    c = c == '-' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return name;
+}
+
+// The screens pad a heading to its column; a file's reader wants the words.
+std::string TrailingBlanksCut(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
 }
 
 }  // namespace
@@ -96,11 +106,11 @@ std::string CsvText(const Design& system, const std::vector<ResultColumn>& colum
   for (const ResultColumn& column : columns) {
     const std::string& name = column.function.name;
     if (column.series.isExperimental) {
-      text += "," + CsvField(name + "_frequency_hz");
+      text += "," + ColumnName(name, "frequency_hz");
       rows = std::max<int>(rows, column.series.pointCount);
     }
-    text += "," + CsvField(name + "_" + UnitOf(column));
-    text += "," + CsvField(name + "_phase_deg");
+    text += "," + ColumnName(name, UnitOf(column));
+    text += "," + ColumnName(name, "phase_deg");
   }
   text += "\n";
   std::vector<bool> phased;
@@ -139,7 +149,8 @@ std::string JsonText(const Design& system, const std::string& fileName,
     function["number"] = column.function.entry.number;
     function["name"] = column.function.name;
     function["unit"] = UnitOf(column);
-    function["heading"] = {column.headings.line1, column.headings.line2};
+    function["heading"] = {TrailingBlanksCut(column.headings.line1),
+                           TrailingBlanksCut(column.headings.line2)};
     if (s.isExperimental) function["frequencies"] = ExperimentalFrequencies(system, s);
     std::vector<float> values(s.value.begin() + 1, s.value.begin() + 1 + s.pointCount);
     function["values"] = values;

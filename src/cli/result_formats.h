@@ -1,12 +1,14 @@
 // The three forms analyse writes the chosen functions in:
 //   text: the response table of the full-screen program, line for line;
 //   csv:  one header row (frequency_hz, then per function its value column
-//         named after it with its unit and its phase column; an experimental
-//         set adds its own frequency column first), one row per point;
+//         named after it with its unit and its phase column, lower case with
+//         underscores: total_spl_db, total_spl_phase_deg; an experimental
+//         set adds its own frequency column first, experimental_1_frequency_hz),
+//         one row per point;
 //   json: {"file", "scale", "frequencies", "functions": [{"number", "name",
 //         "unit", "heading", "values", "phases"}]}, phases null for a
-//         function without phase, an experimental set with "frequencies" of
-//         its own.
+//         function without phase, headings without the screens' padding, an
+//         experimental set with "frequencies" of its own.
 // Numbers in csv and json carry the shortest digits that give back the
 // single-precision value.
 #ifndef ZEPHON_CLI_RESULT_FORMATS_H_
