@@ -1,4 +1,4 @@
-// zephon check FILE: the reading errors and validity findings, nothing else.
+// zephon check FILE: the reading's notes, errors and validity findings.
 #include "cli/command_support.h"
 #include "cli/commands.h"
 
@@ -20,6 +20,7 @@ int RunCheck(const CheckOptions& options) {
     CommandError("check", "cannot open " + name.shown + ": " + result.openError);
     return kExitFailure;
   }
+  ReportNotes(result);
   ReportFileMessages(result);
   return result.errors.empty() && result.findings.empty() ? kExitSuccess : kExitFailure;
 }

@@ -39,6 +39,13 @@ void ReportFileMessages(const ReadResult& result) {
   }
 }
 
+void ReportNotes(const ReadResult& result) {
+  for (const FileMessage& m : result.notes) {
+    std::fprintf(stderr, "%snote: %s\n", Located(m.file, m.lineNumber).c_str(),
+                 m.message.c_str());
+  }
+}
+
 DataFileName NameDataFile(const std::string& argument) {
   struct stat info {};
   if (SameText(argument, Design::SampleName()) && stat(argument.c_str(), &info) != 0) {
@@ -64,6 +71,7 @@ std::unique_ptr<Design> LoadForCommand(std::string_view command, const std::stri
     CommandError(command, "cannot open " + name.shown + ": " + result.openError);
     return nullptr;
   }
+  ReportNotes(result);
   if (!result.usable) {
     ReportFileMessages(result);
     if (result.errors.empty() && result.findings.empty()) {

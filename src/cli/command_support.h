@@ -26,6 +26,10 @@ void CommandError(std::string_view command, std::string_view message);
 // (without LINE where none applies).
 void ReportFileMessages(const ReadResult& result);
 
+// What the reader noticed that is no error, as "FILE:LINE: note: message";
+// a note never changes a command's exit status.
+void ReportNotes(const ReadResult& result);
+
 // The data file as the command line names it: the built-in sample for
 // DEMO.DAT when no such file exists, else the path.
 struct DataFileName {
@@ -35,7 +39,8 @@ struct DataFileName {
 DataFileName NameDataFile(const std::string& argument);
 
 // Settings from the options, then the file read and checked and, when
-// compute holds, its responses computed. Null after a message (settings
+// compute holds, its responses computed; the reading's notes are reported
+// on the way. Null after a message (settings
 // that cannot be used, a file that does not open, data with errors or not
 // valid).
 std::unique_ptr<Design> LoadForCommand(std::string_view command, const std::string& file,

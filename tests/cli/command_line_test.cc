@@ -225,6 +225,35 @@ TEST(CheckTest, ReadingStopsWithItsReason) {
       << f.err;
 }
 
+// What the reader notices (here a grid wider than the measured files) goes
+// to standard error from every command, and never changes its status.
+TEST(CheckTest, EveryCommandReportsTheReadingNotes) {
+  ScratchDirectory dir;
+  const std::string file = kExamples + "measured/two-way.dat";
+  const std::string text = FileContents(file);
+  const auto lineOf = [&](const std::string& words) {
+    const size_t at = text.find(words);
+    EXPECT_NE(at, std::string::npos) << words;
+    return std::to_string(1 + std::count(text.begin(), text.begin() + at, '\n'));
+  };
+  std::vector<std::string> notes;
+  for (const char* name : {"woofer.frd", "woofer.zma", "tweeter.frd", "tweeter.zma"}) {
+    notes.push_back(file + ":" + lineOf(std::string(" ") + name) + ": note: " + name +
+                    " covers 20 to 20186 Hz");
+  }
+  const std::vector<std::vector<std::string>> calls = {
+      {"check", file},
+      {"analyse", file, "-o", dir.File("t.txt")},
+      {"plot", file, "-o", dir.File("p.svg")},
+  };
+  for (std::vector<std::string> args : calls) {
+    args.insert(args.end(), {"--fmin", "10", "--fmax", "30000"});
+    const ProcessResult r = RunZephon(args);
+    EXPECT_EQ(r.status, 0) << args[0] << "\n" << r.err;
+    EXPECT_EQ(r.ErrLines(), notes) << args[0];
+  }
+}
+
 TEST(CheckTest, ExamplesAndTheSampleReadWithoutErrors) {
   int examples = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(kExamples)) {
