@@ -92,6 +92,15 @@ CLI::Option* AddFile(CLI::App& command, std::string& file) {
       ->required();
 }
 
+CLI::Option* AddFiles(CLI::App& command, std::vector<std::string>& files) {
+  return command
+      .add_option("FILE", files,
+                  "Data files, one or more (DEMO.DAT, when no such file exists: the "
+                  "built-in sample)")
+      ->check(CLI::Validator(RefuseEmpty, "", "NOT EMPTY"))
+      ->required();
+}
+
 // The first argument that names a command, for the message of a usage error.
 std::string CommandOf(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
@@ -140,20 +149,21 @@ int RunCommandLine(int argc, const char* const* argv) {
 
   CheckOptions check;
   CLI::App* checkCommand = app.add_subcommand(
-      "check", "Read FILE and report every error and validity finding");
-  AddFile(*checkCommand, check.file);
+      "check", "Read each FILE and report every note, error and validity finding");
+  AddFiles(*checkCommand, check.files);
   AddGridOptions(*checkCommand, check.grid);
 
   AnalyseOptions analyse;
   CLI::App* analyseCommand = app.add_subcommand(
       "analyse", "Compute the responses and write the chosen functions");
   analyseCommand->alias("analyze");
-  AddFile(*analyseCommand, analyse.file);
+  AddFiles(*analyseCommand, analyse.files);
   Once(analyseCommand->add_option("--functions", analyse.functions, kFunctionNamesHelp));
   Once(analyseCommand->add_option("--format", analyse.format,
                                   "text (default), csv or json"));
   Once(analyseCommand->add_option("-o,--output", analyse.out,
-                                  "Write to OUT instead of stdout"));
+                                  "Write to OUT instead of stdout; with several "
+                                  "files, into the folder OUT"));
   AddGridOptions(*analyseCommand, analyse.grid);
 
   OptimiseCliOptions optimise;

@@ -38,11 +38,19 @@ struct DataFileName {
 };
 DataFileName NameDataFile(const std::string& argument);
 
-// Settings from the options, then the file read and checked and, when
-// compute holds, its responses computed; the reading's notes are reported
-// on the way. Null after a message (settings
-// that cannot be used, a file that does not open, data with errors or not
-// valid).
+// The saved settings with the options over them, its notes reported; false
+// after a message when they cannot be used.
+bool LoadCommandSettings(std::string_view command, const GridOptions& options,
+                         Settings& settings);
+
+// The file read and checked over the grid of analysis and, when compute
+// holds, its responses computed; the reading's notes are reported on the
+// way. Null after a message (a file that does not open, data with errors or
+// not valid).
+std::unique_ptr<Design> LoadDesign(std::string_view command, const std::string& file,
+                                   const AnalysisSettings& analysis, bool compute);
+
+// The two above in turn.
 std::unique_ptr<Design> LoadForCommand(std::string_view command, const std::string& file,
                                        const GridOptions& options, Settings& settings,
                                        bool compute);
