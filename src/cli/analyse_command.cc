@@ -1,12 +1,15 @@
 // zephon analyse FILE...: the chosen functions as a table, csv or json, for
 // each data file in turn.
+#include <optional>
 #include <vector>
 
 #include "cli/batch_outputs.h"
 #include "cli/command_support.h"
 #include "cli/commands.h"
 #include "cli/function_list.h"
+#include "cli/removed_delay.h"
 #include "cli/result_formats.h"
+#include "core/engine/circuit_update.h"
 
 namespace zephon {
 namespace {
@@ -20,8 +23,9 @@ std::string Ending(const std::string& format) {
 // The output for one data file, or false after a message; where ("" or
 // "FILE: ") names the file in a message that would not name it otherwise.
 bool AnalyseFile(const AnalyseOptions& options, const std::string& file,
-                 const AnalysisSettings& analysis, const std::string& where,
-                 std::string& text) {
+                 const AnalysisSettings& analysis,
+                 const std::optional<DelayRequest>& delayRequest,
+                 const std::string& where, std::string& text) {
   const auto system = LoadDesign(kCommand, file, analysis, true);
   if (!system) return false;
   FunctionChoice choice;
@@ -30,7 +34,17 @@ bool AnalyseFile(const AnalyseOptions& options, const std::string& file,
     CommandError(kCommand, where + error);
     return false;
   }
-  const std::vector<ResultColumn> columns = ExtractColumns(*system, choice);
+  std::vector<ResultColumn> columns = ExtractColumns(*system, choice);
+  std::optional<double> delay;
+  if (delayRequest) {
+    delay = DelayToRemove(*system, *delayRequest);
+    RemoveDelay(*system, *delay, columns);
+    if (delayRequest->automatic) {
+      CommandError(kCommand, NameDataFile(file).shown + ": --remove-delay auto takes out " +
+                                 RoundTripDigits(static_cast<float>(*delay * 1e3)) +
+                                 " ms");
+    }
+  }
   if (const std::string problem = NonFiniteValue(*system, columns); !problem.empty()) {
     CommandError(kCommand, where + problem +
                                "; a value of the data is out of range (a SEN "
@@ -42,7 +56,7 @@ bool AnalyseFile(const AnalyseOptions& options, const std::string& file,
   } else if (options.format == "csv") {
     text = CsvText(*system, columns);
   } else {
-    text = JsonText(*system, NameDataFile(file).shown, columns);
+    text = JsonText(*system, NameDataFile(file).shown, columns, delay);
   }
   return true;
 }
@@ -71,6 +85,14 @@ int RunAnalyse(const AnalyseOptions& options) {
       return kExitFailure;
     }
   }
+  std::optional<DelayRequest> delayRequest;
+  if (!options.removeDelay.empty()) {
+    std::string error;
+    if (!ReadDelayRequest(options.removeDelay, delayRequest.emplace(), error)) {
+      CommandError(kCommand, error);
+      return kExitFailure;
+    }
+  }
   for (size_t i = 0; i < files.size(); ++i) {
     if (!OutputIsNotInput(kCommand, files[i], outs[i])) return kExitFailure;
   }
@@ -80,7 +102,7 @@ int RunAnalyse(const AnalyseOptions& options) {
   for (size_t i = 0; i < files.size(); ++i) {
     const std::string where = several ? NameDataFile(files[i]).shown + ": " : "";
     std::string text;
-    if (!AnalyseFile(options, files[i], settings.analysis, where, text)) {
+    if (!AnalyseFile(options, files[i], settings.analysis, delayRequest, where, text)) {
       status = kExitFailure;
       continue;
     }

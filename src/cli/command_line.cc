@@ -101,6 +101,13 @@ CLI::Option* AddFiles(CLI::App& command, std::vector<std::string>& files) {
       ->required();
 }
 
+void AddRemoveDelay(CLI::App& command, std::string& removeDelay) {
+  Once(command.add_option(
+      "--remove-delay", removeDelay,
+      "Take a delay out of the sound-pressure phases: MS milliseconds, or auto (the "
+      "delay that flattens the total's phase over the upper half of the grid)"));
+}
+
 // The first argument that names a command, for the message of a usage error.
 std::string CommandOf(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
@@ -165,6 +172,7 @@ int RunCommandLine(int argc, const char* const* argv) {
                                   "Write to OUT instead of stdout; with several "
                                   "files, into the folder OUT"));
   AddGridOptions(*analyseCommand, analyse.grid);
+  AddRemoveDelay(*analyseCommand, analyse.removeDelay);
 
   OptimiseCliOptions optimise;
   CLI::App* optimiseCommand = app.add_subcommand(
@@ -198,6 +206,7 @@ int RunCommandLine(int argc, const char* const* argv) {
   Once(plotCommand->add_option("--size", plot.size,
                                "Picture size WxH in pixels (default 960x720)"));
   AddGridOptions(*plotCommand, plot.grid);
+  AddRemoveDelay(*plotCommand, plot.removeDelay);
 
   try {
     app.parse(argc, argv);

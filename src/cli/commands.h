@@ -25,6 +25,7 @@ struct AnalyseOptions {
   std::string functions;
   std::string format = "text";  // text, csv or json
   std::string out;  // with several files: a folder (batch_outputs.h), or json lines
+  std::string removeDelay;  // "", "auto" or ms (removed_delay.h)
 };
 // Each file in turn, the others going on after one that fails: 0 when every
 // file was written.
@@ -48,6 +49,7 @@ struct PlotOptions {
   std::string functions;
   std::string out;
   std::string size;  // WxH
+  std::string removeDelay;  // "", "auto" or ms (removed_delay.h)
 };
 int RunPlot(const PlotOptions& options);
 

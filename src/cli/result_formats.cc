@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/engine/circuit_update.h"
+#include "core/responses/phase_delay.h"
 #include "tui/reports/response_table_text.h"
 
 namespace zephon {
@@ -48,6 +49,19 @@ std::string TrailingBlanksCut(std::string text) {
   return text;
 }
 
+// The series' values replaced by the group delay of its phase, in ms, and
+// its phase by the 360 that shows none.
+void ReplaceByGroupDelay(const Design& system, ExtractedSeries& series) {
+  const int n = series.pointCount;
+  const std::vector<double> delays =
+      GroupDelays(system.Frequencies().subspan(1, n),
+                  std::span<const float>(series.phase).subspan(1, n));
+  for (int i = 1; i <= n; ++i) {
+    series.value[i] = static_cast<float>(delays[i - 1] * 1000.0);
+    series.phase[i] = 360.0f;
+  }
+}
+
 }  // namespace
 
 std::vector<ResultColumn> ExtractColumns(const Design& system,
@@ -59,15 +73,22 @@ std::vector<ResultColumn> ExtractColumns(const Design& system,
     columns[j].series = system.Extract(chosen.entry, choice.selection, chosen.ordinal);
     columns[j].headings =
         HeadingsOf(system.Description(), chosen.entry, choice.selection, chosen.ordinal);
+    if (chosen.groupDelay) {
+      ReplaceByGroupDelay(system, columns[j].series);
+      columns[j].headings.line2 = "Grp Dly ms ";
+    }
   }
   return columns;
 }
 
 std::string UnitOf(const ResultColumn& column) {
+  if (column.function.groupDelay) return "ms";
   return column.function.entry.unit == FunctionUnit::Ohms ? "ohm" : "dB";
 }
 
-bool HasPhase(const ResultColumn& column) { return column.function.entry.hasPhase; }
+bool HasPhase(const ResultColumn& column) {
+  return column.function.entry.hasPhase && !column.function.groupDelay;
+}
 
 std::string NonFiniteValue(const Design& system,
                            const std::vector<ResultColumn>& columns) {
@@ -137,9 +158,11 @@ std::string CsvText(const Design& system, const std::vector<ResultColumn>& colum
 }
 
 std::string JsonText(const Design& system, const std::string& fileName,
-                     const std::vector<ResultColumn>& columns) {
+                     const std::vector<ResultColumn>& columns,
+                     std::optional<double> removedDelay) {
   Json document;
   document["file"] = fileName;
+  if (removedDelay) document["removed_delay_ms"] = static_cast<float>(*removedDelay * 1e3);
   document["scale"] = system.Analysis().scale;
   document["frequencies"] = Frequencies(system);
   Json functions = Json::array();
