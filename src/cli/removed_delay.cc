@@ -4,7 +4,7 @@
 #include <cmath>
 #include <span>
 
-#include "core/responses/phase_delay.h"
+#include "core/engine/phase_delay.h"
 
 namespace zephon {
 namespace {

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/engine/circuit_update.h"
-#include "core/responses/phase_delay.h"
+#include "core/engine/phase_delay.h"
 #include "tui/reports/response_table_text.h"
 
 namespace zephon {

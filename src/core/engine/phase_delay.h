@@ -3,8 +3,8 @@
 // Frequencies in Hz, phases in degrees, delays in seconds. Phases are taken
 // to turn by less than 180 degrees from one point to the next, which is what
 // joins them across the +-180 degree wrap.
-#ifndef ZEPHON_RESPONSES_PHASE_DELAY_H_
-#define ZEPHON_RESPONSES_PHASE_DELAY_H_
+#ifndef ZEPHON_ENGINE_PHASE_DELAY_H_
+#define ZEPHON_ENGINE_PHASE_DELAY_H_
 
 #include <span>
 #include <vector>
@@ -32,4 +32,4 @@ std::vector<double> GroupDelays(std::span<const float> frequencies,
 
 }  // namespace zephon
 
-#endif  // ZEPHON_RESPONSES_PHASE_DELAY_H_
+#endif  // ZEPHON_ENGINE_PHASE_DELAY_H_

@@ -1,4 +1,4 @@
-#include "core/responses/phase_delay.h"
+#include "core/engine/phase_delay.h"
 
 #include <algorithm>
 #include <cmath>
