@@ -76,7 +76,11 @@ void AddGridOptions(CLI::App& command, GridOptions& grid) {
       ->group(kGroup);
   Integer(command.add_option(
               "--subintervals", grid.subintervals,
-              "Steps between fmin and fmax, 0 to 100 (0: the single frequency)"))
+              "Steps between fmin and fmax, 0 to 2000 (0: the single frequency)"))
+      ->group(kGroup);
+  Integer(command.add_option("--points-per-octave", grid.pointsPerOctave,
+                             "A log grid of N points an octave, 1 to 96 (in place of "
+                             "--subintervals)"))
       ->group(kGroup);
   Once(command.add_option("--scale", grid.scale, "log or lin"))->group(kGroup);
   Once(command.add_option(

@@ -219,6 +219,30 @@ TEST(AnalyseDefaultsTest, LoneChoiceWidenedOverListeningPoints) {
   EXPECT_EQ(parsed["functions"][2]["heading"][1], "Obsvn Pt #2");
 }
 
+// The command line's grids go past the full-screen program's 101 points:
+// 96 points an octave is the log grid of that many subintervals, computed
+// the same way, and 2000 subintervals give 2001 points.
+TEST(AnalyseDefaultsTest, FineGridsGoPastTheSettingsLimit) {
+  const ProcessResult octave = RunZephon({"analyse", "DEMO.DAT", "--format", "json",
+                                          "--functions", "total-spl",
+                                          "--points-per-octave", "96"});
+  ASSERT_EQ(octave.status, 0) << octave.err;
+  const Json parsed = Json::parse(octave.out);
+  ASSERT_EQ(parsed["frequencies"].size(), 958u);  // 96.0 an octave over 20 Hz to 20 kHz
+  EXPECT_EQ(parsed["frequencies"][0].get<float>(), 20.0f);
+  EXPECT_EQ(parsed["frequencies"][957].get<float>(), 20000.0f);
+  const ProcessResult steps = RunZephon({"analyse", "DEMO.DAT", "--format", "json",
+                                         "--functions", "total-spl", "--subintervals",
+                                         "957", "--scale", "log"});
+  EXPECT_EQ(steps.out, octave.out);
+
+  const ProcessResult most = RunZephon({"analyse", "DEMO.DAT", "--format", "csv",
+                                        "--functions", "input-impedance",
+                                        "--subintervals", "2000"});
+  ASSERT_EQ(most.status, 0) << most.err;
+  EXPECT_EQ(Lines(most.out).size(), 2002u);
+}
+
 // The names numpy's and pandas' readers keep (lower case, underscores),
 // and headings without the blanks that pad them on the screens.
 TEST(AnalyseDefaultsTest, ExportNamesAreThoseOfDataTools) {

@@ -58,7 +58,7 @@ TEST(CommandLineTest, BadUsageAndMissingFilesGiveTheirMessageAndStatus) {
       {{"analyse", "DEMO.DAT", "--bogus"},
        "zephon analyse: The following argument was not expected: --bogus; accepted: -h, "
        "--help, --functions, --format, -o, --output, --fmin, --fmax, --subintervals, "
-       "--scale, --settings"},
+       "--points-per-octave, --scale, --settings, --remove-delay"},
       {{"--bogus"},
        "zephon: '--bogus' is not an option; accepted: -h, --help, --version, "
        "or a command: check, analyse, optimise, plot"},
@@ -89,8 +89,18 @@ TEST(CommandLineTest, BadUsageAndMissingFilesGiveTheirMessageAndStatus) {
        "zephon analyse: --fmin must lie between 0.0001 and 1E6 Hz"},
       {{"analyse", "DEMO.DAT", "--fmin", "500", "--fmax", "100"},
        "zephon analyse: the lowest frequency (--fmin) must lie below the highest"},
-      {{"analyse", "DEMO.DAT", "--subintervals", "101"},
-       "zephon analyse: --subintervals must lie between 0 and 100"},
+      {{"analyse", "DEMO.DAT", "--subintervals", "2001"},
+       "zephon analyse: --subintervals must lie between 0 and 2000"},
+      {{"analyse", "DEMO.DAT", "--points-per-octave", "97"},
+       "zephon analyse: --points-per-octave must lie between 1 and 96"},
+      {{"plot", "DEMO.DAT", "-o", "/tmp/p.png", "--points-per-octave", "96", "--fmin",
+        "0.01", "--fmax", "100000"},
+       "zephon plot: --points-per-octave 96 needs more than 2001 points over this range"},
+      {{"analyse", "DEMO.DAT", "--points-per-octave", "12", "--subintervals", "20"},
+       "zephon analyse: --points-per-octave and --subintervals exclude each other"},
+      {{"optimise", "DEMO.DAT", "-o", "/tmp/x.dat", "--points-per-octave", "12", "--scale",
+        "lin"},
+       "zephon optimise: --points-per-octave makes a log grid, not --scale lin"},
       {{"analyse", "DEMO.DAT", "--subintervals", "many"},
        "zephon analyse: Could not convert: --subintervals = many"},
       // Integers are decimal; a value is given once, and '' is no value.
