@@ -123,5 +123,21 @@ TEST(PhaseDelayCommandTest, AGivenDelayTurnsOnlyTheAcousticPhases) {
             "frequency_hz,group_delay_2_ms,group_delay_2_phase_deg");
 }
 
+// plot draws the phases analyse writes: with no delay the picture is as
+// without the option, with one it changes.
+TEST(PhaseDelayCommandTest, PlotDrawsThePhasesWithoutTheDelay) {
+  ScratchDirectory dir;
+  const auto picture = [&](const std::vector<std::string>& extra) {
+    std::vector<std::string> args = {"plot", "DEMO.DAT", "-o", dir.File("p.svg")};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const ProcessResult r = RunZephon(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return FileContents(dir.File("p.svg"));
+  };
+  const std::string plain = picture({});
+  EXPECT_EQ(picture({"--remove-delay", "0"}), plain);
+  EXPECT_NE(picture({"--remove-delay", "0.25"}), plain);
+}
+
 }  // namespace
 }  // namespace zephon
