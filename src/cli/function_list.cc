@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <optional>
+#include <string_view>
 
 namespace zephon {
 namespace {
@@ -24,6 +25,17 @@ int NumberOf(const Design& system, const std::string& item) {
   return entry ? entry->number : 0;
 }
 
+constexpr std::string_view kGroupDelay = "group-delay-";
+
+// The function whose phase group-delay-WHAT differentiates: total-spl for
+// "total", driver-filter-S for a branch S; 0 when these data have none.
+int GroupDelaySource(const Design& system, std::string_view what) {
+  if (what == "total") return NumberOf(system, "total-spl");
+  if (what.empty() || what.find_first_not_of("0123456789") != std::string_view::npos)
+    return 0;
+  return NumberOf(system, "driver-filter-" + std::string(what));
+}
+
 std::string WidenedName(const Design& system, const FunctionChoice& choice, int ordinal) {
   const FunctionSelection& s = choice.selection;
   const std::string base = system.Function(s.functions[1]).name;
@@ -41,30 +53,42 @@ std::string WidenedName(const Design& system, const FunctionChoice& choice, int 
 
 bool ChooseFunctions(const Design& system, const std::string& list,
                      FunctionChoice& choice, std::string& error) {
-  std::vector<int> numbers;
+  struct Item {
+    int number;
+    std::string groupDelay;  // the name, for a group delay
+  };
+  std::vector<Item> items;
   if (Trimmed(list).empty()) {
-    for (int k = 1; k <= system.LastFunctionNumber(); ++k) numbers.push_back(k);
+    for (int k = 1; k <= system.LastFunctionNumber(); ++k) items.push_back({k, ""});
   } else {
     size_t start = 0;
     for (;;) {
       const size_t comma = list.find(',', start);
       const std::string item = Lower(Trimmed(list.substr(start, comma - start)));
-      const int k = NumberOf(system, item);
+      const bool groupDelay = item.rfind(kGroupDelay, 0) == 0;
+      const int k = groupDelay
+                        ? GroupDelaySource(system, std::string_view(item).substr(
+                                                       kGroupDelay.size()))
+                        : NumberOf(system, item);
       if (k == 0) {
         error = "'" + item + "' is not a function of these data (1 to " +
                 std::to_string(system.LastFunctionNumber()) + ", or a name from --help)";
         return false;
       }
-      numbers.push_back(k);
+      if (groupDelay && system.PointCount() < 2) {
+        error = "'" + item + "' needs at least two frequency points";
+        return false;
+      }
+      items.push_back({k, groupDelay ? item : ""});
       if (comma == std::string::npos) break;
       start = comma + 1;
     }
   }
   choice = FunctionChoice{};
-  if (numbers.size() == 1) {
+  if (items.size() == 1 && items[0].groupDelay.empty()) {
     FunctionSelection& s = choice.selection;
     s.count = 1;
-    s.functions[1] = static_cast<int16_t>(numbers[0]);
+    s.functions[1] = static_cast<int16_t>(items[0].number);
     system.Widen(s);
     for (int j = 1; j <= s.count; ++j) {
       choice.functions.push_back(
@@ -72,9 +96,13 @@ bool ChooseFunctions(const Design& system, const std::string& list,
     }
     return true;
   }
-  for (int k : numbers) {
-    const FunctionEntry entry = system.Function(k);
-    choice.functions.push_back({entry, 1, entry.name});
+  for (const Item& item : items) {
+    const FunctionEntry entry = system.Function(item.number);
+    if (item.groupDelay.empty()) {
+      choice.functions.push_back({entry, 1, entry.name});
+    } else {
+      choice.functions.push_back({entry, 1, item.groupDelay, true});
+    }
   }
   return true;
 }
