@@ -4,6 +4,7 @@
 #ifndef ZEPHON_CLI_ENGINEERING_UNITS_H_
 #define ZEPHON_CLI_ENGINEERING_UNITS_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 

@@ -4,8 +4,11 @@
 // sensitivity (dB per 1 % of its value); text and json add each part's
 // largest sensitivity inside the CONSTRAINTS module's BAND (the whole grid
 // without one). csv holds one row per frequency.
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "cli/command_support.h"
 #include "cli/commands.h"
