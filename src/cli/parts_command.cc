@@ -38,19 +38,21 @@ std::string TextList(const Design& design, const std::string& file, double volts
   text += " No  Kind  Nodes  Value       Series  Coil R      Largest load  at Hz\n";
   for (size_t i = 0; i < parts.size(); ++i) {
     const Component& c = parts[i];
-    std::string row = RightAligned(std::to_string(i + 1), 3) + "  " + std::string(KindWord(c.kind)) + "   ";
+    std::string row = RightAligned(std::to_string(i + 1), 3) + "  " +
+                      std::string(KindWord(c.kind)) + "   ";
     row += LeftAligned(Nodes(c), 7) + LeftAligned(PartValueText(c.kind, c.value), 12);
     row += LeftAligned(SeriesText(design, i), 8);
-    row += LeftAligned(c.kind == ComponentKind::Ind ? ThreeDigits(c.resistance) + " ohm" : "",
-                  12);
-    row += LeftAligned(ThreeDigits(s.parts[i].peak) + " " + std::string(LoadUnit(c.kind)), 14);
+    row += LeftAligned(
+        c.kind == ComponentKind::Ind ? ThreeDigits(c.resistance) + " ohm" : "", 12);
+    row += LeftAligned(ThreeDigits(s.parts[i].peak) + " " + std::string(LoadUnit(c.kind)),
+                       14);
     // A part that nothing flows through has no peak to place.
     if (s.parts[i].peak > 0.0) row += FrequencyText(s.parts[i].peakFrequency);
     text += row + "\n";
   }
   text += "Lowest input impedance " + ThreeDigits(s.lowestImpedance) + " ohm at " +
-          FrequencyText(s.lowestImpedanceFrequency) + " Hz, where the amplifier delivers " +
-          ThreeDigits(s.inputPower) + " W\n";
+          FrequencyText(s.lowestImpedanceFrequency) +
+          " Hz, where the amplifier delivers " + ThreeDigits(s.inputPower) + " W\n";
   return text;
 }
 
@@ -92,7 +94,8 @@ std::string JsonList(const Design& design, const std::string& file, double volts
     row["value_si"] = c.value;
     const std::string series = SeriesText(design, i);
     row["series"] = series.empty() ? Json(nullptr) : Json(series);
-    row["resistance_ohm"] = c.kind == ComponentKind::Ind ? Json(c.resistance) : Json(nullptr);
+    row["resistance_ohm"] =
+        c.kind == ComponentKind::Ind ? Json(c.resistance) : Json(nullptr);
     row["load"] = s.parts[i].peak;
     row["load_unit"] = LoadUnit(c.kind);
     row["load_frequency_hz"] = s.parts[i].peakFrequency;
@@ -119,9 +122,11 @@ int RunParts(const PartsOptions& options) {
   }
   if (!OutputIsNotInput(kCommand, options.file, options.out)) return kExitFailure;
   Settings settings;
-  const auto design = LoadForCommand(kCommand, options.file, options.grid, settings, true);
+  const auto design =
+      LoadForCommand(kCommand, options.file, options.grid, settings, true);
   if (!design) return kExitFailure;
-  const double volts = options.drive ? *options.drive : design->Description().inputVoltage;
+  const double volts =
+      options.drive ? *options.drive : design->Description().inputVoltage;
   const NetworkStresses stresses = design->PartStresses(volts);
   if (stresses.singularPoints > 0) {
     CommandError(kCommand, "notice: the network cannot be solved at " +

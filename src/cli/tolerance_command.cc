@@ -33,7 +33,8 @@ bool ParseTolerances(const std::string& text, PartTolerances& tolerances,
     const std::string item = text.substr(start, end - start);
     const size_t equals = item.find('=');
     std::string kind = item.substr(0, equals);
-    for (char& c : kind) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : kind)
+      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     double* target = kind == "RES"   ? &tolerances.resistorPercent
                      : kind == "CAP" ? &tolerances.capacitorPercent
                      : kind == "IND" ? &tolerances.inductorPercent
@@ -78,7 +79,8 @@ std::vector<Largest> LargestInBand(const Design& design, const SplSensitivities&
       const double f = design.Frequency(k);
       if (!constraints.InBand(design.Frequency(k))) continue;
       const double value = s.dbPerPercent[i][k];
-      if (largest[i].frequency == 0.0 || std::fabs(value) > std::fabs(largest[i].dbPerPercent)) {
+      if (largest[i].frequency == 0.0 ||
+          std::fabs(value) > std::fabs(largest[i].dbPerPercent)) {
         largest[i] = {value, f};
       }
     }
@@ -100,7 +102,8 @@ std::string TolerancesText(const PartTolerances& t) {
 
 std::string BandText(const Design& design) {
   const Constraints& c = design.Description().constraints;
-  return c.bandGiven ? "inside BAND " + FrequencyText(c.bandLow) + " to " + FrequencyText(c.bandHigh) + " Hz"
+  return c.bandGiven ? "inside BAND " + FrequencyText(c.bandLow) + " to " +
+                           FrequencyText(c.bandHigh) + " Hz"
                      : "over the grid";
 }
 
@@ -129,9 +132,11 @@ std::string TextReport(const Design& design, const Report& r) {
   text += " No  Kind  Value          dB/%    at Hz\n";
   const auto& parts = design.Description().components;
   for (size_t i = 0; i < parts.size(); ++i) {
-    const std::string value = LeftAligned(PartValueText(parts[i].kind, parts[i].value), 11);
-    text += RightAligned(std::to_string(i + 1), 3) + "  " + std::string(KindWord(parts[i].kind)) + "   " +
-            value + Fixed(r.largest[i].dbPerPercent, 8, 4) + "    " +
+    const std::string value =
+        LeftAligned(PartValueText(parts[i].kind, parts[i].value), 11);
+    text += RightAligned(std::to_string(i + 1), 3) + "  " +
+            std::string(KindWord(parts[i].kind)) + "   " + value +
+            Fixed(r.largest[i].dbPerPercent, 8, 4) + "    " +
             FrequencyText(r.largest[i].frequency) + "\n";
   }
   return text;
@@ -173,8 +178,9 @@ std::string JsonReport(const Design& design, const Report& r) {
                                     {"RES", r.tolerances.resistorPercent}};
   const Constraints& c = design.Description().constraints;
   document["band_hz"] = c.bandGiven ? Json{c.bandLow, c.bandHigh} : Json(nullptr);
-  document["frequencies"] = std::vector<float>(
-      design.Frequencies().begin() + 1, design.Frequencies().begin() + 1 + design.PointCount());
+  document["frequencies"] =
+      std::vector<float>(design.Frequencies().begin() + 1,
+                         design.Frequencies().begin() + 1 + design.PointCount());
   document["nominal_db"] = points(r.bands.nominal);
   document["p5_db"] = points(r.bands.p5);
   document["p50_db"] = points(r.bands.p50);
@@ -215,7 +221,8 @@ int RunTolerance(const ToleranceOptions& options) {
   }
   if (!OutputIsNotInput(kCommand, options.file, options.out)) return kExitFailure;
   Settings settings;
-  const auto design = LoadForCommand(kCommand, options.file, options.grid, settings, true);
+  const auto design =
+      LoadForCommand(kCommand, options.file, options.grid, settings, true);
   if (!design) return kExitFailure;
   report.file = NameDataFile(options.file).shown;
   report.draws = options.draws;

@@ -29,7 +29,7 @@ std::string LoadedNetwork(const std::string& network) {
          "TARGET\nXYZ 0 0 1\nSEN 90 DB\n"
          "DRIVER 1\nLoad\nSOUND PRESSURE\nSEN 90 DB\nIMPEDANCE\nICR 8\n";
 }
-const std::vector<std::string> kGrid = {"--fmin", "100", "--fmax", "1000",
+const std::vector<std::string> kGrid = {"--fmin",         "100", "--fmax", "1000",
                                         "--subintervals", "1"};
 
 ProcessResult RunOnGrid(std::vector<std::string> args, bool grid = true) {
@@ -90,14 +90,15 @@ TEST(PartsCommand, LPadInEveryForm) {
   const ProcessResult text = RunOnGrid({"parts", file});
   EXPECT_EQ(text.status, 0) << text.err;
   EXPECT_EQ(text.out,
-            "Parts list of " + file + " at 2.83 V rms\n"
-            " No  Kind  Nodes  Value       Series  Coil R      Largest load  at Hz\n"
-            "  1  RES   1-2    3.3 ohm     E6                  0.608 W       100\n"
-            "  2  RES   0-2    5.6 ohm     E12                 0.357 W       100\n"
-            "  3  IND   0-3    0.56 mH     E12     0.4 ohm     0 A rms       \n"
-            "  4  CAP   0-3    6.8 uF      E6                  0 V rms       \n"
-            "Lowest input impedance 6.59 ohm at 100 Hz, where the amplifier delivers "
-            "1.21 W\n");
+            "Parts list of " + file +
+                " at 2.83 V rms\n"
+                " No  Kind  Nodes  Value       Series  Coil R      Largest load  at Hz\n"
+                "  1  RES   1-2    3.3 ohm     E6                  0.608 W       100\n"
+                "  2  RES   0-2    5.6 ohm     E12                 0.357 W       100\n"
+                "  3  IND   0-3    0.56 mH     E12     0.4 ohm     0 A rms       \n"
+                "  4  CAP   0-3    6.8 uF      E6                  0 V rms       \n"
+                "Lowest input impedance 6.59 ohm at 100 Hz, where the amplifier delivers "
+                "1.21 W\n");
   const ProcessResult csv = RunOnGrid({"parts", file, "--format", "csv"});
   EXPECT_EQ(csv.out.substr(0, csv.out.find('\n')),
             "number,kind,node1,node2,value,value_si,series,resistance_ohm,load,load_unit,"
@@ -132,8 +133,8 @@ TEST(PartsCommand, ValuesInTheUnitsTheyAreBoughtIn) {
 TEST(ToleranceCommand, PercentilesAgreeAndSensitivitiesPeakInsideTheBand) {
   const std::string file = kExamples + "three-way-constrained.dat";
   const auto run = [&](std::vector<std::string> more) {
-    std::vector<std::string> args = {"tolerance", file, "--format", "json",
-                                     "--fmin", "20", "--fmax", "20000",
+    std::vector<std::string> args = {"tolerance",      file, "--format", "json",
+                                     "--fmin",         "20", "--fmax",   "20000",
                                      "--subintervals", "30"};
     args.insert(args.end(), more.begin(), more.end());
     const ProcessResult r = RunZephon(args);
@@ -150,7 +151,8 @@ TEST(ToleranceCommand, PercentilesAgreeAndSensitivitiesPeakInsideTheBand) {
     }
   }
   const Json exact = run({"--tolerance", "res=0,CAP=0,IND=0", "--draws", "3"});
-  for (const char* band : {"p5_db", "p50_db", "p95_db"}) EXPECT_EQ(exact[band], exact["nominal_db"]);
+  for (const char* band : {"p5_db", "p50_db", "p95_db"})
+    EXPECT_EQ(exact[band], exact["nominal_db"]);
 
   ASSERT_EQ(small["band_hz"], Json({100.0, 20000.0}));
   for (const Json& part : small["sensitivities"]) {
@@ -173,7 +175,8 @@ TEST(ToleranceCommand, TextAndCsvRows) {
   const ProcessResult text = RunOnGrid({"tolerance", file, "--tolerance", "RES=0"});
   EXPECT_EQ(text.status, 0) << text.err;
   // 90 dB at 1 m for 2.83 V, at the listener's 1 m, less the L-pad's loss.
-  const double level = 90.0 + 20.0 * std::log10(8.0 * 5.6 / 13.6 / (3.3 + 8.0 * 5.6 / 13.6));
+  const double level =
+      90.0 + 20.0 * std::log10(8.0 * 5.6 / 13.6 / (3.3 + 8.0 * 5.6 / 13.6));
   char row[64];
   std::snprintf(row, sizeof row, "%11.1f%9.2f%9.2f%9.2f%9.2f\n", 100.0, level, level,
                 level, level);
@@ -198,24 +201,30 @@ TEST(PartsCommand, RefusalsAreOneLine) {
     const char* message;
   };
   const std::vector<Case> cases = {
-      {{"parts", "DEMO.DAT", "--format", "xml"}, "zephon parts: --format must be text, csv or json"},
+      {{"parts", "DEMO.DAT", "--format", "xml"},
+       "zephon parts: --format must be text, csv or json"},
       {{"parts", "DEMO.DAT", "--drive", "0"},
        "zephon parts: --drive must be above 0 and at most 10000 volts"},
       {{"parts", "DEMO.DAT", "--drive", ""}, "zephon parts: --drive: a value is needed"},
       {{"parts", "DEMO.DAT", "--drive", "1", "--drive", "2"}, "given more than once"},
       {{"tolerance", "DEMO.DAT", "--draws", "0"},
        "zephon tolerance: --draws must be from 1 to 100000"},
-      {{"tolerance", "DEMO.DAT", "--draws", "0x10"}, "must be a decimal integer, not 0x10"},
-      {{"tolerance", "DEMO.DAT", "--seed", "-1"}, "zephon tolerance: --seed: must be 0 or above, not -1"},
+      {{"tolerance", "DEMO.DAT", "--draws", "0x10"},
+       "must be a decimal integer, not 0x10"},
+      {{"tolerance", "DEMO.DAT", "--seed", "-1"},
+       "zephon tolerance: --seed: must be 0 or above, not -1"},
       {{"tolerance", "DEMO.DAT", "--tolerance", "CAP=x"},
-       "zephon tolerance: --tolerance CAP must be a per cent from 0 to below 100, not 'x'"},
+       "zephon tolerance: --tolerance CAP must be a per cent from 0 to below 100, not "
+       "'x'"},
       {{"tolerance", "DEMO.DAT", "--tolerance", "CAP=5,FOO=1"},
-       "zephon tolerance: --tolerance takes KIND=PERCENT items, KIND one of CAP, IND, RES, "
+       "zephon tolerance: --tolerance takes KIND=PERCENT items, KIND one of CAP, IND, "
+       "RES, "
        "not 'FOO=1'"},
       {{"tolerance", "DEMO.DAT", "--tolerance", "cap=5,CAP=2"},
        "zephon tolerance: --tolerance names CAP twice"},
       {{"tolerance", "DEMO.DAT", "--tolerance", "IND=100"},
-       "zephon tolerance: --tolerance IND must be a per cent from 0 to below 100, not '100'"},
+       "zephon tolerance: --tolerance IND must be a per cent from 0 to below 100, not "
+       "'100'"},
       {{"tolerance", "/no/such.dat"}, "zephon tolerance: cannot open /no/such.dat"},
   };
   for (const Case& c : cases) {
