@@ -225,12 +225,14 @@ int RunCommandLine(int argc, const char* const* argv) {
       "--drive", parts.drive,
       "Drive level, volts rms of a sine at every frequency (default: the file's VIN)"));
   Once(partsCommand->add_option("--format", parts.format, "text (default), csv or json"));
-  Once(partsCommand->add_option("-o,--output", parts.out, "Write to OUT instead of stdout"));
+  Once(partsCommand->add_option("-o,--output", parts.out,
+                                "Write to OUT instead of stdout"));
   AddGridOptions(*partsCommand, parts.grid);
 
   ToleranceOptions tolerance;
   CLI::App* toleranceCommand = app.add_subcommand(
-      "tolerance", "How far the parts' tolerances move the total SPL, and each part's share");
+      "tolerance",
+      "How far the parts' tolerances move the total SPL, and each part's share");
   AddFile(*toleranceCommand, tolerance.file);
   Integer(toleranceCommand->add_option("--draws", tolerance.draws,
                                        "Monte Carlo draws, 1 to 100000 (default 1000)"));

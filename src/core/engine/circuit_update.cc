@@ -139,7 +139,8 @@ bool UpdateCircuitValues(std::string_view original, const SystemDescription& des
     const bool follows = description.constraints.present &&
                          description.constraints.dcrGiven &&
                          component.kind == ComponentKind::Ind;
-    if (follows && !ReplaceValue(line, 4, component.resistance, where, error)) return false;
+    if (follows && !ReplaceValue(line, 4, component.resistance, where, error))
+      return false;
   }
   updated.assign(mark);
   for (const std::string& line : changed) updated += line;

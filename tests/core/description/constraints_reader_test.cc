@@ -109,8 +109,8 @@ TEST(ConstraintsReader, StartValuesOutsideTheirRangeMoveInsideWithANotice) {
 // law at once (the sample's coils are VARIABLE, 0.62 mH and 0.28 mH), and a
 // FIXED one keeps its own.
 TEST(ConstraintsReader, SeriesAndCoilResistance) {
-  const auto reading = ReadText(SampleWith(
-      "CONSTRAINTS\nSERIES E12\nSERIES e24 res\nDCR 0.5\n"));
+  const auto reading =
+      ReadText(SampleWith("CONSTRAINTS\nSERIES E12\nSERIES e24 res\nDCR 0.5\n"));
   ASSERT_TRUE(reading->report.errors.empty()) << reading->report.errors[0];
   const SystemDescription& d = reading->description;
   EXPECT_EQ(d.constraints.kindSeries[0], ESeries::E24);
