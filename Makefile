@@ -32,19 +32,21 @@ build: deps
 # The measured two-way example: its data file and the FRD and ZMA files it names.
 MEASURED_EXAMPLE := $(wildcard examples/measured/*.dat examples/measured/*.frd examples/measured/*.zma)
 
-# `make install` puts the program, its manual page, the data-format guide
+# `make install` puts the program with its picture plug-in (which plot loads
+# from the program's own folder), its manual page, the data-format guide
 # and the examples under PREFIX (inside DESTDIR when set, for packaging);
 # `make uninstall` takes exactly those away again.
 install: build
 	install -d $(BIN_DIR) $(MAN_DIR) $(DOC_DIR)/examples $(DOC_DIR)/examples/measured
 	install -m 755 $(RELEASE_DIR)/zephon $(BIN_DIR)/zephon
+	install -m 644 $(RELEASE_DIR)/zephon-plot.so $(BIN_DIR)/zephon-plot.so
 	install -m 644 docs/zephon.1 $(MAN_DIR)/zephon.1
 	install -m 644 docs/*.md $(DOC_DIR)/
 	install -m 644 examples/*.dat $(DOC_DIR)/examples/
 	install -m 644 $(MEASURED_EXAMPLE) $(DOC_DIR)/examples/measured/
 
 uninstall:
-	rm -f $(BIN_DIR)/zephon $(MAN_DIR)/zephon.1
+	rm -f $(BIN_DIR)/zephon $(BIN_DIR)/zephon-plot.so $(MAN_DIR)/zephon.1
 	rm -f $(addprefix $(DOC_DIR)/,$(notdir $(wildcard docs/*.md)))
 	rm -f $(addprefix $(DOC_DIR)/examples/,$(notdir $(wildcard examples/*.dat)))
 	rm -f $(addprefix $(DOC_DIR)/examples/measured/,$(notdir $(MEASURED_EXAMPLE)))
