@@ -4,6 +4,7 @@
 #include <limits>
 #include <string_view>
 
+#include "core/description/constraints_reader.h"
 #include "core/description/coordinates.h"
 #include "core/description/data_lines.h"
 #include "core/description/experimental_data.h"
@@ -200,6 +201,7 @@ void ReadSubmodule(ReaderState& state, ResponseStore& store, const MeasuredFiles
     ReadExperimentalHeading(state, store, directory);
     return;
   }
+  if (state.module == ModuleKind::Constraints) return ReadConstraintsLine(state);
   if (state.module == ModuleKind::NoModule) {
     ReportError(state, "No modules defined but submodule data encountered");
     state.report.NoModuleHelp();
@@ -269,6 +271,9 @@ void ReadLine(ReaderState& state, ResponseStore& store, const MeasuredFiles& fil
     d.targetPresent = true;
     state.currentDriver = 0;
     d.targetX = d.targetY = d.targetZ = 0.0f;
+  } else if (line.starts_with("CONSTRAINTS")) {
+    state.module = ModuleKind::Constraints;
+    d.constraints.present = true;
   } else if (line.starts_with("WEIGHTING")) {
     state.module = ModuleKind::Weighting;
     state.currentDriver = 0;
@@ -290,12 +295,14 @@ ReadOutcome ReadDataFile(SystemDescription& description, ResponseStore& store,
     NextLine(state);
     if (state.endOfData || state.skipLine || state.lineError || state.stopReading)
       continue;
+    if (TakeExperimentalSen(state, store)) continue;
     if (TakeExperimentalPoint(state, store)) continue;
     ReadLine(state, store, files);
   }
   // A set left empty by an early stop is dropped without a further message.
   if (state.stopReading) state.ignoreExperimental = true;
   CloseExperimentalSet(state);
+  FinishConstraints(state);
   description.readState =
       state.errorCount > 0 ? ReadState::ReadWithErrors : ReadState::Invalid;
 

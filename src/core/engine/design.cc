@@ -142,7 +142,7 @@ void Design::SetOptimiserLimits(const AnalysisSettings& limits) {
 const AnalysisSettings& Design::Analysis() const { return state_->analysis; }
 
 int Design::PointCount() const {
-  return std::clamp<int>(state_->system.grid.count, 0, kMaxFrequencyPoints);
+  return std::clamp<int>(state_->system.grid.count, 0, kMaxGridPoints);
 }
 
 float Design::Frequency(int point) const { return state_->system.grid.frequency[point]; }
@@ -216,6 +216,13 @@ OptimiseResult Design::Optimise(ObjectiveKind objective, OptimiserProgress& prog
   EngineSystem& s = state_->system;
   return OptimiseComponents(s.description, s.grid, *s.results, state_->analysis,
                             objective, progress);
+}
+
+ConstrainedResult Design::OptimiseConstrained(ObjectiveKind objective,
+                                              OptimiserProgress& progress) {
+  EngineSystem& s = state_->system;
+  return OptimiseConstrainedComponents(s.description, s.grid, *s.results, state_->analysis,
+                                       objective, progress);
 }
 
 std::vector<FunctionEntry> Design::Functions() const { return Catalogue(Description()); }

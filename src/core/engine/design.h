@@ -29,6 +29,7 @@
 #include "core/engine/function_catalogue.h"
 #include "core/engine/objective_kind.h"
 #include "core/models/computation_progress.h"
+#include "core/optimiser/constrained_optimiser.h"
 #include "core/optimiser/optimiser.h"
 #include "core/responses/function_extraction.h"
 #include "core/responses/function_selection.h"
@@ -121,6 +122,11 @@ class Design {
   // description; RecomputeCircuit then brings the responses up to date.
   // OptimisationPossible must hold.
   OptimiseResult Optimise(ObjectiveKind objective, OptimiserProgress& progress);
+  // The same under the description's CONSTRAINTS module (present): ranges,
+  // BAND, ZMIN and STARTS as constrained_optimiser.h runs them, with the
+  // limits SetOptimiserLimits gave.
+  ConstrainedResult OptimiseConstrained(ObjectiveKind objective,
+                                        OptimiserProgress& progress);
 
   // The functions of the present description, in the order of the listing
   // (entry i has number i + 1).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "core/base/complex_arithmetic.h"
 #include "core/base/path_helpers.h"
@@ -10,18 +11,26 @@
 #include "core/description/sample_data.h"
 #include "core/models/driver_functions.h"
 #include "core/optimiser/circuit_objectives.h"
+#include "core/optimiser/circuit_variables.h"
 
 namespace zephon {
 namespace {}  // namespace
 
 void PrepareGrid(EngineSystem& system, const AnalysisSettings& analysis) {
-  RebuildFrequencyGrid(analysis, system.grid, system.results->weighting);
+  UseGrid(system, MakeFrequencyGrid(analysis));
+}
+
+void UseGrid(EngineSystem& system, FrequencyGrid grid) {
+  system.grid = std::move(grid);
+  system.results->HoldPoints(system.grid.count);
+  ResetWeighting(system.grid, system.results->weighting);
 }
 
 ReadOutcome ReadSystem(SystemDescription& description, const FrequencyGrid& grid,
                        ResponseStore& results, LineSource& source,
                        const std::string& sourceName, const std::string& directory,
                        ReadingReport& report) {
+  results.HoldPoints(grid.count);
   const ReadRequest request{sourceName, directory, grid.count};
   return ReadDataFile(description, results, source, request, report, BandOf(grid));
 }
@@ -51,20 +60,23 @@ ReadStatus ReadSystemFile(EngineSystem& system, const std::string& path,
 
 void ComputeResponses(const SystemDescription& description, const FrequencyGrid& grid,
                       ResponseStore& results, ComputationProgress& progress,
-                      ComputationIssues& issues) {
-  ComputeDriverFunctions(description, grid, results, progress, issues);
+                      ComputationIssues& issues, MinimumPhaseTransforms* transforms) {
+  results.HoldPoints(grid.count);
+  ComputeDriverFunctions(description, grid, results, progress, issues, transforms);
   ComputeCircuitResponses(description, grid, results, progress, issues);
 }
 
 ComputationIssues ComputeResponses(EngineSystem& system, ComputationProgress& progress) {
   ComputationIssues issues;
-  ComputeResponses(system.description, system.grid, *system.results, progress, issues);
+  ComputeResponses(system.description, system.grid, *system.results, progress, issues,
+                   system.transforms.get());
   return issues;
 }
 
 void ComputeCircuitResponses(const SystemDescription& description,
                              const FrequencyGrid& grid, ResponseStore& results,
                              ComputationProgress& progress, ComputationIssues& issues) {
+  results.HoldPoints(grid.count);
   if (description.circuitPresent) {
     ComputeCircuitFunctions(description, grid, results, progress, issues);
   }
@@ -76,7 +88,7 @@ bool OptimisationPossible(const SystemDescription& description, const FrequencyG
   const int points = grid.count;
   if (kind == ObjectiveKind::Spl && description.activePointCount < 1) return false;
   return description.circuitPresent && NetworkShapeValid(description) && variables >= 1 &&
-         points >= 2 && points >= variables && points <= kMaxFrequencyPoints;
+         points >= 2 && points >= variables && points <= kMaxGridPoints;
 }
 
 float OptimisationTarget(const AnalysisSettings& analysis, ObjectiveKind kind) {
@@ -98,7 +110,23 @@ OptimiseResult OptimiseComponents(SystemDescription& description,
   const OptimiseOptions options{description.variableCount, grid.count,
                                 OptimisationTarget(analysis, kind),
                                 std::max<int>(analysis.maxIterations, 1)};
-  return Optimise(*objective, progress, options);
+  const OptimiseResult result = Optimise(*objective, progress, options);
+  SettleClampedValues(description);
+  return result;
+}
+
+ConstrainedResult OptimiseConstrainedComponents(SystemDescription& description,
+                                                const FrequencyGrid& grid,
+                                                const ResponseStore& results,
+                                                const AnalysisSettings& analysis,
+                                                ObjectiveKind kind,
+                                                OptimiserProgress& progress) {
+  ConstrainedOptions options;
+  options.impedance = kind == ObjectiveKind::Impedance;
+  options.target = OptimisationTarget(analysis, kind);
+  options.maxIterations = std::max<int>(analysis.maxIterations, 1);
+  return OptimiseConstrained(description, grid, results, results.weighting, options,
+                             progress);
 }
 
 }  // namespace zephon
