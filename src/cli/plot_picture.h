@@ -37,7 +37,7 @@ struct PictureAxis {
 struct PictureCurve {
   std::vector<double> frequencies;
   std::vector<float> values;          // on the upper panel
-  std::vector<float> phases;          // on the lower panel; empty for none
+  std::vector<float> phases;          // on the lower panel
   bool experimental = false;          // markers instead of a line
   bool rightAxis = false;             // the upper panel's right-hand axis
   int style = 1;                      // 1 to kPictureStyles, one per curve
