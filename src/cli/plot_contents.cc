@@ -52,13 +52,16 @@ PictureCurve CurveOf(const Design& system, const FunctionSelection& selection,
   curve.experimental = series.isExperimental;
   curve.style = style;
   curve.dashes = LinePattern(static_cast<uint16_t>(CurvePattern(style)));
-  const int count = std::min<int>(series.pointCount, kMaxExperimentalPoints);
+  // A grid curve has a value at every point of the grid, however long.
+  const int count = series.isExperimental
+                        ? std::min<int>(series.pointCount, kMaxExperimentalPoints)
+                        : std::min<int>(series.pointCount, system.PointCount());
   for (int i = 1; i <= count; ++i) {
     curve.frequencies.push_back(
         series.isExperimental
             ? system.ExperimentalFrequency(
                   std::min(series.experimentalOffset + i, kMaxExperimentalPoints))
-            : system.Frequency(std::min(i, kMaxFrequencyPoints)));
+            : system.Frequency(i));
     curve.values.push_back(series.value[i]);
     curve.phases.push_back(series.phase[i]);
   }
