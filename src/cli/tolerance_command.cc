@@ -13,6 +13,7 @@
 #include "cli/command_support.h"
 #include "cli/commands.h"
 #include "cli/engineering_units.h"
+#include "cli/part_tolerances.h"
 #include "cli/result_formats.h"
 #include "core/engine/circuit_update.h"
 
@@ -21,48 +22,6 @@ namespace {
 
 constexpr const char* kCommand = "tolerance";
 constexpr int kMaxDraws = 100000;
-
-// "CAP=5,IND=3,RES=1": any of the three kinds once each, in any order and
-// case, per cent from 0 to below 100; the kinds left out keep theirs.
-bool ParseTolerances(const std::string& text, PartTolerances& tolerances,
-                     std::string& error) {
-  bool seen[3] = {false, false, false};
-  size_t start = 0;
-  while (start <= text.size()) {
-    const size_t end = std::min(text.find(',', start), text.size());
-    const std::string item = text.substr(start, end - start);
-    const size_t equals = item.find('=');
-    std::string kind = item.substr(0, equals);
-    for (char& c : kind)
-      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    double* target = kind == "RES"   ? &tolerances.resistorPercent
-                     : kind == "CAP" ? &tolerances.capacitorPercent
-                     : kind == "IND" ? &tolerances.inductorPercent
-                                     : nullptr;
-    const int index = kind == "RES" ? 0 : kind == "CAP" ? 1 : 2;
-    if (equals == std::string::npos || target == nullptr) {
-      error = "--tolerance takes KIND=PERCENT items, KIND one of CAP, IND, RES, not '" +
-              item + "'";
-      return false;
-    }
-    if (seen[index]) {
-      error = "--tolerance names " + kind + " twice";
-      return false;
-    }
-    seen[index] = true;
-    const std::string number = item.substr(equals + 1);
-    char* rest = nullptr;
-    const double percent = std::strtod(number.c_str(), &rest);
-    if (number.empty() || *rest != '\0' || !(percent >= 0.0 && percent < 100.0)) {
-      error = "--tolerance " + kind + " must be a per cent from 0 to below 100, not '" +
-              number + "'";
-      return false;
-    }
-    *target = percent;
-    start = end + 1;
-  }
-  return true;
-}
 
 // A part's largest sensitivity in magnitude (signed) inside the band, and
 // where; 0 at no frequency when the band holds no grid point.
