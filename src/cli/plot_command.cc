@@ -106,8 +106,9 @@ bool AddToleranceBand(const Design& system, const PartTolerances& tolerances,
   size_t c = 0;
   while (c < columns.size() && columns[c].function.entry.name != "total-spl") ++c;
   if (c == columns.size() || picture.magnitude.kind != kSoundPressurePanel) {
-    CommandError(kCommand, "--tolerance shades the band under total-spl; choose it in "
-                           "--functions, with no impedance function");
+    CommandError(kCommand,
+                 "--tolerance shades the band under total-spl; choose it in "
+                 "--functions, with no impedance function");
     return false;
   }
   picture.curves[c].band = true;

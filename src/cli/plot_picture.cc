@@ -420,8 +420,8 @@ class PlotDrawer {
     if (log) f = f > 0 ? std::log10(f) : -1.0e6;
     // Values far off the panel are held where they still clip away.
     const double x = panel.left + (f - x1) / (x2 - x1) * (panel.right - panel.left);
-    const double y =
-        panel.bottom - (v - axis.min) / (axis.max - axis.min) * (panel.bottom - panel.top);
+    const double y = panel.bottom -
+                     (v - axis.min) / (axis.max - axis.min) * (panel.bottom - panel.top);
     return {std::clamp(x, -1.0e5, 1.0e5), std::clamp(y, -1.0e5, 1.0e5)};
   }
 
@@ -430,11 +430,14 @@ class PlotDrawer {
   void Band(const PictureBand& band) {
     const PanelRect& panel = layout_.panels[1];
     std::vector<std::pair<double, double>> points;
-    const size_t count = std::min({band.frequencies.size(), band.low.size(), band.high.size()});
+    const size_t count =
+        std::min({band.frequencies.size(), band.low.size(), band.high.size()});
     for (size_t i = 0; i < count; ++i)
-      points.push_back(Point(band.frequencies[i], band.high[i], panel, picture_.magnitude));
+      points.push_back(
+          Point(band.frequencies[i], band.high[i], panel, picture_.magnitude));
     for (size_t i = count; i-- > 0;)
-      points.push_back(Point(band.frequencies[i], band.low[i], panel, picture_.magnitude));
+      points.push_back(
+          Point(band.frequencies[i], band.low[i], panel, picture_.magnitude));
     canvas_.Shade(points, panel, theme_.curves[BandStyle()]);
   }
 

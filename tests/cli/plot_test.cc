@@ -17,7 +17,6 @@
 #include "cli/commands.h"
 #include "cli/plot_contents.h"
 #include "cli/plot_picture.h"
-
 #include "support/png_reader.h"
 #include "support/zephon_process.h"
 #include "tui/reports/report_test_support.h"
@@ -239,8 +238,8 @@ TEST(PlotTest, ToleranceBandUnderTheTotal) {
   const std::string file = std::string(ZEPHON_SOURCE_DIR) + "/examples/three-way.dat";
   const auto band = [&](const std::string& tolerance) {
     const std::string out = dir.File("band.svg");
-    const ProcessResult r = RunZephon({"plot", file, "--tolerance", tolerance,
-                                       "--subintervals", "10", "-o", out});
+    const ProcessResult r = RunZephon(
+        {"plot", file, "--tolerance", tolerance, "--subintervals", "10", "-o", out});
     EXPECT_EQ(r.status, 0) << r.err;
     return BandHeights(FileContents(out));
   };
