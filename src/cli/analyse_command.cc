@@ -17,6 +17,7 @@ int RunAnalyse(const AnalyseOptions& options) {
   const auto system =
       LoadForCommand(kCommand, options.file, options.grid, settings, true);
   if (!system) return kExitFailure;
+  if (options.distance) system->SetSpinDistance(*options.distance);
   FunctionChoice choice;
   if (!ChooseCommandFunctions(kCommand, *system, options.functions, choice))
     return kExitFailure;

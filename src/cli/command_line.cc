@@ -20,8 +20,8 @@
 namespace zephon {
 namespace {
 
-constexpr std::string_view kCommands[] = {"check",    "analyse",  "analyze",
-                                          "optimise", "optimize", "plot"};
+constexpr std::string_view kCommands[] = {"check",    "analyse",  "analyze", "optimise",
+                                          "optimize", "plot",     "score"};
 
 // How the parser words an option given twice; the message says it plainly.
 constexpr std::string_view kRepeated = "At Most 1 required but received";
@@ -83,6 +83,14 @@ void AddGridOptions(CLI::App& command, GridOptions& grid) {
            "--settings", grid.settingsFile,
            "Settings file to use in place of the saved ZEPHON.CFG (never written)"))
       ->group(kGroup);
+}
+
+// The CTA-2034-A set's distance, over the data file's CTA line.
+void AddDistance(CLI::App& command, std::optional<double>& distance) {
+  Once(command.add_option("--distance", distance,
+                          "Distance of the CTA-2034-A set in metres (default: the "
+                          "TARGET CTA line, else 2)"))
+      ->check(CLI::PositiveNumber);
 }
 
 CLI::Option* AddFile(CLI::App& command, std::string& file) {
@@ -154,6 +162,7 @@ int RunCommandLine(int argc, const char* const* argv) {
                                   "text (default), csv or json"));
   Once(analyseCommand->add_option("-o,--output", analyse.out,
                                   "Write to OUT instead of stdout"));
+  AddDistance(*analyseCommand, analyse.distance);
   AddGridOptions(*analyseCommand, analyse.grid);
 
   OptimiseCliOptions optimise;
@@ -163,7 +172,9 @@ int RunCommandLine(int argc, const char* const* argv) {
   AddFile(*optimiseCommand, optimise.file);
   Once(optimiseCommand->add_option(
       "--objective", optimise.objective,
-      "spl or impedance (default: spl when there is a TARGET)"));
+      "spl (the observation points), impedance, listening-window or predicted-in-room "
+      "(default: the TARGET CTA line's curve, else spl when there is a TARGET)"));
+  AddDistance(*optimiseCommand, optimise.distance);
   Integer(
       optimiseCommand->add_option("--max-iterations", optimise.maxIterations,
                                   "Iteration limit, 1 to 32767 (default: the settings)"));
@@ -187,7 +198,18 @@ int RunCommandLine(int argc, const char* const* argv) {
       ->required();
   Once(plotCommand->add_option("--size", plot.size,
                                "Picture size WxH in pixels (default 960x720)"));
+  AddDistance(*plotCommand, plot.distance);
   AddGridOptions(*plotCommand, plot.grid);
+
+  ScoreOptions score;
+  CLI::App* scoreCommand = app.add_subcommand(
+      "score", "Rate the CTA-2034-A curves by the preference rating of Olive (2004)");
+  AddFile(*scoreCommand, score.file);
+  Once(scoreCommand->add_option("--format", score.format, "text (default), csv or json"));
+  Once(scoreCommand->add_option("-o,--output", score.out,
+                                "Write to OUT instead of stdout"));
+  AddDistance(*scoreCommand, score.distance);
+  AddGridOptions(*scoreCommand, score.grid);
 
   try {
     app.parse(argc, argv);
@@ -203,13 +225,13 @@ int RunCommandLine(int argc, const char* const* argv) {
     if (command.empty() && argc >= 2 && argv[1][0] != '-') {
       message = std::string("'") + argv[1] +
                 "' is neither a command nor a file; the commands are check, analyse, "
-                "optimise and plot";
+                "optimise, plot and score";
     } else if (command.empty() && argc >= 2) {
       message = std::string("'") + argv[1] +
                 "' is not an option; accepted: " + AcceptedOptions(app) +
-                ", or a command: check, analyse, optimise, plot";
+                ", or a command: check, analyse, optimise, plot, score";
     } else if (command.empty()) {
-      message = "a command is needed: check, analyse, optimise or plot";
+      message = "a command is needed: check, analyse, optimise, plot or score";
     } else if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr) {
       message += "; accepted: " + AcceptedOptions(*app.get_subcommand(command));
     } else if (const size_t at = message.find(kRepeated); at != std::string::npos) {
@@ -224,6 +246,7 @@ int RunCommandLine(int argc, const char* const* argv) {
   if (checkCommand->parsed()) return RunCheck(check);
   if (analyseCommand->parsed()) return RunAnalyse(analyse);
   if (optimiseCommand->parsed()) return RunOptimise(optimise);
+  if (scoreCommand->parsed()) return RunScore(score);
   return RunPlot(plot);
 }
 

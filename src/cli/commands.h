@@ -21,6 +21,7 @@ int RunCheck(const CheckOptions& options);
 struct AnalyseOptions {
   std::string file;
   GridOptions grid;
+  std::optional<double> distance;  // m, the CTA-2034-A set's; default the data's
   std::string functions;
   std::string format = "text";  // text, csv or json
   std::string out;
@@ -30,7 +31,8 @@ int RunAnalyse(const AnalyseOptions& options);
 struct OptimiseCliOptions {
   std::string file;
   GridOptions grid;
-  std::string objective;  // "", spl or impedance
+  std::string objective;  // "", spl, impedance, listening-window, predicted-in-room
+  std::optional<double> distance;
   std::optional<int> maxIterations;
   std::optional<double> error;  // dB for spl, per cent for impedance
   std::string out;
@@ -42,11 +44,22 @@ int RunOptimise(const OptimiseCliOptions& options);
 struct PlotOptions {
   std::string file;
   GridOptions grid;
+  std::optional<double> distance;
   std::string functions;
   std::string out;
   std::string size;  // WxH
 };
 int RunPlot(const PlotOptions& options);
+
+struct ScoreOptions {
+  std::string file;
+  GridOptions grid;
+  std::optional<double> distance;
+  std::string format = "text";  // text, csv or json
+  std::string out;
+};
+// The preference rating of the CTA-2034-A set and its terms.
+int RunScore(const ScoreOptions& options);
 
 }  // namespace zephon
 

@@ -18,11 +18,6 @@ std::string Lower(std::string text) {
   return text;
 }
 
-// The number of item (a number or a name), 0 when it is neither.
-int NumberOf(const Design& system, const std::string& item) {
-  const std::optional<FunctionEntry> entry = system.FindFunction(item);
-  return entry ? entry->number : 0;
-}
 
 std::string WidenedName(const Design& system, const FunctionChoice& choice, int ordinal) {
   const FunctionSelection& s = choice.selection;
@@ -41,30 +36,32 @@ std::string WidenedName(const Design& system, const FunctionChoice& choice, int 
 
 bool ChooseFunctions(const Design& system, const std::string& list,
                      FunctionChoice& choice, std::string& error) {
-  std::vector<int> numbers;
+  std::vector<FunctionEntry> entries;
   if (Trimmed(list).empty()) {
-    for (int k = 1; k <= system.LastFunctionNumber(); ++k) numbers.push_back(k);
+    entries = system.Functions();
   } else {
     size_t start = 0;
     for (;;) {
       const size_t comma = list.find(',', start);
       const std::string item = Lower(Trimmed(list.substr(start, comma - start)));
-      const int k = NumberOf(system, item);
-      if (k == 0) {
+      const std::optional<FunctionEntry> entry = system.FindFunction(item);
+      if (!entry) {
         error = "'" + item + "' is not a function of these data (1 to " +
                 std::to_string(system.LastFunctionNumber()) + ", or a name from --help)";
         return false;
       }
-      numbers.push_back(k);
+      entries.push_back(*entry);
       if (comma == std::string::npos) break;
       start = comma + 1;
     }
   }
   choice = FunctionChoice{};
-  if (numbers.size() == 1) {
+  // Only a function of the listing widens; the set's curves have no
+  // observation points.
+  if (entries.size() == 1 && entries[0].number > 0) {
     FunctionSelection& s = choice.selection;
     s.count = 1;
-    s.functions[1] = static_cast<int16_t>(numbers[0]);
+    s.functions[1] = static_cast<int16_t>(entries[0].number);
     system.Widen(s);
     for (int j = 1; j <= s.count; ++j) {
       choice.functions.push_back(
@@ -72,8 +69,7 @@ bool ChooseFunctions(const Design& system, const std::string& list,
     }
     return true;
   }
-  for (int k : numbers) {
-    const FunctionEntry entry = system.Function(k);
+  for (const FunctionEntry& entry : entries) {
     choice.functions.push_back({entry, 1, entry.name});
   }
   return true;

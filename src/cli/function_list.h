@@ -15,8 +15,10 @@ inline constexpr char kFunctionNamesHelp[] =
     "LIST holds function numbers or names, separated by commas: for SPK branch S "
     "driver-S, filter-S, driver-filter-S, driver-impedance-S (numbers 4S-3 to 4S); "
     "then total-spl, total-power, input-impedance, target-spl, target-impedance, "
-    "weighting, experimental-1, experimental-2 (4N+1 to 4N+8 for N branches). "
-    "Default: all of them.";
+    "weighting, experimental-1, experimental-2 (4N+1 to 4N+8 for N branches); "
+    "by name only, the CTA-2034-A curves on-axis, listening-window, "
+    "early-reflections, sound-power, early-reflections-di, sound-power-di, "
+    "predicted-in-room. Default: all the numbered ones.";
 
 // One column of the output: function k at entry ordinal of selection.
 struct ChosenFunction {

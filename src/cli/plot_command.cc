@@ -56,6 +56,7 @@ int RunPlot(const PlotOptions& options) {
   const auto system =
       LoadForCommand(kCommand, options.file, options.grid, settings, true);
   if (!system) return kExitFailure;
+  if (options.distance) system->SetSpinDistance(*options.distance);
   FunctionChoice choice;
   if (!ChooseCommandFunctions(kCommand, *system, PlotList(*system, options.functions),
                               choice))

@@ -8,6 +8,7 @@
 #include "core/circuit/circuit_functions.h"
 #include "core/circuit/network_solver.h"
 #include "core/description/sample_data.h"
+#include "core/engine/spin_directions.h"
 #include "core/models/driver_functions.h"
 #include "core/optimiser/circuit_objectives.h"
 
@@ -80,25 +81,46 @@ bool OptimisationPossible(const SystemDescription& description, const FrequencyG
 }
 
 float OptimisationTarget(const AnalysisSettings& analysis, ObjectiveKind kind) {
-  if (kind == ObjectiveKind::Spl) return analysis.allowableSplError;
+  if (kind != ObjectiveKind::Impedance) return analysis.allowableSplError;
   return ToDecibels(analysis.allowableImpedanceError / 100.0f + 1.0f);
 }
 
 OptimiseResult OptimiseComponents(SystemDescription& description,
                                   const FrequencyGrid& grid, const ResponseStore& results,
                                   const AnalysisSettings& analysis, ObjectiveKind kind,
-                                  OptimiserProgress& progress) {
+                                  OptimiserProgress& progress, double spinDistanceM) {
   std::unique_ptr<Objective> objective;
   if (kind == ObjectiveKind::Spl) {
     objective =
         std::make_unique<SplObjective>(description, grid, results, results.weighting);
-  } else {
+  } else if (kind == ObjectiveKind::Impedance) {
     objective = std::make_unique<ImpedanceObjective>(description, grid, results);
+  } else {
+    const double distance =
+        spinDistanceM > 0.0 ? spinDistanceM : double{description.spinDistance};
+    const SpinCurve curve = kind == ObjectiveKind::ListeningWindow
+                                ? SpinCurve::kListeningWindow
+                                : SpinCurve::kPredictedInRoom;
+    objective = std::make_unique<DirectionalCurveObjective>(
+        description, grid, results, results.weighting,
+        CurveForms(ComputeSpinForms(description, grid, results, distance), curve));
   }
   const OptimiseOptions options{description.variableCount, grid.count,
                                 OptimisationTarget(analysis, kind),
                                 std::max<int>(analysis.maxIterations, 1)};
   return Optimise(*objective, progress, options);
+}
+
+ObjectiveKind SplObjectiveOf(const SystemDescription& description) {
+  switch (description.curveObjective) {
+    case ObjectiveCurve::ListeningWindow:
+      return ObjectiveKind::ListeningWindow;
+    case ObjectiveCurve::PredictedInRoom:
+      return ObjectiveKind::PredictedInRoom;
+    case ObjectiveCurve::ObservationPoints:
+      break;
+  }
+  return ObjectiveKind::Spl;
 }
 
 }  // namespace zephon

@@ -79,6 +79,17 @@ FunctionHeadings HeadingsOf(const SystemDescription& description,
       h.line1 = "Weighting  ";
       h.line2 = "Response dB";
       break;
+    case FunctionKind::SpinCurve: {
+      // In the order of the set's curves (function_catalogue.h).
+      static constexpr const char* kLines[kSpinCurveFunctions][2] = {
+          {"On Axis    ", "SPL in dB  "}, {"Listening  ", "Window dB  "},
+          {"Early Refl ", "SPL in dB  "}, {"Sound Power", "SPL in dB  "},
+          {"Early Refl ", "DI in dB   "}, {"Sound Power", "DI in dB   "},
+          {"Predicted  ", "In-Room dB "}};
+      h.line1 = kLines[function.index][0];
+      h.line2 = kLines[function.index][1];
+      break;
+    }
   }
   return h;
 }
