@@ -3,7 +3,8 @@
 // pressure is a raw FFT export of 65,536 points (linear in frequency up to
 // 24 kHz, most of them above 1 kHz), read and computed at 101 points, with
 // the file's phase and with the phase derived (MINIMUM). The bare reading of
-// the sample is the yardstick.
+// the sample is the yardstick. The derived phase of one curve alone is timed
+// with its transforms made for it and kept from the curve before.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -74,8 +75,9 @@ struct Bench {
         return;
       }
       if (compute) {
-        ComputeDriverImpedances(description, grid, *store, progress, issues);
-        ComputeDriverSoundPressures(description, grid, *store, progress, issues);
+        ComputeDriverImpedances(description, grid, *store, progress, issues, &transforms);
+        ComputeDriverSoundPressures(description, grid, *store, progress, issues,
+                                    &transforms);
       }
       benchmark::DoNotOptimize(store->driverSpl);
     }
@@ -86,12 +88,33 @@ struct Bench {
   SystemDescription description;
   FrequencyGrid grid;
   std::unique_ptr<ResponseStore> store = std::make_unique<ResponseStore>();
+  // Kept from run to run, as a loaded system keeps them.
+  MinimumPhaseTransforms transforms;
 };
 
 Bench& Shared() {
   static Bench bench;
   return bench;
 }
+
+// One derived phase of the default size (two transforms of 131,072 points),
+// with plans and arrays made for the curve (kept:0) or kept from the curve
+// before (kept:1). It runs first, while no other plan is alive: FFTW
+// shares the tables of a size between the plans that are.
+void BM_MinimumPhaseOfOneCurve(benchmark::State& state) {
+  const auto ln = [](double f) { return -0.5 * std::log1p(std::pow(f / 3000.0, 8.0)); };
+  MinimumPhaseTransforms kept;
+  for (auto _ : state) {
+    MinimumPhaseTransforms fresh;
+    const MinimumPhase phase(ln, 48000.0, state.range(0) ? kept : fresh);
+    benchmark::DoNotOptimize(phase.At(1000.0));
+  }
+}
+BENCHMARK(BM_MinimumPhaseOfOneCurve)
+    ->ArgName("kept")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ReadSample(benchmark::State& state) {
   Shared().Run(state, Shared().sample, false);

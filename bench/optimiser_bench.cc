@@ -52,6 +52,39 @@ void BM_OptimiseSample(benchmark::State& state) {
 }
 BENCHMARK(BM_OptimiseSample)->Unit(benchmark::kMillisecond);
 
+// The sample with CONSTRAINTS (BAND 1000 20000, ZMIN 3.0, the default ranges
+// and 10 starts) on 20 Hz to 20 kHz, 49 LOG subintervals, with a target it
+// never meets, so every start runs to its end.
+void BM_OptimiseSampleConstrained(benchmark::State& state) {
+  std::string text;
+  SampleLineSource sample;
+  for (std::string line; sample.Next(line) == FetchStatus::Line;) text += line + "\n";
+  text += "CONSTRAINTS\nBAND 1000 20000\nZMIN 3.0\n";
+  TextLineSource source(text);
+  Workbench bench(source, 20.0f, 20000.0f, 49);
+  App& app = *bench.app;
+  if (!DescriptionOf(app).dataValid()) {
+    state.SkipWithError("the sample with CONSTRAINTS did not read as valid");
+    return;
+  }
+  const std::vector<Component> start = DescriptionOf(app).components;
+  AnalysisSettings analysis = app.settings.analysis;
+  analysis.allowableSplError = 0.0001f;
+  ConstrainedResult result;
+  for (auto _ : state) {
+    DescriptionOf(app).components = start;
+    SilentOptimiserProgress progress;
+    result = OptimiseConstrainedComponents(DescriptionOf(app), GridOf(app), StoreOf(app), analysis,
+                                           ObjectiveKind::Spl, progress);
+    benchmark::DoNotOptimize(DescriptionOf(app).components.data());
+  }
+  state.counters["starts"] = result.startsRun;
+  state.counters["evaluations"] = result.evaluations;
+  state.counters["bandError_dB"] = result.bandError;
+  state.counters["lowestZ_ohm"] = result.lowestImpedance;
+}
+BENCHMARK(BM_OptimiseSampleConstrained)->Unit(benchmark::kMillisecond);
+
 // The worst case with every component VARIABLE, on 101 points.
 struct WorstCaseBench {
   WorstCaseBench() {

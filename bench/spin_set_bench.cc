@@ -10,6 +10,7 @@
 
 #include "core/description/line_source.h"
 #include "core/engine/spin_directions.h"
+#include "support/design_access.h"
 #include "workbench.h"
 #include "worst_case_data.h"
 
@@ -18,16 +19,16 @@ namespace {
 
 void Run(benchmark::State& state, Workbench& bench) {
   App& app = *bench.app;
-  if (!app.description.dataValid()) {
+  if (!DescriptionOf(app).dataValid()) {
     state.SkipWithError("the data did not read as valid");
     return;
   }
   for (auto _ : state) {
-    SpinCurves curves = ComputeSpinSet(app.description, app.grid, app.store);
+    SpinCurves curves = ComputeSpinSet(DescriptionOf(app), GridOf(app), StoreOf(app));
     benchmark::DoNotOptimize(curves);
   }
-  state.counters["points"] = app.grid.count;
-  state.counters["branches"] = app.description.counts.branches;
+  state.counters["points"] = GridOf(app).count;
+  state.counters["branches"] = DescriptionOf(app).counts.branches;
 }
 
 void BM_SpinSetSample(benchmark::State& state) {

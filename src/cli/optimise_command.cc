@@ -10,6 +10,7 @@
 #include "cli/optimiser_progress.h"
 #include "core/base/path_helpers.h"
 #include "core/description/line_source.h"
+#include "core/engine/constrained_report.h"
 #include "core/os/atomic_file.h"
 #include "core/os/file_reading.h"
 
@@ -204,12 +205,23 @@ int RunOptimise(const OptimiseCliOptions& options) {
   SilentProgress silent;
   StreamOptimiserProgress progress(stderr, isatty(STDERR_FILENO) == 1,
                                    objective == ObjectiveKind::Impedance);
-  const OptimiseResult result = system->Optimise(objective, progress);
+  const bool constrained = d.constraints.present;
+  OptimiseResult result;
+  ConstrainedResult bounded;
+  if (constrained) {
+    bounded = system->OptimiseConstrained(objective, progress);
+    result.iterations = bounded.iterations;
+    result.startSquares = bounded.startError * bounded.startError;
+    result.bestSquares = bounded.bandError * bounded.bandError;
+  } else {
+    result = system->Optimise(objective, progress);
+  }
   system->RecomputeCircuit(silent);
   progress.Finish();
   const float target = system->OptimiseTarget(objective);
   const float finalError = std::sqrt(result.bestSquares);
-  const bool met = finalError <= target;
+  const bool met = constrained ? bounded.stop == ConstrainedStop::TargetMet
+                               : finalError <= target;
 
   std::string updated, error;
   if (!system->UpdatedSourceText(updated, error)) {
@@ -230,7 +242,13 @@ int RunOptimise(const OptimiseCliOptions& options) {
                progress.ErrorText(std::sqrt(result.startSquares)).c_str(),
                progress.ErrorText(finalError).c_str(), result.iterations,
                result.iterations == 1 ? "iteration" : "iterations",
-               StopText(result, met));
+               constrained ? ConstrainedStopText(bounded.stop) : StopText(result, met));
+  if (constrained) {
+    for (const std::string& line : ConstrainedFactLines(bounded, system->Description(),
+                                                        progress.ErrorText(finalError))) {
+      std::fprintf(stderr, "%s\n", line.c_str());
+    }
+  }
   return met ? kExitSuccess : kExitTargetNotMet;
 }
 

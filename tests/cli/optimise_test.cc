@@ -156,5 +156,41 @@ TEST(OptimiseTest, ImpedanceObjectiveReportsPerCent) {
   EXPECT_NE(summary.find(" %, final error "), std::string::npos) << summary;
 }
 
+// With CONSTRAINTS the summary line names the constrained run's status and
+// the facts follow it on stderr; the module is kept byte for byte, and a
+// floor no range allows is infeasible, status 3, with the least-violating
+// result still written.
+TEST(OptimiseTest, ConstrainedRunReportsItsFactsAndStatus) {
+  ScratchDirectory dir;
+  const std::string module = "CONSTRAINTS\nBAND 1000 20000 ! Hz\nZMIN 3.0\n";
+  const std::string in = dir.File("constrained.dat");
+  WriteFile(in, FileContents(kDemo) + module);
+  const std::string out = dir.File("tuned.dat");
+  const ProcessResult r = RunZephon(
+      {"optimise", in, "-o", out, "--fmin", "20", "--fmax", "20000", "--subintervals", "49"});
+  EXPECT_EQ(r.status, 0) << r.err;  // the 0.5 dB target is met from the first start
+  const std::vector<std::string> lines = r.ErrLines();
+  ASSERT_GE(lines.size(), 10u) << r.err;
+  const size_t summary = lines.size() - 10;
+  EXPECT_EQ(lines[summary].rfind("start error ", 0), 0u) << lines[summary];
+  EXPECT_NE(lines[summary].find(", target met"), std::string::npos) << lines[summary];
+  EXPECT_EQ(lines[summary + 1], "status: target met");
+  EXPECT_EQ(lines[summary + 2].rfind("component  1 IND ", 0), 0u) << lines[summary + 2];
+  EXPECT_EQ(lines[summary + 8].rfind("lowest input impedance ", 0), 0u);
+  EXPECT_EQ(lines.back().rfind("error inside BAND ", 0), 0u) << lines.back();
+  const std::string tuned = FileContents(out);
+  EXPECT_EQ(tuned.substr(tuned.size() - module.size()), module);
+  EXPECT_EQ(RunZephon({"check", out}).err, "");  // no start value moved on reading
+
+  WriteFile(in, FileContents(kDemo) + "CONSTRAINTS\nZMIN 1000\nSTARTS 2\n");
+  const ProcessResult infeasible = RunZephon({"optimise", in, "-o", out});
+  EXPECT_EQ(infeasible.status, 3) << infeasible.err;
+  EXPECT_NE(infeasible.err.find(", infeasible\ninfeasible: ZMIN 1000.00 ohms not met "
+                                "within the ranges;\nthe least-violating result is kept\n"),
+            std::string::npos)
+      << infeasible.err;
+  EXPECT_EQ(RunZephon({"check", out}).status, 0);
+}
+
 }  // namespace
 }  // namespace zephon

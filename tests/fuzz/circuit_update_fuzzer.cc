@@ -1,10 +1,12 @@
 // Feeds arbitrary bytes as a data file, changes every VARIABLE component's
 // value and writes the values back into the text as optimise does. Whenever
 // the update is accepted, the new text must read back with exactly the new
-// values and with the same components otherwise; any crash or sanitizer
-// report is a fault too.
+// values (moved inside their ranges when a CONSTRAINTS module gives them)
+// and with the same components otherwise; any crash or sanitizer report is
+// a fault too.
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -37,7 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < back->components.size(); ++i) {
     const Component& a = description->components[i];
     const Component& b = back->components[i];
-    if (a.value != b.value || a.node1 != b.node1 || a.node2 != b.node2 ||
+    float expected = a.value;
+    if (description->constraints.present && a.variable) {
+      const ValueRange range = RangeOf(*description, static_cast<int>(i) + 1);
+      expected = std::clamp(expected, range.low, range.high);
+    }
+    if (expected != b.value || a.node1 != b.node1 || a.node2 != b.node2 ||
         a.variable != b.variable || a.kind != b.kind || a.lineNumber != b.lineNumber) {
       std::abort();
     }

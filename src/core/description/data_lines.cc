@@ -10,6 +10,16 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// A message fits one row of the reading screen.
+constexpr size_t kMessageLength = 80;
+
+// A line cut by its source is an error of that line: what stood beyond the
+// cut (the end of a file name, a value) would otherwise be lost unseen.
+void ReportLongLine(ReaderState& state) {
+  ReportError(state,
+              "Line longer than " + std::to_string(kDataLineLength) + " characters");
+}
+
 // Removes text up to and including the first blank, then leading blanks; with
 // no blank left the text becomes empty.
 void DropFirstWord(std::string& text) {
@@ -128,6 +138,7 @@ void NextLine(ReaderState& state) {
   CleanedLine cleaned = CleanLine(state.typedLine);
   state.line = std::move(cleaned.text);
   state.skipLine = cleaned.skipLine;
+  if (status == FetchStatus::LongLine) ReportLongLine(state);
 }
 
 bool RawLine(ReaderState& state, std::string& text) {
@@ -145,6 +156,7 @@ bool RawLine(ReaderState& state, std::string& text) {
     state.stopReading = true;
     return false;
   }
+  if (status == FetchStatus::LongLine) ReportLongLine(state);
   return true;
 }
 
@@ -226,12 +238,12 @@ bool ToInteger(ReaderState& state, float value, int16_t& result) {
 void ReportError(ReaderState& state, const std::string& message) {
   state.lineError = true;
   ++state.errorCount;
-  state.report.Error(state.errorCount, message.substr(0, kDataLineLength),
+  state.report.Error(state.errorCount, message.substr(0, kMessageLength),
                      state.lineNumber);
 }
 
 void ReportNotice(ReaderState& state, const std::string& message) {
-  state.report.Notice(message.substr(0, kDataLineLength), state.lineNumber);
+  state.report.Notice(message.substr(0, kMessageLength), state.lineNumber);
 }
 
 void ReportLimit(ReaderState& state, const std::string& message, int limit) {

@@ -45,6 +45,9 @@ struct ReaderState {
   int experimentalSet = 0;
   bool ignoreExperimental = false;
   int experimentalHeadingLine = 0;
+  // The set (1 or 2) whose heading was the last line read, which a SEN line
+  // on the next line levels; 0 otherwise.
+  int experimentalSenSet = 0;
 };
 
 // The cleaning of one line: upper case, '+' removed, "- 5" joined to "-5",
@@ -61,10 +64,12 @@ CleanedLine CleanLine(std::string_view line);
 bool ParseReal(std::string_view token, float& value);
 
 // Fetches and cleans the next line. Sets endOfData, skipLine and lineError;
-// a read failure is reported as an error of the file and stops the reading.
+// a read failure is reported as an error of the file and stops the reading,
+// a line longer than kDataLineLength as an error of that line.
 void NextLine(ReaderState& state);
 // Fetches the next line as it stands (a driver description, a title line),
-// counted like any other; returns false at the end of the data.
+// counted like any other, a long one reported and kept cut; returns false at
+// the end of the data.
 bool RawLine(ReaderState& state, std::string& text);
 
 // A line taken as typed (a driver description, a title line) as it is kept:

@@ -1,9 +1,11 @@
 #include "core/description/data_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string_view>
 
+#include "core/description/constraints_reader.h"
 #include "core/description/coordinates.h"
 #include "core/description/data_lines.h"
 #include "core/description/experimental_data.h"
@@ -146,7 +148,13 @@ void ReadXyz(ReaderState& state) {
 // word, or none, keeps the observation points).
 void ReadCta(ReaderState& state) {
   if (state.module != ModuleKind::Target) return;
-  if (!SplitLine(state, 1, 1, false)) {
+  // The word may be left out: one value and at most one word.
+  const size_t words = std::count(state.line.begin(), state.line.end(), ' ') + 1;
+  if (words > 3) {
+    ReportError(state, "Too many tokens of data");
+    return;
+  }
+  if (words < 2 || !SplitLine(state, 1, 1, false)) {
     ReportError(state, "CTA needs the distance of the CTA-2034-A set in metres");
     return;
   }
@@ -221,6 +229,7 @@ void ReadSubmodule(ReaderState& state, ResponseStore& store, const MeasuredFiles
     ReadExperimentalHeading(state, store, directory);
     return;
   }
+  if (state.module == ModuleKind::Constraints) return ReadConstraintsLine(state);
   if (state.module == ModuleKind::NoModule) {
     ReportError(state, "No modules defined but submodule data encountered");
     state.report.NoModuleHelp();
@@ -291,6 +300,9 @@ void ReadLine(ReaderState& state, ResponseStore& store, const MeasuredFiles& fil
     d.targetPresent = true;
     state.currentDriver = 0;
     d.targetX = d.targetY = d.targetZ = 0.0f;
+  } else if (line.starts_with("CONSTRAINTS")) {
+    state.module = ModuleKind::Constraints;
+    d.constraints.present = true;
   } else if (line.starts_with("WEIGHTING")) {
     state.module = ModuleKind::Weighting;
     state.currentDriver = 0;
@@ -312,12 +324,14 @@ ReadOutcome ReadDataFile(SystemDescription& description, ResponseStore& store,
     NextLine(state);
     if (state.endOfData || state.skipLine || state.lineError || state.stopReading)
       continue;
+    if (TakeExperimentalSen(state, store)) continue;
     if (TakeExperimentalPoint(state, store)) continue;
     ReadLine(state, store, files);
   }
   // A set left empty by an early stop is dropped without a further message.
   if (state.stopReading) state.ignoreExperimental = true;
   CloseExperimentalSet(state);
+  FinishConstraints(state);
   description.readState =
       state.errorCount > 0 ? ReadState::ReadWithErrors : ReadState::Invalid;
 

@@ -17,6 +17,19 @@ int PointsHeld(const SystemDescription& d) {
 
 enum class PointResult { Stored, Full, BadFrequency, Decreasing };
 
+// A value of the set with its SEN applied: a level in dB is added to a
+// sound pressure and multiplies an impedance as 10^(dB/20); a factor
+// multiplies an impedance and adds its level to a sound pressure.
+float Leveled(const ExperimentalSet& set, float value) {
+  if (!set.senGiven) return value;
+  const double v = set.senValue;
+  const bool decibels = set.senUnit == 'D';
+  if (set.type == ExperimentalType::Spl) {
+    return static_cast<float>(value + (decibels ? v : 20.0 * std::log10(v)));
+  }
+  return static_cast<float>(value * (decibels ? std::pow(10.0, v / 20.0) : v));
+}
+
 PointResult StorePoint(SystemDescription& d, ResponseStore& store, const float point[3]) {
   const int held = PointsHeld(d);
   if (held >= kMaxExperimentalPoints) return PointResult::Full;
@@ -26,7 +39,7 @@ PointResult StorePoint(SystemDescription& d, ResponseStore& store, const float p
     return PointResult::Decreasing;
   }
   store.experimentalFrequency[held + 1] = point[0];
-  store.experimentalValue[held + 1] = point[1];
+  store.experimentalValue[held + 1] = Leveled(set, point[1]);
   store.experimentalPhase[held + 1] = point[2];
   ++set.count;
   d.experimentalPresent = true;
@@ -161,12 +174,38 @@ void ReadExperimentalHeading(ReaderState& state, ResponseStore& store,
   ExperimentalSet set;
   set.type = type;
   d.experimentalSets.push_back(set);
+  const int number = static_cast<int>(d.experimentalSets.size());
   if (!name.empty()) {
     ReadExperimentalFile(state, store, name, directory);
+    if (static_cast<int>(d.experimentalSets.size()) == number)
+      state.experimentalSenSet = number;
     return;
   }
-  state.experimentalSet = static_cast<int>(d.experimentalSets.size());
+  state.experimentalSet = number;
   state.experimentalHeadingLine = state.lineNumber;
+  state.experimentalSenSet = number;
+}
+
+bool TakeExperimentalSen(ReaderState& state, ResponseStore& store) {
+  const int number = state.experimentalSenSet;
+  state.experimentalSenSet = 0;
+  if (number == 0 || !state.line.starts_with("SEN ")) return false;
+  if (!SplitLine(state, 1, 1, true)) return true;
+  ExperimentalSet& set = state.description.experimentalSets[number - 1];
+  if (state.letter != 'D' && !(state.values[1] > 0.0f)) {
+    ReportError(state, "EXPERIMENTAL SEN factor must be above 0");
+    return true;
+  }
+  set.senGiven = true;
+  set.senValue = state.values[1];
+  set.senUnit = state.letter;
+  // The points of a file are in the store already; those of the lines that
+  // follow are leveled as they are stored.
+  const int first = ExperimentalSetStart(state.description, number);
+  for (int i = first; i < first + set.count; ++i) {
+    store.experimentalValue[i] = Leveled(set, store.experimentalValue[i]);
+  }
+  return true;
 }
 
 bool TakeExperimentalPoint(ReaderState& state, ResponseStore& store) {

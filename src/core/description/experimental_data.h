@@ -9,7 +9,9 @@
 // begin like a number skipped as a comment. The name is taken as typed and
 // is relative to the data file's directory. At most two sets and 300 points
 // together; set 1 fills the store's experimental arrays from entry 1, set 2
-// follows it.
+// follows it. A line "SEN v DB" (or "SEN v" with any other word, a plain
+// factor) right after the heading, before any point, levels the set's
+// values as a driver's SEN does its sound pressure.
 #ifndef ZEPHON_DESCRIPTION_EXPERIMENTAL_DATA_H_
 #define ZEPHON_DESCRIPTION_EXPERIMENTAL_DATA_H_
 
@@ -26,6 +28,11 @@ bool IsExperimentalHeading(const std::string& cleanedLine);
 // Handles the heading on the current line; directory ends in '/' or is empty.
 void ReadExperimentalHeading(ReaderState& state, ResponseStore& store,
                              const std::string& directory);
+
+// When the last line read was a set's heading and the current line is a
+// SEN line: levels that set by it and returns true (an error of the line is
+// reported). Otherwise returns false; a SEN further on is read as usual.
+bool TakeExperimentalSen(ReaderState& state, ResponseStore& store);
 
 // When an inline set is open: takes the current line as a point and returns
 // true, or closes the set and returns false (the line is then read as usual).

@@ -10,12 +10,18 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
 
-std::string PrepareLine(std::string_view raw, size_t maxLength) {
+FetchStatus PrepareLine(std::string_view raw, size_t maxLength, std::string& text) {
   if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-  std::string line(raw.substr(0, maxLength));
-  for (char& c : line) {
+  text.assign(raw.substr(0, maxLength));
+  for (char& c : text) {
     if (c == '\t') c = ' ';
   }
+  return raw.size() > maxLength ? FetchStatus::LongLine : FetchStatus::Line;
+}
+
+std::string PrepareLine(std::string_view raw, size_t maxLength) {
+  std::string line;
+  PrepareLine(raw, maxLength, line);
   return line;
 }
 
@@ -37,15 +43,15 @@ FetchStatus FileLineSource::Next(std::string& text) {
   const size_t end = rest.find('\n');
   const std::string_view raw = rest.substr(0, end);
   next_ = end == std::string_view::npos ? contents_.size() : next_ + end + 1;
-  text = PrepareLine(raw, maxLength_);
-  return FetchStatus::Line;
+  return PrepareLine(raw, maxLength_, text);
 }
 
 TextLineSource::TextLineSource(std::string_view text, size_t maxLength) {
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   while (!text.empty()) {
     const size_t end = text.find('\n');
-    lines_.push_back(PrepareLine(text.substr(0, end), maxLength));
+    statuses_.push_back(
+        PrepareLine(text.substr(0, end), maxLength, lines_.emplace_back()));
     if (end == std::string_view::npos) break;
     text.remove_prefix(end + 1);
   }
@@ -56,8 +62,8 @@ FetchStatus TextLineSource::Next(std::string& text) {
     text = "!";
     return FetchStatus::End;
   }
-  text = lines_[next_++];
-  return FetchStatus::Line;
+  text = lines_[next_];
+  return statuses_[next_++];
 }
 
 FetchStatus SampleLineSource::Next(std::string& text) {

@@ -31,6 +31,16 @@ void Clear(SystemDescription& description) {
   description.firstActivePoint = firstActivePoint;
 }
 
+ValueRange RangeOf(const SystemDescription& description, int number) {
+  const Constraints& constraints = description.constraints;
+  for (auto it = constraints.componentRanges.rbegin();
+       it != constraints.componentRanges.rend(); ++it) {
+    if (it->component == number) return it->range;
+  }
+  const Component& component = description.components[number - 1];
+  return constraints.kindRange[static_cast<int>(component.kind)];
+}
+
 int ExperimentalSetStart(const SystemDescription& description, int set) {
   int start = 1;
   for (int k = 1; k < set && k <= static_cast<int>(description.experimentalSets.size());

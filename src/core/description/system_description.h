@@ -25,6 +25,7 @@
 
 #include "core/base/complex.h"
 #include "core/base/settings.h"
+#include "core/description/constraints.h"
 
 namespace zephon {
 
@@ -42,7 +43,6 @@ inline constexpr int kMaxTitleLines = 4;
 inline constexpr int kTitleLineLength = 60;
 inline constexpr int kDriverDescriptionLength = 11;
 inline constexpr int kMaxExperimentalSets = 2;
-inline constexpr int kDataLineLength = 80;
 
 // Slots for 1-based per-point arrays.
 inline constexpr int kPointSlots = kMaxFrequencyPoints + 1;
@@ -61,6 +61,7 @@ enum class ModuleKind : uint8_t {
   DriverHeading = 9,
   Title = 10,
   NoModule = 11,
+  Constraints = 12,
 };
 
 enum class ComponentKind : uint8_t { Res = 0, Cap = 1, Ind = 2 };
@@ -189,6 +190,11 @@ enum class ExperimentalType : char { Spl = 'A', Impedance = 'I' };
 struct ExperimentalSet {
   int16_t count = 0;
   ExperimentalType type = ExperimentalType::Spl;
+  // The SEN line after the heading, already applied to the stored values:
+  // with the unit 'D' a level in dB, otherwise a plain factor.
+  bool senGiven = false;
+  float senValue = 0.0f;
+  char senUnit = ' ';
 };
 
 enum class MeasuredKind : char { Frd = 'F', Zma = 'Z' };
@@ -295,6 +301,7 @@ struct SystemDescription {
 
   TitleBlock title;
   std::vector<ExperimentalSet> experimentalSets;  // at most 2
+  Constraints constraints;
 
   // The reading flags, all derived from readState: a description not yet
   // read counts as one with errors.
@@ -321,6 +328,10 @@ int ObservationPointCount(const SystemDescription& description);
 // (not read, every flag false, inputVoltage 2.83, target position 0, 0, 0).
 // activePointCount and firstActivePoint keep their values.
 void Clear(SystemDescription& description);
+
+// The range of component `number` (1-based) under the CONSTRAINTS module:
+// its own RANGE (the last one given), else its kind's.
+ValueRange RangeOf(const SystemDescription& description, int number);
 
 // The index in the store's experimental arrays of the first point of
 // experimental set `set` (1 or 2): set 1 starts at 1, set 2 right after set 1.

@@ -107,11 +107,19 @@ bool UpdateCircuitValues(std::string_view original, const SystemDescription& des
     std::erase(token, '+');
     if (ParseReal(token, present) && present == component.value) continue;
     const std::string before = line;
-    line.replace(span.begin, span.end - span.begin, RoundTripDigits(component.value));
+    const std::string value = RoundTripDigits(component.value);
+    line.replace(span.begin, span.end - span.begin, value);
+    // The reader refuses a line past its length, whatever the line holds.
+    std::string_view text = line;
+    if (text.ends_with('\n')) text.remove_suffix(1);
+    std::string prepared;
+    if (PrepareLine(text, kDataLineLength, prepared) == FetchStatus::LongLine) {
+      error = where + " would be longer than " + std::to_string(kDataLineLength) +
+              " characters with the new value " + value;
+      return false;
+    }
     if (!ReadsBack(before, line, component.value)) {
-      error = where + " would not read back with the new value " +
-              RoundTripDigits(component.value) + " (longer than " +
-              std::to_string(kDataLineLength) + " characters?)";
+      error = where + " would not read back with the new value " + value;
       return false;
     }
   }

@@ -224,6 +224,13 @@ OptimiseResult Design::Optimise(ObjectiveKind objective, OptimiserProgress& prog
                             objective, progress, SpinDistance());
 }
 
+ConstrainedResult Design::OptimiseConstrained(ObjectiveKind objective,
+                                              OptimiserProgress& progress) {
+  EngineSystem& s = state_->system;
+  return OptimiseConstrainedComponents(s.description, s.grid, *s.results, state_->analysis,
+                                       objective, progress, SpinDistance());
+}
+
 std::vector<FunctionEntry> Design::Functions() const { return Catalogue(Description()); }
 
 int Design::LastFunctionNumber() const { return LastFunction(Description()); }

@@ -29,6 +29,7 @@
 #include "core/engine/function_catalogue.h"
 #include "core/engine/objective_kind.h"
 #include "core/models/computation_progress.h"
+#include "core/optimiser/constrained_optimiser.h"
 #include "core/optimiser/optimiser.h"
 #include "core/responses/function_extraction.h"
 #include "core/responses/cta2034_set.h"
@@ -126,6 +127,11 @@ class Design {
   // description; RecomputeCircuit then brings the responses up to date.
   // OptimisationPossible must hold.
   OptimiseResult Optimise(ObjectiveKind objective, OptimiserProgress& progress);
+  // The same under the description's CONSTRAINTS module (present): ranges,
+  // BAND, ZMIN and STARTS as constrained_optimiser.h runs them, with the
+  // limits SetOptimiserLimits gave.
+  ConstrainedResult OptimiseConstrained(ObjectiveKind objective,
+                                        OptimiserProgress& progress);
 
   // The CTA-2034-A set (spin_directions.h) at the distance of the data's
   // CTA line (2 m without one), or at the distance SetSpinDistance gave,

@@ -11,6 +11,7 @@
 #include "core/engine/spin_directions.h"
 #include "core/models/driver_functions.h"
 #include "core/optimiser/circuit_objectives.h"
+#include "core/optimiser/circuit_variables.h"
 
 namespace zephon {
 namespace {}  // namespace
@@ -52,14 +53,15 @@ ReadStatus ReadSystemFile(EngineSystem& system, const std::string& path,
 
 void ComputeResponses(const SystemDescription& description, const FrequencyGrid& grid,
                       ResponseStore& results, ComputationProgress& progress,
-                      ComputationIssues& issues) {
-  ComputeDriverFunctions(description, grid, results, progress, issues);
+                      ComputationIssues& issues, MinimumPhaseTransforms* transforms) {
+  ComputeDriverFunctions(description, grid, results, progress, issues, transforms);
   ComputeCircuitResponses(description, grid, results, progress, issues);
 }
 
 ComputationIssues ComputeResponses(EngineSystem& system, ComputationProgress& progress) {
   ComputationIssues issues;
-  ComputeResponses(system.description, system.grid, *system.results, progress, issues);
+  ComputeResponses(system.description, system.grid, *system.results, progress, issues,
+                   system.transforms.get());
   return issues;
 }
 
@@ -85,6 +87,26 @@ float OptimisationTarget(const AnalysisSettings& analysis, ObjectiveKind kind) {
   return ToDecibels(analysis.allowableImpedanceError / 100.0f + 1.0f);
 }
 
+namespace {
+
+// The forms of the CTA-2034-A curve a run of kind fits.
+DirectionalForms RunCurveForms(const SystemDescription& description,
+                               const FrequencyGrid& grid, const ResponseStore& results,
+                               ObjectiveKind kind, double spinDistanceM) {
+  const double distance =
+      spinDistanceM > 0.0 ? spinDistanceM : double{description.spinDistance};
+  const SpinCurve curve = kind == ObjectiveKind::ListeningWindow
+                              ? SpinCurve::kListeningWindow
+                              : SpinCurve::kPredictedInRoom;
+  return CurveForms(ComputeSpinForms(description, grid, results, distance), curve);
+}
+
+bool FitsCurve(ObjectiveKind kind) {
+  return kind == ObjectiveKind::ListeningWindow || kind == ObjectiveKind::PredictedInRoom;
+}
+
+}  // namespace
+
 OptimiseResult OptimiseComponents(SystemDescription& description,
                                   const FrequencyGrid& grid, const ResponseStore& results,
                                   const AnalysisSettings& analysis, ObjectiveKind kind,
@@ -96,19 +118,36 @@ OptimiseResult OptimiseComponents(SystemDescription& description,
   } else if (kind == ObjectiveKind::Impedance) {
     objective = std::make_unique<ImpedanceObjective>(description, grid, results);
   } else {
-    const double distance =
-        spinDistanceM > 0.0 ? spinDistanceM : double{description.spinDistance};
-    const SpinCurve curve = kind == ObjectiveKind::ListeningWindow
-                                ? SpinCurve::kListeningWindow
-                                : SpinCurve::kPredictedInRoom;
     objective = std::make_unique<DirectionalCurveObjective>(
         description, grid, results, results.weighting,
-        CurveForms(ComputeSpinForms(description, grid, results, distance), curve));
+        RunCurveForms(description, grid, results, kind, spinDistanceM));
   }
   const OptimiseOptions options{description.variableCount, grid.count,
                                 OptimisationTarget(analysis, kind),
                                 std::max<int>(analysis.maxIterations, 1)};
-  return Optimise(*objective, progress, options);
+  const OptimiseResult result = Optimise(*objective, progress, options);
+  SettleClampedValues(description);
+  return result;
+}
+
+ConstrainedResult OptimiseConstrainedComponents(SystemDescription& description,
+                                                const FrequencyGrid& grid,
+                                                const ResponseStore& results,
+                                                const AnalysisSettings& analysis,
+                                                ObjectiveKind kind,
+                                                OptimiserProgress& progress,
+                                                double spinDistanceM) {
+  ConstrainedOptions options;
+  options.impedance = kind == ObjectiveKind::Impedance;
+  DirectionalForms forms;
+  if (FitsCurve(kind)) {
+    forms = RunCurveForms(description, grid, results, kind, spinDistanceM);
+    options.curve = &forms;
+  }
+  options.target = OptimisationTarget(analysis, kind);
+  options.maxIterations = std::max<int>(analysis.maxIterations, 1);
+  return OptimiseConstrained(description, grid, results, results.weighting, options,
+                             progress);
 }
 
 ObjectiveKind SplObjectiveOf(const SystemDescription& description) {

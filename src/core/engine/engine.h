@@ -23,6 +23,8 @@
 #include "core/description/system_description.h"
 #include "core/engine/objective_kind.h"
 #include "core/models/computation_progress.h"
+#include "core/models/minimum_phase.h"
+#include "core/optimiser/constrained_optimiser.h"
 #include "core/optimiser/optimiser.h"
 
 namespace zephon {
@@ -32,6 +34,9 @@ struct EngineSystem {
   SystemDescription description;
   FrequencyGrid grid;
   std::unique_ptr<ResponseStore> results = std::make_unique<ResponseStore>();
+  // Kept for every computation of the system, whatever file it reads next.
+  std::unique_ptr<MinimumPhaseTransforms> transforms =
+      std::make_unique<MinimumPhaseTransforms>();
 };
 
 struct ReadStatus {
@@ -67,10 +72,12 @@ ReadStatus ReadSystemFile(EngineSystem& system, const std::string& path,
 
 // The whole chain: driver impedance and sound pressure, target and
 // weighting, geometry, then the circuit when there is one. What the
-// computation met is added to issues.
+// computation met is added to issues; transforms as ComputeDriverFunctions
+// takes them.
 void ComputeResponses(const SystemDescription& description, const FrequencyGrid& grid,
                       ResponseStore& results, ComputationProgress& progress,
-                      ComputationIssues& issues);
+                      ComputationIssues& issues,
+                      MinimumPhaseTransforms* transforms = nullptr);
 ComputationIssues ComputeResponses(EngineSystem& system, ComputationProgress& progress);
 
 // The circuit step alone, when there is a circuit (after an optimisation or
@@ -92,7 +99,8 @@ float OptimisationTarget(const AnalysisSettings& analysis, ObjectiveKind kind);
 
 // Optimises the VARIABLE components of description (OptimisationPossible
 // must hold) against the results' targets; the best values found are left
-// in the components. The circuit results are not recomputed. A curve of the
+// in the components (a value at a clamp of the variables as the data file
+// writes it). The circuit results are not recomputed. A curve of the
 // CTA-2034-A set stands at spinDistanceM (0: the data's CTA distance).
 OptimiseResult OptimiseComponents(SystemDescription& description,
                                   const FrequencyGrid& grid, const ResponseStore& results,
@@ -101,6 +109,17 @@ OptimiseResult OptimiseComponents(SystemDescription& description,
 
 // The kind of a sound-pressure run as the data's CTA line names it.
 ObjectiveKind SplObjectiveOf(const SystemDescription& description);
+
+// The same run under the description's CONSTRAINTS module (present):
+// ranges, BAND, ZMIN and STARTS as constrained_optimiser.h runs them, with
+// the run's target and iteration limit from analysis.
+ConstrainedResult OptimiseConstrainedComponents(SystemDescription& description,
+                                                const FrequencyGrid& grid,
+                                                const ResponseStore& results,
+                                                const AnalysisSettings& analysis,
+                                                ObjectiveKind kind,
+                                                OptimiserProgress& progress,
+                                                double spinDistanceM = 0.0);
 
 }  // namespace zephon
 

@@ -39,13 +39,13 @@ struct PreparedMeasurement {
 // The measured entries of `kind` under `module`, each made ready once for
 // all the points of a pass.
 std::vector<PreparedMeasurement> PrepareMeasurements(const SystemDescription& d,
-                                                     ModuleKind module,
-                                                     MeasuredKind kind) {
+                                                     ModuleKind module, MeasuredKind kind,
+                                                     MinimumPhaseTransforms& transforms) {
   std::vector<PreparedMeasurement> prepared;
   for (const MeasuredEntry& e : d.measuredEntries) {
     if (e.module != module || e.kind != kind || !ValidDriver(e.driver)) continue;
-    prepared.push_back(
-        {&e, MeasuredResponse(d.measuredCurves[e.curve], e.kind, e.derivePhase)});
+    prepared.push_back({&e, MeasuredResponse(d.measuredCurves[e.curve], e.kind,
+                                             e.derivePhase, transforms)});
   }
   return prepared;
 }
@@ -81,11 +81,13 @@ float SensitivityFactor(const SenEntry& entry) {
 
 void ComputeDriverImpedances(const SystemDescription& d, const FrequencyGrid& grid,
                              ResponseStore& store, ComputationProgress& progress,
-                             ComputationIssues& issues) {
+                             ComputationIssues& issues,
+                             MinimumPhaseTransforms* transforms) {
   constexpr ModuleKind kModule = ModuleKind::Impedance;
   progress.BeginPass(ComputationPass::DriverImpedance);
+  MinimumPhaseTransforms own;
   const std::vector<PreparedMeasurement> measured =
-      PrepareMeasurements(d, kModule, MeasuredKind::Zma);
+      PrepareMeasurements(d, kModule, MeasuredKind::Zma, transforms ? *transforms : own);
   for (int p = 1; p <= grid.count; ++p) {
     progress.Point(p);
     const float f = grid.frequency[p];
@@ -122,11 +124,13 @@ void ComputeDriverImpedances(const SystemDescription& d, const FrequencyGrid& gr
 
 void ComputeDriverSoundPressures(const SystemDescription& d, const FrequencyGrid& grid,
                                  ResponseStore& store, ComputationProgress& progress,
-                                 ComputationIssues& issues) {
+                                 ComputationIssues& issues,
+                                 MinimumPhaseTransforms* transforms) {
   constexpr ModuleKind kModule = ModuleKind::SoundPressure;
   progress.BeginPass(ComputationPass::DriverSpl);
+  MinimumPhaseTransforms own;
   const std::vector<PreparedMeasurement> measured =
-      PrepareMeasurements(d, kModule, MeasuredKind::Frd);
+      PrepareMeasurements(d, kModule, MeasuredKind::Frd, transforms ? *transforms : own);
   const float drive = static_cast<float>(d.inputVoltage / 2.83);
   for (int p = 1; p <= grid.count; ++p) {
     progress.Point(p);
@@ -170,9 +174,13 @@ void ComputeDriverSoundPressures(const SystemDescription& d, const FrequencyGrid
 
 void ComputeDriverFunctions(const SystemDescription& description,
                             const FrequencyGrid& grid, ResponseStore& store,
-                            ComputationProgress& progress, ComputationIssues& issues) {
-  ComputeDriverImpedances(description, grid, store, progress, issues);
-  ComputeDriverSoundPressures(description, grid, store, progress, issues);
+                            ComputationProgress& progress, ComputationIssues& issues,
+                            MinimumPhaseTransforms* transforms) {
+  // The two passes share one set of transforms when the caller has none.
+  MinimumPhaseTransforms own;
+  if (transforms == nullptr) transforms = &own;
+  ComputeDriverImpedances(description, grid, store, progress, issues, transforms);
+  ComputeDriverSoundPressures(description, grid, store, progress, issues, transforms);
   ComputeTargetFunctions(description, grid, store, progress, issues);
   ComputeGeometryCorrections(description, grid, store, progress, issues);
 }

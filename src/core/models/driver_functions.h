@@ -17,24 +17,30 @@
 #include "core/description/response_store.h"
 #include "core/description/system_description.h"
 #include "core/models/computation_progress.h"
+#include "core/models/minimum_phase.h"
 #include "core/models/model_factor.h"
 
 namespace zephon {
 
 // The impedance pass, then the sound-pressure pass, then
-// ComputeTargetFunctions and ComputeGeometryCorrections.
+// ComputeTargetFunctions and ComputeGeometryCorrections. The phases that
+// measured curves derive are computed with transforms, which a caller that
+// computes again and again keeps for all its computations; without it the
+// computation makes its own.
 void ComputeDriverFunctions(const SystemDescription& description,
                             const FrequencyGrid& grid, ResponseStore& store,
-                            ComputationProgress& progress, ComputationIssues& issues);
+                            ComputationProgress& progress, ComputationIssues& issues,
+                            MinimumPhaseTransforms* transforms = nullptr);
 
 // The two passes alone.
 void ComputeDriverImpedances(const SystemDescription& description,
                              const FrequencyGrid& grid, ResponseStore& store,
-                             ComputationProgress& progress, ComputationIssues& issues);
+                             ComputationProgress& progress, ComputationIssues& issues,
+                             MinimumPhaseTransforms* transforms = nullptr);
 void ComputeDriverSoundPressures(const SystemDescription& description,
                                  const FrequencyGrid& grid, ResponseStore& store,
-                                 ComputationProgress& progress,
-                                 ComputationIssues& issues);
+                                 ComputationProgress& progress, ComputationIssues& issues,
+                                 MinimumPhaseTransforms* transforms = nullptr);
 
 // value := factor x value; an empty factor, or a product that leaves the
 // range of single precision, leaves value as it is (the factor counts as 1)

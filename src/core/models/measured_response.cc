@@ -17,7 +17,7 @@ constexpr double kNepersPerDb = 1.0 / kDecibelsPerNeper;
 }  // namespace
 
 MeasuredResponse::MeasuredResponse(const MeasuredCurve& curve, MeasuredKind kind,
-                                   bool derivePhase)
+                                   bool derivePhase, MinimumPhaseTransforms& transforms)
     : kind_(kind) {
   const size_t n = curve.frequency.size();
   assert(n >= 2 && curve.value.size() == n);
@@ -72,7 +72,7 @@ MeasuredResponse::MeasuredResponse(const MeasuredCurve& curve, MeasuredKind kind
     const double top = 2.0 * static_cast<double>(curve.frequency.back());
     derived_.emplace(
         [this](double f) { return LnMagnitudeForPhase(f) - SlopesLnMagnitude(f); },
-        std::max(kMinimumPhaseNyquistHz, top));
+        std::max(kMinimumPhaseNyquistHz, top), transforms);
   }
 }
 

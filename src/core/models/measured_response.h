@@ -24,7 +24,9 @@ namespace zephon {
 class MeasuredResponse {
  public:
   // curve has at least 2 points in rising frequency (the reader sees to it).
-  MeasuredResponse(const MeasuredCurve& curve, MeasuredKind kind, bool derivePhase);
+  // A derived phase is computed with the transforms of transforms.
+  MeasuredResponse(const MeasuredCurve& curve, MeasuredKind kind, bool derivePhase,
+                   MinimumPhaseTransforms& transforms);
 
   // FRD: 10^(dB/20) at the phase; ZMA: the impedance in ohms.
   Factor At(double f) const;

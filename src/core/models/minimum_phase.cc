@@ -4,7 +4,6 @@
 
 #include <cassert>
 #include <cmath>
-#include <memory>
 
 namespace zephon {
 namespace {
@@ -22,31 +21,57 @@ using Plan = std::unique_ptr<fftw_plan_s, PlanDestroy>;
 
 }  // namespace
 
+struct MinimumPhaseTransforms::Size {
+  explicit Size(int log2) : log2Points(log2), n(1 << log2), m(2 * n) {
+    spectrum.reset(fftw_alloc_complex(n + 1));
+    cepstrum.reset(fftw_alloc_real(m));
+    // FFTW_ESTIMATE plans without trying transforms on the arrays, so the
+    // plans do not depend on what the arrays hold.
+    inverse.reset(fftw_plan_dft_c2r_1d(m, spectrum.get(), cepstrum.get(), FFTW_ESTIMATE));
+    forward.reset(fftw_plan_dft_r2c_1d(m, cepstrum.get(), spectrum.get(), FFTW_ESTIMATE));
+  }
+
+  int log2Points;
+  int n;
+  int m;
+  FftwArray<fftw_complex> spectrum;
+  FftwArray<double> cepstrum;
+  Plan inverse;
+  Plan forward;
+};
+
+MinimumPhaseTransforms::MinimumPhaseTransforms() = default;
+MinimumPhaseTransforms::~MinimumPhaseTransforms() = default;
+
+MinimumPhaseTransforms::Size& MinimumPhaseTransforms::For(int log2Points) {
+  for (const std::unique_ptr<Size>& size : sizes_) {
+    if (size->log2Points == log2Points) return *size;
+  }
+  sizes_.push_back(std::make_unique<Size>(log2Points));
+  return *sizes_.back();
+}
+
 MinimumPhase::MinimumPhase(const std::function<double(double)>& lnMagnitude,
-                           double nyquistHz, int log2Points) {
+                           double nyquistHz, MinimumPhaseTransforms& transforms,
+                           int log2Points) {
   assert(nyquistHz > 0.0 && log2Points >= 2 && log2Points <= 24);
-  const int n = 1 << log2Points;
-  const int m = 2 * n;
+  MinimumPhaseTransforms::Size& size = transforms.For(log2Points);
+  const int n = size.n;
+  const int m = size.m;
+  fftw_complex* spectrum = size.spectrum.get();
+  double* cepstrum = size.cepstrum.get();
   stepHz_ = nyquistHz / n;
 
-  FftwArray<fftw_complex> spectrum(fftw_alloc_complex(n + 1));
-  FftwArray<double> cepstrum(fftw_alloc_real(m));
-  // FFTW_ESTIMATE plans without trying transforms on the arrays, in a
-  // fraction of the time one transform takes.
-  const Plan inverse(
-      fftw_plan_dft_c2r_1d(m, spectrum.get(), cepstrum.get(), FFTW_ESTIMATE));
-  const Plan forward(
-      fftw_plan_dft_r2c_1d(m, cepstrum.get(), spectrum.get(), FFTW_ESTIMATE));
-
   // 1. The even spectrum ln|H| (only its first half is given to a c2r
-  // transform).
+  // transform). Every entry is written: the c2r transform overwrites its
+  // input, and the arrays hold the last curve's values.
   for (int k = 0; k <= n; ++k) {
     const double f = k == 0 ? 0.5 * stepHz_ : k * stepHz_;
     spectrum[k][0] = lnMagnitude(f);
     spectrum[k][1] = 0.0;
   }
   // 2. The real cepstrum; FFTW leaves out the 1/m of the inverse transform.
-  fftw_execute(inverse.get());
+  fftw_execute(size.inverse.get());
   // 3. Folding makes it causal: the cepstrum of the minimum-phase response.
   const double scale = 1.0 / m;
   cepstrum[0] *= scale;
@@ -54,7 +79,7 @@ MinimumPhase::MinimumPhase(const std::function<double(double)>& lnMagnitude,
   for (int i = 1; i < n; ++i) cepstrum[i] *= 2.0 * scale;
   for (int i = n + 1; i < m; ++i) cepstrum[i] = 0.0;
   // 4. Its spectrum is ln H of the minimum-phase response.
-  fftw_execute(forward.get());
+  fftw_execute(size.forward.get());
   phase_.resize(n + 1);
   for (int k = 0; k <= n; ++k) phase_[k] = spectrum[k][1];
 }

@@ -59,8 +59,10 @@ PolarResponse::PolarResponse(const SystemDescription& d, int driver) {
   for (const PolarEntry& e : d.polarEntries) count += e.driver == driver;
   // The angles keep indices into responses_, which must not move.
   responses_.reserve(count);
+  // The curves that derive their phase share one set of plans.
+  MinimumPhaseTransforms transforms;
   responses_.emplace_back(d.measuredCurves[axis->curve], MeasuredKind::Frd,
-                          axis->derivePhase);
+                          axis->derivePhase, transforms);
 
   for (PolarPlane plane : {PolarPlane::Horizontal, PolarPlane::Vertical}) {
     std::vector<Angle>& angles =
@@ -68,8 +70,8 @@ PolarResponse::PolarResponse(const SystemDescription& d, int driver) {
     bool above = false, below = false;
     for (const PolarEntry& e : d.polarEntries) {
       if (e.driver != driver || e.plane != plane) continue;
-      responses_.emplace_back(d.measuredCurves[e.curve], MeasuredKind::Frd,
-                              e.derivePhase);
+      responses_.emplace_back(d.measuredCurves[e.curve], MeasuredKind::Frd, e.derivePhase,
+                              transforms);
       angles.push_back({e.angleDegrees, responses_.size() - 1});
       above = above || e.angleDegrees > 0.0f;
       below = below || e.angleDegrees < 0.0f;

@@ -431,6 +431,32 @@ Evaluation EvaluateImpedance(const ObjectiveContext& context,
   return evaluation;
 }
 
+Evaluation EvaluateAdmittanceLevels(const ObjectiveContext& context,
+                                    std::span<float> level, DenseMatrix& jacobian,
+                                    float derivativesAbove) {
+  CircuitSolver& solver = context.solver;
+  Evaluation evaluation;
+  for (int k = 1; k <= context.grid.count; ++k) {
+    const float omega = context.grid.Omega(k);
+    if (SolveNetwork(solver, context.description, context.store, omega, k) ==
+        SolveStatus::Singular) {
+      ++evaluation.singularPoints;
+    }
+    const CurrentResidual point = CurrentLevelResidual(InputCurrent(solver), 0.0f, 1.0f);
+    level[k] = point.residual;
+    if (!(point.residual > derivativesAbove)) continue;
+    CurrentAdjoint(solver);
+    int j = 1;
+    for (const Component& c : context.description.components) {
+      if (!c.variable) continue;
+      const Complex e = CurrentSensitivity(solver, c, omega);
+      jacobian(k, j++) = GuardedJacobianEntry(
+          static_cast<float>(SlopeOf(point.current, point.squaredMagnitude, 1.0).Of(e)));
+    }
+  }
+  return evaluation;
+}
+
 namespace {
 
 float Reported(const Evaluation& evaluation) {

@@ -124,7 +124,16 @@ Evaluation EvaluateDirectionalCurve(
     std::span<float> residual, DenseMatrix& jacobian,
     float jacobianBound = std::numeric_limits<float>::infinity());
 
-// The optimiser's view of the objectives: both move the VARIABLE
+// The input admittance level 20 log10|I| (dB; with the 1 V source I is the
+// input admittance, so -level is the input impedance's level) at every grid
+// point into level[1..Nf], and its derivatives with respect to the
+// variables into jacobian rows 1..Nf, but only at the points whose level is
+// above derivativesAbove (the others' rows are left as they are).
+Evaluation EvaluateAdmittanceLevels(const ObjectiveContext& context,
+                                    std::span<float> level, DenseMatrix& jacobian,
+                                    float derivativesAbove);
+
+// The optimiser's view of the objectives: each moves the VARIABLE
 // components of one description and solve its network with a solver of
 // their own. An evaluation that met a singular network reports
 // kUnusableSquares, so the step is rejected.

@@ -69,4 +69,26 @@ void SetVariables(SystemDescription& description, std::span<float> x) {
   }
 }
 
+ValueRange ClampValues(ComponentKind kind) {
+  switch (kind) {
+    case ComponentKind::Cap:
+      return {1.0E-15f, 1.0E3f};
+    case ComponentKind::Ind:
+      return {1.0E-15f, 1.0E9f};
+    case ComponentKind::Res:
+      break;
+  }
+  return {1.0E-10f, 1.0E10f};
+}
+
+void SettleClampedValues(SystemDescription& description) {
+  for (Component& c : description.components) {
+    if (!c.variable || !(c.value > 0.0f)) continue;
+    const float a = VariableBound(c.kind);
+    const float x = VariableOfValue(c.kind, c.value);
+    if (x <= -a) c.value = ClampValues(c.kind).low;
+    if (x >= a) c.value = ClampValues(c.kind).high;
+  }
+}
+
 }  // namespace zephon

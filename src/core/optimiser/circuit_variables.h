@@ -28,6 +28,15 @@ void GetVariables(const SystemDescription& description, std::span<float> x);
 // component's variable afterwards).
 void SetVariables(SystemDescription& description, std::span<float> x);
 
+// The values the clamps stand for as the data file writes them: RES 1E-10
+// and 1E10 ohms, CAP 1E-15 and 1E3 farads, IND 1E-15 and 1E9 henries.
+ValueRange ClampValues(ComponentKind kind);
+// A VARIABLE component whose variable sits at (or beyond) a clamp takes the
+// clamp's value as written above: exp(-a) in single precision falls just
+// short of it (a capacitor 9.999992E-16), below what the reader accepts.
+// Values off the clamps stay as they are.
+void SettleClampedValues(SystemDescription& description);
+
 }  // namespace zephon
 
 #endif  // ZEPHON_OPTIMISER_CIRCUIT_VARIABLES_H_

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <fiu.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +10,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+#include "core/os/fault_injection.h"
 
 namespace zephon {
 namespace {
@@ -25,7 +26,8 @@ constexpr size_t kLongestName = 180;
 constexpr int kMostLinks = 40;
 
 // A failure a test injects at this step (libfiu, with the errno value as its
-// information); never in a build without fault injection.
+// information); never in a build without fault injection, where it folds
+// to false.
 bool Injected([[maybe_unused]] const char* step) {
   if (fiu_fail(step) == 0) return false;
   void* information = fiu_failinfo();

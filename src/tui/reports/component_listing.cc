@@ -92,6 +92,43 @@ void WriteCircuitModule(App& app, OutputDestination& output) {
   }
 }
 
+namespace {
+
+// The CONSTRAINTS module: band, floor and starts, then the range each
+// VARIABLE component ends up with (its own, its kind's or the default).
+void WriteConstraints(App& app, OutputDestination& output) {
+  static constexpr const char* kNames[] = {"RES", "CAP", "IND"};
+  static constexpr const char* kUnits[] = {"ohms", "F", "H"};
+  const SystemDescription& description = app.design.Description();
+  const Constraints& c = description.constraints;
+  OutLine(app.screen, output);
+  OutLine(app.screen, output);
+  MarginLine(app, output,
+             "CONSTRAINTS  BAND  " +
+                 (c.bandGiven ? ValueText(c.bandLow) + " to" + ValueText(c.bandHigh) + " Hz"
+                              : std::string("the whole grid")));
+  MarginLine(app, output,
+             "             ZMIN  " + (c.minimumImpedance > 0.0f
+                                          ? ValueText(c.minimumImpedance) + " ohms"
+                                          : std::string("none")));
+  MarginLine(app, output, "             STARTS " + FormatInteger(c.starts));
+  OutLine(app.screen, output);
+  MarginLine(app, output, " NO   TYPE    RANGE");
+  MarginLine(app, output, "~~~~  ~~~~  ~~~~~~~~~~~~~~~~~~~~~~~~~~~~");
+  for (int i = 1; i <= static_cast<int>(description.components.size()); ++i) {
+    if (Failed(output)) return;
+    const Component& component = description.components[i - 1];
+    if (!component.variable) continue;
+    const ValueRange range = RangeOf(description, i);
+    const int kind = static_cast<int>(component.kind);
+    MarginLine(app, output,
+               FormatInteger(i, 3) + "    " + kNames[kind] + " " + ValueText(range.low) +
+                   " to" + ValueText(range.high) + " " + kUnits[kind]);
+  }
+}
+
+}  // namespace
+
 void WriteComponentListing(App& app, OutputDestination& output) {
   const SystemDescription& description = app.design.Description();
   const std::string rule(65, '=');
@@ -187,6 +224,7 @@ void WriteComponentListing(App& app, OutputDestination& output) {
             (point.active ? "Active" : "Inactive");
     MarginLine(app, output, line);
   }
+  if (description.constraints.present) WriteConstraints(app, output);
   OutLine(app.screen, output);
   SendToPrinter(output, "\r\n\r\n");
 }

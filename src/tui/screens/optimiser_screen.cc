@@ -5,10 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "core/base/complex_arithmetic.h"
 #include "core/base/number_format.h"
 #include "core/base/single_precision.h"
+#include "core/engine/constrained_report.h"
 #include "core/engine/design.h"
 #include "tui/ui/console_frame.h"
 #include "tui/ui/keyboard.h"
@@ -175,10 +178,53 @@ void FinishOptimiserRun(App& app, const OptimiseResult& result) {
 
 namespace {
 
+// The facts a constrained run ends with, in a box over the progress box,
+// as many lines as the screen holds below row 7.
+void ShowConstrainedFacts(App& app, const ConstrainedResult& result, ProgressBox box) {
+  std::string errorText =
+      box == ProgressBox::SoundPressure
+          ? FormatErrorValue(result.bandError, 13, 4) + " dB"
+          : FormatErrorValue(PerCent(result.bandError), 13, 4) + " %";
+  errorText.erase(0, errorText.find_first_not_of(' '));
+  std::vector<std::string> lines =
+      ConstrainedFactLines(result, app.design.Description(), errorText);
+  const size_t room = kScreenRows - 7 - 2;
+  if (lines.size() > room) lines.resize(room);
+  SetWindow(app.screen, 12, 7, 80, 25);
+  app.console.ClearWindow();
+  app.console.WriteLine("╔═════════════════════════════════════════════════════╗");
+  for (std::string line : lines) {
+    line.resize(51, ' ');
+    app.console.WriteLine("║ " + line + " ║");
+  }
+  app.console.WriteLine("╚═════════════════════════════════════════════════════╝");
+  SetFullWindow(app.screen);
+  WaitForEsc(app);
+}
+
+// The run under a CONSTRAINTS module: the progress box as always, the
+// closing message of its stop, then its facts.
+void RunConstrainedOptimisation(App& app, ObjectiveKind kind, ProgressBox box) {
+  ConsoleOptimiserProgress progress(app, box);
+  app.design.SetOptimiserLimits(app.settings.analysis);
+  const ConstrainedResult result = app.design.OptimiseConstrained(kind, progress);
+  if (result.stop == ConstrainedStop::IterationLimit) {
+    ShowIterationLimit(app);
+  } else if (result.stop != ConstrainedStop::Aborted) {
+    ShowConverged(app);
+  }
+  ShowConstrainedFacts(app, result, box);
+  SetContentWindow(app.screen, 12, 14);
+}
+
 // The shell runs the command only on valid data; a run that is not possible
 // leaves the circuit untouched.
 void RunOptimisation(App& app, ObjectiveKind kind, ProgressBox box) {
   if (!app.design.OptimisationPossible(kind)) return;
+  if (app.design.Description().constraints.present) {
+    RunConstrainedOptimisation(app, kind, box);
+    return;
+  }
   ConsoleOptimiserProgress progress(app, box);
   app.design.SetOptimiserLimits(app.settings.analysis);
   const OptimiseResult result = app.design.Optimise(kind, progress);

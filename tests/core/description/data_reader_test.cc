@@ -337,6 +337,22 @@ TEST(DataReader, AnEntryWithAnInvalidFilterRuleStaysInItsList) {
   EXPECT_EQ(r->description.counts.filterEntries, 2);
 }
 
+// Lines up to 255 characters are read whole (a long path, a long comment);
+// a longer one, a title line too, is an error of its own line and is not read.
+TEST(DataReader, LinesOfUpTo255CharactersAndNoLonger) {
+  const std::string fits = "RES 8 1 2 F !" + std::string(242, '-') + "\n";
+  const std::string cut = "RES 4 1 2 F !" + std::string(243, '-') + "\n";
+  ASSERT_EQ(fits.size(), 256u);
+  auto r = ReadText("TITLE 1 T\n" + std::string(256, 't') + "\nCIRCUIT\n" + fits + cut +
+                    "RES 2 2 0 F\n");
+  EXPECT_EQ(r->report.errors,
+            (std::vector<std::string>{"Line longer than 255 characters in line 2",
+                                      "Line longer than 255 characters in line 5"}));
+  ASSERT_EQ(r->description.components.size(), 2u);
+  EXPECT_EQ(r->description.components[0].value, 8.0f);
+  EXPECT_EQ(r->description.components[1].value, 2.0f);
+}
+
 TEST(DataReader, ReadingClearsTheEarlierDescription) {
   auto r = ReadSample();
   TextLineSource source("CIRCUIT\nRES 8 1 2 F\n");

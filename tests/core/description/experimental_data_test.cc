@@ -172,6 +172,44 @@ TEST(ExperimentalData, ALoneCAfterTheHeadingStartsACommentNotAFileName) {
   EXPECT_EQ(named->description.experimentalSets[0].count, 1);
 }
 
+// A SEN line right after the heading levels the set, in dB or as a factor,
+// for points on the lines that follow as for those of a file; one after the
+// points is an ordinary SEN of the module.
+TEST(ExperimentalData, ASenLineAfterTheHeadingLevelsTheSet) {
+  TempDir dir;
+  dir.Write("imp.zma", "10 4 30\n100 8 -5\n");
+  auto r = ReadText(
+      "CIRCUIT\nEXPERIMENTAL SPL\n! trimmed\nsen -3.5 db\n100 85 -10\n200 87\n"
+      "EXPERIMENTAL IMPEDANCE imp.zma\nSEN 2 X\nRES 8 0 1 F\n",
+      dir.path);
+  EXPECT_TRUE(r->report.errors.empty()) << r->report.errors[0];
+  ExpectPoints(*r, {{100, 81.5f, -10}, {200, 83.5f, 0}, {10, 8, 30}, {100, 16, -5}});
+  EXPECT_TRUE(r->description.experimentalSets[0].senGiven);
+  EXPECT_EQ(r->description.experimentalSets[1].senUnit, 'X');
+  EXPECT_EQ(r->description.counts.senEntries, 0);
+
+  // 6 dB on an impedance; a set whose file cannot be read leaves its SEN to
+  // the module.
+  auto other = ReadText(
+      "CIRCUIT\nEXPERIMENTAL IMPEDANCE\nSEN 6 DB\n10 4\nEXPERIMENTAL SPL none.frd\n"
+      "SEN 2 X\n",
+      dir.path);
+  EXPECT_EQ(other->report.errors,
+            std::vector<std::string>{
+                "Cannot read none.frd: No such file or directory in line 5"});
+  EXPECT_FLOAT_EQ(other->store.experimentalValue[1], 4 * 1.9952623f);
+  EXPECT_EQ(other->description.counts.senEntries, 1);
+
+  auto after = ReadText("CIRCUIT\nEXPERIMENTAL SPL\n100 85\nSEN 3 DB\n200 87\n");
+  ExpectPoints(*after, {{100, 85, 0}});
+  EXPECT_EQ(after->description.counts.senEntries, 1);
+
+  auto bad = ReadText("CIRCUIT\nEXPERIMENTAL SPL\nSEN 0 LIN\n100 85\n");
+  EXPECT_EQ(bad->report.errors, std::vector<std::string>{
+                                    "EXPERIMENTAL SEN factor must be above 0 in line 3"});
+  ExpectPoints(*bad, {{100, 85, 0}});
+}
+
 TEST(ExperimentalData, AtMost300PointsTogether) {
   std::string text = "EXPERIMENTAL SPL\n";
   for (int i = 1; i <= 250; ++i) text += std::to_string(i) + " 80\n";

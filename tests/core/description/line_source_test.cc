@@ -15,10 +15,14 @@
 namespace zephon {
 namespace {
 
+// The lines up to the end, a line cut by the source marked with a "~" after it.
 std::vector<std::string> AllLines(LineSource& source) {
   std::vector<std::string> lines;
   std::string text;
-  while (source.Next(text) == FetchStatus::Line) lines.push_back(text);
+  for (FetchStatus status; (status = source.Next(text)) == FetchStatus::Line ||
+                           status == FetchStatus::LongLine;) {
+    lines.push_back(status == FetchStatus::LongLine ? text + "~" : text);
+  }
   EXPECT_EQ(text, "!");
   return lines;
 }
@@ -37,16 +41,15 @@ struct TempDir {
   std::string path;
 };
 
-const std::string kLong = std::string(79, 'a') + "bc";  // 81 characters
-
 TEST(LineSource, FileAndTextLinesArePreparedAlike) {
+  // 255 characters are a whole line, with or without CR; 256 are cut.
+  const std::string longest(kDataLineLength, 'z');
   const std::string contents =
       "\xEF\xBB\xBF"
       "CIRCUIT\r\nRES\t8 1\t2 F\r\n" +
-      kLong + "\r\n" + std::string(80, 'z') + "\r\n\r\nlast without end";
+      longest + "bc\r\n" + longest + "\r\n" + longest + "\n\r\nlast without end";
   const std::vector<std::string> expected = {
-      "CIRCUIT", "RES 8 1 2 F",     std::string(79, 'a') + "b", std::string(80, 'z'),
-      "",        "last without end"};
+      "CIRCUIT", "RES 8 1 2 F", longest + "~", longest, longest, "", "last without end"};
   TempDir dir;
   FileLineSource file;
   ASSERT_TRUE(file.Open(dir.Write("a.dat", contents)));
@@ -94,7 +97,7 @@ TEST(LineSource, ReadingStopsAtTheLimitWhateverTheSizeSaid) {
   if (::access(endless, R_OK) != 0) GTEST_SKIP() << endless << " cannot be read here";
   for (const long long limit : {kMaxDataFileBytes, 4LL << 20}) {
     const auto start = std::chrono::steady_clock::now();
-    FileLineSource file(80, limit);
+    FileLineSource file(kDataLineLength, limit);
     EXPECT_FALSE(file.Open(endless)) << limit;
     EXPECT_EQ(file.ErrorText(), std::strerror(EFBIG)) << limit;
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10))
@@ -104,7 +107,7 @@ TEST(LineSource, ReadingStopsAtTheLimitWhateverTheSizeSaid) {
   }
   // Exactly at the limit is still a file.
   TempDir dir;
-  FileLineSource full(80, 6);
+  FileLineSource full(kDataLineLength, 6);
   ASSERT_TRUE(full.Open(dir.Write("six.dat", "abc\nde")));
   EXPECT_EQ(AllLines(full), (std::vector<std::string>{"abc", "de"}));
 }

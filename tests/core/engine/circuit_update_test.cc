@@ -83,12 +83,21 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(UpdateTest, RefusesALineThatWouldNotReadBack) {
   SystemDescription d;
   d.components.push_back(Variable(1, 1.2345678e-5f));
-  // The option word would be pushed past the 80 characters the reader takes.
-  const std::string longLine = "RES 1 1 2" + std::string(62, ' ') + "VARIABLE\n";
-  ASSERT_EQ(longLine.size(), 80u);
+  // A line the longer value would push past the 255 characters the reader
+  // takes is refused, even where only a comment lies past them; the line end
+  // does not count.
+  const auto line = [](int blanks) {
+    return "RES 1 1 2" + std::string(blanks, ' ') + "VARIABLE\r\n";
+  };
   std::string updated, error;
-  EXPECT_FALSE(UpdateCircuitValues(longLine, d, updated, error));
-  EXPECT_NE(error.find("line 1 would not read back"), std::string::npos) << error;
+  EXPECT_TRUE(UpdateCircuitValues(line(226), d, updated, error)) << error;  // 255 after
+  EXPECT_FALSE(UpdateCircuitValues(line(227), d, updated, error));
+  EXPECT_EQ(
+      error,
+      "line 1 would be longer than 255 characters with the new value 1.2345678E-05");
+  const std::string comment = "RES 1 1 2 V !" + std::string(242, '-') + "\n";
+  EXPECT_FALSE(UpdateCircuitValues(comment, d, updated, error));
+  EXPECT_NE(error.find("line 1 would be longer than 255"), std::string::npos) << error;
 
   d.components[0].lineNumber = 3;
   EXPECT_FALSE(UpdateCircuitValues("CIRCUIT\n", d, updated, error));

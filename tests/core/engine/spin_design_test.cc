@@ -45,6 +45,7 @@ TEST(SpinDesign, CtaLineSetsTheDistanceAndTheCurveOrIsRefused) {
       {"CTA 2 OBSERVATION", true, 2.0, ObjectiveKind::Spl},
       {"CTA 0", false, 2.0, ObjectiveKind::Spl},
       {"CTA", false, 2.0, ObjectiveKind::Spl},
+      {"CTA 2 LISTENING WINDOW", false, 2.0, ObjectiveKind::Spl},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

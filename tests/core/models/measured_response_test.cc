@@ -5,6 +5,8 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/base/complex_arithmetic.h"
 #include "core/description/data_reader.h"
@@ -221,7 +223,8 @@ TEST(MeasuredResponse, ExtensionBeyondTheBand) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const MeasuredResponse r(c.curve, c.kind, false);
+    MinimumPhaseTransforms transforms;
+    const MeasuredResponse r(c.curve, c.kind, false, transforms);
     EXPECT_NEAR(r.LevelAt(c.f), c.level, 1e-3);
     EXPECT_NEAR(PhaseDifference(r.PhaseAt(c.f) * 180.0 / kPi, c.phaseDegrees), 0.0, 1e-3);
     const Factor factor = r.At(c.f);
@@ -246,10 +249,41 @@ TEST(MeasuredResponse, PhaseIsUnwrappedBeforeItIsInterpolated) {
     wrapped.push_back(static_cast<float>(phase - 360.0 * std::nearbyint(phase / 360.0)));
     positive.push_back(static_cast<float>(phase - 360.0 * std::floor(phase / 360.0)));
   }
+  MinimumPhaseTransforms transforms;
   for (const auto& phase : {wrapped, positive}) {
-    const MeasuredResponse r(Curve(f, level, phase), MeasuredKind::Frd, false);
+    const MeasuredResponse r(Curve(f, level, phase), MeasuredKind::Frd, false,
+                             transforms);
     const double expected = (r.PhaseAt(1000.0) * 180.0 / kPi) - 0.36 * (1512.5 - 1000.0);
     EXPECT_NEAR(r.PhaseAt(1512.5) * 180.0 / kPi, expected, 0.05);
+  }
+}
+
+// Transforms kept from curve to curve, of one size or of several in turn,
+// give every curve the phase that transforms of its own give it, bit for bit.
+TEST(MeasuredResponse, KeptTransformsGiveTheSamePhasesAsFreshOnes) {
+  const MeasuredCurve woofer = Curve({20, 60, 200, 2000}, {70, 88, 90, 80});
+  const MeasuredCurve tweeter = Curve({1000, 3000, 20000, 40000}, {75, 92, 91, 85});
+  const MeasuredCurve impedance = Curve({10, 50, 1000, 20000}, {7, 30, 8, 20});
+  const auto phases = [](const MeasuredResponse& r) {
+    std::vector<double> phase;
+    for (double f = 10.0; f < 60000.0; f *= 1.07) phase.push_back(r.PhaseAt(f));
+    return phase;
+  };
+  MinimumPhaseTransforms kept;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const auto& [curve, kind] :
+         {std::pair{woofer, MeasuredKind::Frd}, std::pair{tweeter, MeasuredKind::Frd},
+          std::pair{impedance, MeasuredKind::Zma}}) {
+      MinimumPhaseTransforms fresh;
+      EXPECT_EQ(phases(MeasuredResponse(curve, kind, true, kept)),
+                phases(MeasuredResponse(curve, kind, true, fresh)));
+    }
+  }
+  const auto ln = [](double f) { return -0.5 * std::log1p(std::pow(f / 1000.0, 4)); };
+  for (const int log2 : {10, 12, 10}) {
+    MinimumPhaseTransforms fresh;
+    const MinimumPhase a(ln, 24000.0, kept, log2), b(ln, 24000.0, fresh, log2);
+    for (double f = 1.0; f < 24000.0; f *= 1.3) EXPECT_EQ(a.At(f), b.At(f)) << log2;
   }
 }
 

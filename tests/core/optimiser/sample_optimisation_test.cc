@@ -270,5 +270,27 @@ TEST(SampleOptimisationTest, CommandRunsTheChosenOptimisationAndRecomputesTheCir
   }
 }
 
+// Under CONSTRAINTS command H shows the progress box and closing message as
+// always, then the run's facts in a box from row 7 (left at column 12).
+TEST(SampleOptimisationTest, ConstrainedRunShowsItsFactsAtTheEnd) {
+  IdleEscSample s("CONSTRAINTS\nZMIN 3.0\nSTARTS 1\n");
+  ASSERT_TRUE(s.loaded);
+  ASSERT_TRUE(DescriptionOf(s.app).constraints.present);
+  OptimiseSpl(s.app);
+  EXPECT_EQ(s.Row(7, 12, 66), "╔═════════════════════════════════════════════════════╗");
+  EXPECT_EQ(s.Row(8, 12, 66), "║ status: target met                                  ║")
+      << s.console.ScreenText();
+  EXPECT_EQ(s.Row(9, 12, 30), "║ component  1 IND ");
+  EXPECT_EQ(s.Row(15, 12, 36), "║ lowest input impedance ");
+  EXPECT_EQ(s.Row(16, 12, 31), "║ error inside BAND ");
+  EXPECT_NE(s.Row(16, 32, 32), " ");
+  EXPECT_EQ(s.Row(17, 12, 66), "╚═════════════════════════════════════════════════════╝");
+  for (int i = 1; i <= 6; ++i) {
+    const ValueRange range = RangeOf(DescriptionOf(s.app), i);
+    EXPECT_GE(DescriptionOf(s.app).components[i - 1].value, range.low) << i;
+    EXPECT_LE(DescriptionOf(s.app).components[i - 1].value, range.high) << i;
+  }
+}
+
 }  // namespace
 }  // namespace zephon

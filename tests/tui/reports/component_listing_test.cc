@@ -265,6 +265,46 @@ TEST_F(ListingTest, CircuitFileReadsBackWithTheValuesAsPrinted) {
   }
 }
 
+TEST_F(ListingTest, ConstraintsFollowTheListing) {
+  Constraints& c = DescriptionOf(s.app).constraints;
+  c.present = true;
+  c.bandGiven = true;
+  c.bandLow = 1000.0f;
+  c.bandHigh = 20000.0f;
+  c.minimumImpedance = 3.2f;
+  c.componentRanges.push_back({2, {2.0f, 20.0f}, 40});
+  DescriptionOf(s.app).components[2].variable = false;  // a FIXED part has none
+  Run("F", "constrained.txt");
+  std::string expected;
+  for (const char* line : kSampleListing) expected += std::string(line) + "\n";
+  expected.pop_back();  // the listing's last blank line comes after the module
+  expected.replace(expected.find("0 -  3  Variable "), 17, "0 -  3  Fixed ");
+  expected +=
+      "\n\n"
+      "CONSTRAINTS  BAND   1.000E+03 to 2.000E+04 Hz\n"
+      "             ZMIN   3.200E+00 ohms\n"
+      "             STARTS 10\n"
+      "\n"
+      " NO   TYPE    RANGE\n"
+      "~~~~  ~~~~  ~~~~~~~~~~~~~~~~~~~~~~~~~~~~\n"
+      "  1    IND  1.000E-05 to 2.000E-02 H\n"
+      "  2    RES  2.000E+00 to 2.000E+01 ohms\n"
+      "  4    CAP  1.000E-07 to 1.000E-03 F\n"
+      "  5    IND  1.000E-05 to 2.000E-02 H\n"
+      "  6    RES  1.000E-01 to 1.000E+02 ohms\n"
+      "\n";
+  EXPECT_EQ(FileContents(dir.File("constrained.txt")), expected);
+}
+
+TEST_F(ListingTest, CircuitFileHoldsAValueAtTheClampAsTheReaderTakesIt) {
+  // exp(-20.723267) microfarads in single precision: 9.999992E-16 F, under
+  // the reader's 1E-15.
+  DescriptionOf(s.app).components[2].value = 9.999992E-16f;
+  Run("C", "clamped.dat");
+  EXPECT_NE(FileContents(dir.File("clamped.dat")).find("CAP  1.000E-15  0  3"),
+            std::string::npos);
+}
+
 TEST_F(ListingTest, CircuitFileHoldsOnlyComponentsAndBranches) {
   Run("C", "only.dat");
   const std::string file = FileContents(dir.File("only.dat"));

@@ -83,6 +83,21 @@ TEST_F(ReadingScreen, ALongMessageKeepsItsLineNumberOnItsOwnRow) {
   EXPECT_EQ(Row(15), Padded(" 3 ERRORS DETECTED IN DATA FILE"));
 }
 
+// The full-screen program reads as the command line does: a SEN after an
+// EXPERIMENTAL heading levels the set, and a line past 255 characters is an
+// error of its own line.
+TEST_F(ReadingScreen, ExperimentalSenAndLongLines) {
+  const std::string path =
+      Write("lines.dat", "CIRCUIT\nEXPERIMENTAL SPL\nSEN 3 DB\n100 85\n!" +
+                             std::string(255, '-') + "\nRES 8 0 1 F\n");
+  s.backend.Type("x");
+  ReadStartupData(s.app, path);
+  EXPECT_EQ(Row(6), Padded(" ERROR ** Line longer than 255 characters in line 5"));
+  EXPECT_EQ(Row(15), Padded(" 1 ERROR DETECTED IN DATA FILE"));
+  EXPECT_EQ(StoreOf(s.app).experimentalValue[1], 88.0f);
+  EXPECT_EQ(DescriptionOf(s.app).counts.components, 1);
+}
+
 TEST_F(ReadingScreen, AFullTableEndsTheReadingAndTheProgramGoesOn) {
   std::string text = "CIRCUIT\n";
   for (int i = 0; i < 61; ++i) text += "CAP 1E-6 0 1 FIXED\n";
