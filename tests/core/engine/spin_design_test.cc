@@ -167,5 +167,39 @@ TEST(SpinDesign, ListeningWindowObjectiveFitsTheCurveAnalyseShows) {
   }
 }
 
+// Under CONSTRAINTS the curve is fitted inside BAND with the floor kept:
+// the run's band error is the curve's weighted rms distance from the target
+// over the band, and the input impedance stays above ZMIN.
+TEST(SpinDesign, ConstrainedRunFitsTheListeningWindowInsideItsBand) {
+  const AnalysisSettings grid = LogGrid(100.0f, 20000.0f, 30);
+  Design design(grid);
+  const std::string text =
+      ThreeWayText() + "CONSTRAINTS\nBAND 300 12000\nZMIN 3.0\nSTARTS 2\n";
+  ASSERT_TRUE(design.ReadText(text, "3WAY.DAT", "").usable);
+  design.Compute();
+  AnalysisSettings limits = grid;
+  limits.maxIterations = 40;
+  limits.allowableSplError = 0.01f;
+  design.SetOptimiserLimits(limits);
+  SilentOptimiserProgress progress;
+  const ConstrainedResult result =
+      design.OptimiseConstrained(ObjectiveKind::ListeningWindow, progress);
+  SilentProgress silent;
+  design.RecomputeCircuit(silent);
+  const ExtractedSeries lw = design.Extract(*design.FindFunction("listening-window"));
+  const ExtractedSeries target = design.Extract(*design.FindFunction("target-spl"));
+  const ResponseStore& store = DesignInternals::Store(design);
+  double weights = 0.0, sum = 0.0;
+  for (int p = 1; p <= design.PointCount(); ++p) {
+    const float f = design.Frequency(p);
+    if (f < 300.0f || f > 12000.0f) continue;
+    weights += store.weighting[p];
+    sum += store.weighting[p] * std::pow(double{lw.value[p]} - target.value[p], 2);
+  }
+  EXPECT_NEAR(result.bandError, std::sqrt(sum / weights), 2e-3);
+  EXPECT_LT(result.bandError, 0.7 * result.startError);
+  EXPECT_GE(result.lowestImpedance, 3.0f * 0.999f);
+}
+
 }  // namespace
 }  // namespace zephon
