@@ -3,12 +3,17 @@
 // curves.
 //
 //   * the built-in two-way sample, 20 Hz to 20 kHz in 100 steps;
-//   * the synthetic worst case: 7 branches over 4 drivers, 101 points.
+//   * the synthetic worst case: 7 branches over 4 drivers, 101 points;
+//   * the three-way example on the preference rating's own 200-point grid,
+//     the way zephon score does it (Design::Rate): the responses computed
+//     there in pieces the store holds, the set and the rating, and the
+//     responses computed again on the analysis grid.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "core/description/line_source.h"
+#include "core/engine/design.h"
 #include "core/engine/spin_directions.h"
 #include "support/design_access.h"
 #include "workbench.h"
@@ -45,6 +50,30 @@ void BM_SpinSetWorstCase(benchmark::State& state) {
   Run(state, bench);
 }
 BENCHMARK(BM_SpinSetWorstCase)->Unit(benchmark::kMillisecond);
+
+void BM_SpinSetThreeWayRatingGrid(benchmark::State& state) {
+  const std::string path = std::string(ZEPHON_SOURCE_DIR) + "/examples/three-way.dat";
+  AnalysisSettings analysis;
+  analysis.fMin = 20.0f;
+  analysis.fMax = 20000.0f;
+  analysis.scale = "LOG";
+  analysis.subintervals = 100;
+  analysis.pointCount = 101;
+  Design design(analysis);
+  if (!design.Read(path).usable) {
+    state.SkipWithError("the three-way example did not read as valid");
+    return;
+  }
+  design.Compute();
+  PreferenceRating rating;
+  for (auto _ : state) {
+    rating = design.Rate();
+    benchmark::DoNotOptimize(rating);
+  }
+  state.counters["points"] = kRatingPointCount;
+  state.counters["rating"] = rating.rating;
+}
+BENCHMARK(BM_SpinSetThreeWayRatingGrid)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zephon
