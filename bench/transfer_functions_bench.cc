@@ -4,8 +4,12 @@
 //
 //   * the built-in two-way sample at the default grid;
 //   * a synthetic worst case within the limits: 60 components, 7 branches
-//     over 4 drivers, every driver model, 5 observation points, 101 points.
+//     over 4 drivers, every driver model, 5 observation points, 101 points;
+//   * the sample through the engine on LOG grids of 101 to 2001 points, 20 Hz
+//     to 20 kHz, with the heap the system holds once computed: time and
+//     memory in proportion to the points.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <memory>
@@ -76,6 +80,49 @@ void BM_TransferFunctionsWorstCase(benchmark::State& state) {
   Run(state, bench);
 }
 BENCHMARK(BM_TransferFunctionsWorstCase)->Unit(benchmark::kMicrosecond);
+
+// The heap in use, as glibc counts it.
+size_t HeapInUse() { return mallinfo2().uordblks; }
+
+void BM_TransferFunctionsSampleGrid(benchmark::State& state) {
+  Settings settings;
+  ProgramState programState;
+  ApplyDefaultSettings(settings, programState);
+  AnalysisSettings analysis = settings.analysis;
+  analysis.scale = "LOG";
+  analysis.pointCount = static_cast<int16_t>(state.range(0));
+  analysis.subintervals = static_cast<int16_t>(analysis.pointCount - 1);
+
+  const size_t heapBefore = HeapInUse();
+  auto system = std::make_unique<EngineSystem>();
+  PrepareGrid(*system, analysis);
+  StderrReport report;
+  SampleLineSource source;
+  ReadSystem(system->description, system->grid, *system->results, source, "BENCH.DAT", "",
+             report);
+  if (!system->description.dataValid()) {
+    state.SkipWithError("the data did not read as valid");
+    return;
+  }
+  SilentProgress progress;
+  ComputeResponses(*system, progress);
+  const size_t heapHeld = HeapInUse() - heapBefore;
+
+  for (auto _ : state) {
+    ComputeResponses(*system, progress);
+    benchmark::DoNotOptimize(system->results->totalSpl);
+  }
+  state.counters["points"] = system->grid.count;
+  state.counters["heap_kB"] = static_cast<double>(heapHeld) / 1024.0;
+  state.counters["perPoint"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * system->grid.count,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TransferFunctionsSampleGrid)
+    ->Arg(101)
+    ->Arg(501)
+    ->Arg(2001)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace zephon

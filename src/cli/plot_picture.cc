@@ -270,8 +270,8 @@ class PlotDrawer {
   }
 
   void Curve(const ExtractedSeries& series, const PanelRect& panel,
-             const std::array<float, kExperimentalSlots>& values, float axisMin,
-             float axisMax, const Style& style) {
+             const std::vector<float>& values, float axisMin, float axisMax,
+             const Style& style) {
     const PlotSettings& plot = *request_.plot;
     const bool log = request_.scale == "LOG";
     const double x1 = log ? std::log10(plot.logFMin) : plot.linFMin;

@@ -1,6 +1,8 @@
 #include "core/base/frequency_grid.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cmath>
 
 #include "core/base/single_precision.h"
 
@@ -29,9 +31,10 @@ float FrequencyPoint(std::string_view scale, int subintervals, int index, float 
 FrequencyGrid MakeFrequencyGrid(const AnalysisSettings& analysis) {
   FrequencyGrid grid;
   const int points = analysis.pointCount;
-  assert(points >= 1 && points <= kMaxFrequencyPoints);
+  assert(points >= 1 && points <= kMaxGridPoints);
   if (points >= 2 && analysis.subintervals >= 1) {
     grid.count = points;
+    grid.frequency.resize(std::max<size_t>(grid.frequency.size(), points + 1));
     for (int i = 1; i <= points; ++i) {
       grid.frequency[i] = FrequencyPoint(analysis.scale, analysis.subintervals, i,
                                          analysis.fMin, analysis.fMax);
@@ -43,11 +46,32 @@ FrequencyGrid MakeFrequencyGrid(const AnalysisSettings& analysis) {
   return grid;
 }
 
+int OctaveSubintervals(int pointsPerOctave, float fMin, float fMax) {
+  assert(pointsPerOctave >= 1 && fMin > 0.0f && fMin < fMax);
+  const double steps = pointsPerOctave * std::log2(static_cast<double>(fMax) / fMin);
+  return std::max(1, static_cast<int>(std::lround(steps)));
+}
+
+FrequencyGrid MakeOctaveGrid(const AnalysisSettings& analysis, int pointsPerOctave) {
+  AnalysisSettings octave = analysis;
+  const int subintervals =
+      OctaveSubintervals(pointsPerOctave, analysis.fMin, analysis.fMax);
+  assert(subintervals < kMaxGridPoints);
+  octave.scale = "LOG";
+  octave.subintervals = static_cast<int16_t>(subintervals);
+  octave.pointCount = static_cast<int16_t>(subintervals + 1);
+  return MakeFrequencyGrid(octave);
+}
+
+void ResetWeighting(const FrequencyGrid& grid, std::span<float> weighting) {
+  assert(static_cast<size_t>(grid.count) < weighting.size());
+  for (int i = 1; i <= grid.count; ++i) weighting[i] = 1.0f;
+}
+
 void RebuildFrequencyGrid(const AnalysisSettings& analysis, FrequencyGrid& grid,
                           std::span<float> weighting) {
   grid = MakeFrequencyGrid(analysis);
-  assert(static_cast<size_t>(grid.count) < weighting.size());
-  for (int i = 1; i <= grid.count; ++i) weighting[i] = 1.0f;
+  ResetWeighting(grid, weighting);
 }
 
 }  // namespace zephon

@@ -11,7 +11,14 @@
 
 namespace zephon {
 
+// The most points the saved settings (ZEPHON.CFG) and the full-screen
+// program's grid hold: 100 subintervals.
 inline constexpr int kMaxFrequencyPoints = 101;
+// The most points a computation takes (2000 subintervals, 96 points an
+// octave over 20 Hz to 20 kHz with room to spare). Only a grid built by the
+// engine's callers goes past kMaxFrequencyPoints; every per-point store is
+// sized by the grid in use, so a settings-sized grid costs what it always did.
+inline constexpr int kMaxGridPoints = 2001;
 inline constexpr int kMaxExperimentalPoints = 300;
 
 struct ProgramState {

@@ -278,7 +278,7 @@ bool PatternFits(const NetworkPattern& p, const SystemDescription& d) {
 bool StampPatternValues(NetworkPattern& p, const SystemDescription& d,
                         const ResponseStore& store, float omega, int k,
                         std::span<Complex> rhs) {
-  assert(p.found && k >= 1 && k < kPointSlots);
+  assert(p.found && k >= 1 && k < store.PointSlots());
   const int n = p.nodeCount;
   std::fill_n(rhs.begin(), n + 1, Complex{});
   auto stamp = [&](const NetworkPattern::Stamp& s, Complex y) {

@@ -152,7 +152,7 @@ bool NetworkShapeValid(const SystemDescription& description) {
 void AssembleMatrix(CircuitSolver& solver, const SystemDescription& description,
                     const ResponseStore& store, float omega, int k) {
   assert(NetworkShapeValid(description));
-  assert(k >= 1 && k < kPointSlots);
+  assert(k >= 1 && k < store.PointSlots());
   const int n = HighestNode(description);
   solver.nodeCount = n;
   solver.singular = false;

@@ -157,7 +157,7 @@ bool HasOnAxisFrd(const SystemDescription& d, int16_t driver) {
 
 AnalysisBand BandOf(const FrequencyGrid& grid) {
   AnalysisBand band;
-  for (int p = 1; p <= grid.count && p <= kMaxFrequencyPoints; ++p) {
+  for (int p = 1; p <= grid.count && p <= kMaxGridPoints; ++p) {
     const float f = grid.frequency[p];
     if (p == 1 || f < band.low) band.low = f;
     if (p == 1 || f > band.high) band.high = f;

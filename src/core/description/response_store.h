@@ -1,6 +1,9 @@
 // The results of the computations, apart from the description they are
-// computed from, held for the full 101 points from start-up to exit. Points
-// are indexed 1..pointCount (slot 0 unused); observation points 1..5 with
+// computed from. Points are indexed 1..pointCount (slot 0 unused); every
+// per-point array holds the slots of the largest grid the store has been
+// sized for, and at least those of a grid of the settings (101 points), so
+// a 101-point store costs what it did and a 2001-point one lives on the heap
+// in proportion to its points; observation points 1..5 with
 // slot 0 the combined value where one is defined; drivers 1..4; SPK branches
 // by their number 1..7; experimental points 1..300.
 //
@@ -9,6 +12,7 @@
 #define ZEPHON_DESCRIPTION_RESPONSE_STORE_H_
 
 #include <array>
+#include <vector>
 
 #include "core/base/complex.h"
 #include "core/description/system_description.h"
@@ -18,16 +22,22 @@ namespace zephon {
 inline constexpr int kExperimentalSlots = kMaxExperimentalPoints + 1;
 inline constexpr int kBranchSlots = kMaxBranches + 1;
 
-// A branch's responses per frequency point (1..101) and observation point
-// (1..5).
+// Per-point values of one kind, slots 0..points.
+template <typename Value>
+using PointArray = std::vector<Value>;
+using ObsValues = std::array<float, kObsSlots>;
+using ObsComplex = std::array<Complex, kObsSlots>;
+using DriverComplex = std::array<Complex, kDriverSlots>;
+
+// A branch's responses per frequency point and observation point (1..5).
 struct BranchResponse {
   // driverSpl of the branch's driver times polarity, corrected for distance,
   // delay and directivity at each observation point.
-  std::array<std::array<Complex, kObsSlots>, kPointSlots> driverResponse{};
+  PointArray<ObsComplex> driverResponse = PointArray<ObsComplex>(kSettingsPointSlots);
   // Voltage transfer function from the source to the branch.
-  std::array<Complex, kPointSlots> filterResponse{};
+  PointArray<Complex> filterResponse = PointArray<Complex>(kSettingsPointSlots);
   // driverResponse times filterResponse.
-  std::array<std::array<Complex, kObsSlots>, kPointSlots> productResponse{};
+  PointArray<ObsComplex> productResponse = PointArray<ObsComplex>(kSettingsPointSlots);
 };
 
 // The paths from a branch's driver to the observation points (metres,
@@ -40,24 +50,33 @@ struct BranchGeometry {
 };
 
 struct ResponseStore {
-  std::array<float, kPointSlots> weighting{};  // linear magnitude, 1.0 by default
-  std::array<float, kPointSlots> targetSpl{};
-  std::array<float, kPointSlots> targetSplPhase{};
+  // Grows every per-point array to hold points 1..points (new slots zero);
+  // a store never shrinks, so the slots a caller has filled stay. points
+  // at most kMaxGridPoints.
+  void HoldPoints(int points);
+  // The per-point slots each array holds.
+  int PointSlots() const { return static_cast<int>(weighting.size()); }
+
+  // linear magnitude, 1.0 by default
+  PointArray<float> weighting = PointArray<float>(kSettingsPointSlots);
+  PointArray<float> targetSpl = PointArray<float>(kSettingsPointSlots);
+  PointArray<float> targetSplPhase = PointArray<float>(kSettingsPointSlots);
   // The target impedance as the level of its admittance, 20 log10(1/|Z|) dB,
   // and minus the phase of Z.
-  std::array<float, kPointSlots> targetImpedance{};
-  std::array<float, kPointSlots> targetImpedancePhase{};
+  PointArray<float> targetImpedance = PointArray<float>(kSettingsPointSlots);
+  PointArray<float> targetImpedancePhase = PointArray<float>(kSettingsPointSlots);
 
   // Driver sound pressure on axis at 1 m for inputVoltage, and admittance 1/Z.
-  std::array<std::array<Complex, kDriverSlots>, kPointSlots> driverSpl{};
-  std::array<std::array<Complex, kDriverSlots>, kPointSlots> driverAdmittance{};
+  PointArray<DriverComplex> driverSpl = PointArray<DriverComplex>(kSettingsPointSlots);
+  PointArray<DriverComplex> driverAdmittance =
+      PointArray<DriverComplex>(kSettingsPointSlots);
 
   // System totals per observation point, slot 0 the combined value.
-  std::array<std::array<float, kObsSlots>, kPointSlots> totalSpl{};
-  std::array<std::array<float, kObsSlots>, kPointSlots> totalSplPhase{};
-  std::array<std::array<float, kObsSlots>, kPointSlots> totalPower{};
+  PointArray<ObsValues> totalSpl = PointArray<ObsValues>(kSettingsPointSlots);
+  PointArray<ObsValues> totalSplPhase = PointArray<ObsValues>(kSettingsPointSlots);
+  PointArray<ObsValues> totalPower = PointArray<ObsValues>(kSettingsPointSlots);
 
-  std::array<Complex, kPointSlots> inputImpedance{};
+  PointArray<Complex> inputImpedance = PointArray<Complex>(kSettingsPointSlots);
 
   // By branch number.
   std::array<BranchResponse, kBranchSlots> branchResponse{};

@@ -44,8 +44,11 @@ inline constexpr int kTitleLineLength = 60;
 inline constexpr int kDriverDescriptionLength = 11;
 inline constexpr int kMaxExperimentalSets = 2;
 
-// Slots for 1-based per-point arrays.
-inline constexpr int kPointSlots = kMaxFrequencyPoints + 1;
+// Slots for 1-based per-point arrays: those of the largest grid a
+// computation takes, and those a store holds before it meets a larger grid
+// (the full-screen program's and the saved settings' largest).
+inline constexpr int kPointSlots = kMaxGridPoints + 1;
+inline constexpr int kSettingsPointSlots = kMaxFrequencyPoints + 1;
 // Observation point slots: 1 to 5 the points, 0 the combined value where a
 // result has one.
 inline constexpr int kObsSlots = kMaxObservationPoints + 1;

@@ -165,7 +165,7 @@ int CheckData(SystemDescription& d, const ResponseStore& store, int pointCount,
   }
 
   // The weighting function and the component values.
-  const int points = std::min(pointCount, kMaxFrequencyPoints);
+  const int points = std::min(pointCount, store.PointSlots() - 1);
   for (int i = 1; i <= points; ++i) {
     if (!(store.weighting[i] > 0.0f)) {
       findings.Add("value less than or equal to zero for weight " + Text(i));

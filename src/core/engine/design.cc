@@ -144,7 +144,7 @@ void Design::SetOptimiserLimits(const AnalysisSettings& limits) {
 const AnalysisSettings& Design::Analysis() const { return state_->analysis; }
 
 int Design::PointCount() const {
-  return std::clamp<int>(state_->system.grid.count, 0, kMaxFrequencyPoints);
+  return std::clamp<int>(state_->system.grid.count, 0, kMaxGridPoints);
 }
 
 float Design::Frequency(int point) const { return state_->system.grid.frequency[point]; }

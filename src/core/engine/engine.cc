@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "core/base/complex_arithmetic.h"
 #include "core/base/path_helpers.h"
@@ -17,13 +18,20 @@ namespace zephon {
 namespace {}  // namespace
 
 void PrepareGrid(EngineSystem& system, const AnalysisSettings& analysis) {
-  RebuildFrequencyGrid(analysis, system.grid, system.results->weighting);
+  UseGrid(system, MakeFrequencyGrid(analysis));
+}
+
+void UseGrid(EngineSystem& system, FrequencyGrid grid) {
+  system.grid = std::move(grid);
+  system.results->HoldPoints(system.grid.count);
+  ResetWeighting(system.grid, system.results->weighting);
 }
 
 ReadOutcome ReadSystem(SystemDescription& description, const FrequencyGrid& grid,
                        ResponseStore& results, LineSource& source,
                        const std::string& sourceName, const std::string& directory,
                        ReadingReport& report) {
+  results.HoldPoints(grid.count);
   const ReadRequest request{sourceName, directory, grid.count};
   return ReadDataFile(description, results, source, request, report, BandOf(grid));
 }
@@ -54,6 +62,7 @@ ReadStatus ReadSystemFile(EngineSystem& system, const std::string& path,
 void ComputeResponses(const SystemDescription& description, const FrequencyGrid& grid,
                       ResponseStore& results, ComputationProgress& progress,
                       ComputationIssues& issues, MinimumPhaseTransforms* transforms) {
+  results.HoldPoints(grid.count);
   ComputeDriverFunctions(description, grid, results, progress, issues, transforms);
   ComputeCircuitResponses(description, grid, results, progress, issues);
 }
@@ -68,6 +77,7 @@ ComputationIssues ComputeResponses(EngineSystem& system, ComputationProgress& pr
 void ComputeCircuitResponses(const SystemDescription& description,
                              const FrequencyGrid& grid, ResponseStore& results,
                              ComputationProgress& progress, ComputationIssues& issues) {
+  results.HoldPoints(grid.count);
   if (description.circuitPresent) {
     ComputeCircuitFunctions(description, grid, results, progress, issues);
   }
@@ -79,7 +89,7 @@ bool OptimisationPossible(const SystemDescription& description, const FrequencyG
   const int points = grid.count;
   if (kind == ObjectiveKind::Spl && description.activePointCount < 1) return false;
   return description.circuitPresent && NetworkShapeValid(description) && variables >= 1 &&
-         points >= 2 && points >= variables && points <= kMaxFrequencyPoints;
+         points >= 2 && points >= variables && points <= kMaxGridPoints;
 }
 
 float OptimisationTarget(const AnalysisSettings& analysis, ObjectiveKind kind) {

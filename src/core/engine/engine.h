@@ -55,6 +55,11 @@ struct ReadStatus {
 // compute it.
 void PrepareGrid(EngineSystem& system, const AnalysisSettings& analysis);
 
+// The same for a grid built otherwise (MakeOctaveGrid, or settings whose
+// pointCount goes past the saved settings' limit, up to kMaxGridPoints): the
+// results are sized for it.
+void UseGrid(EngineSystem& system, FrequencyGrid grid);
+
 // Reads source into the description (which is cleared first) as the reader
 // does; sourceName is the file as the user knows it and directory the folder
 // that measurement files are named relative to.
@@ -73,7 +78,7 @@ ReadStatus ReadSystemFile(EngineSystem& system, const std::string& path,
 // The whole chain: driver impedance and sound pressure, target and
 // weighting, geometry, then the circuit when there is one. What the
 // computation met is added to issues; transforms as ComputeDriverFunctions
-// takes them.
+// takes them. Reading and computing size results for grid first.
 void ComputeResponses(const SystemDescription& description, const FrequencyGrid& grid,
                       ResponseStore& results, ComputationProgress& progress,
                       ComputationIssues& issues,

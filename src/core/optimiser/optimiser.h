@@ -79,7 +79,7 @@ enum class OptimiseStop {
 
 struct OptimiseOptions {
   int variableCount = 0;  // n, 1..60
-  int pointCount = 0;     // Nf, 2..101 and >= n
+  int pointCount = 0;     // Nf, 2..2001 (kMaxGridPoints) and >= n
   float target = 0.0f;    // allowed root of the weighted sum of squares
   int maxIterations = 32000;
 };

@@ -33,7 +33,9 @@ void ExtractFunction(const SystemDescription& description, const FrequencyGrid& 
   assert(k >= 1 && k <= LastFunction(description));
   const DecodedFunction decoded = DecodeFunction(description, k);
   const int n = description.counts.branches;
-  const int gridPoints = std::clamp<int>(grid.count, 0, kMaxFrequencyPoints);
+  // Within the store's slots, so that no array is read out of range.
+  const int gridPoints = std::clamp<int>(grid.count, 0, store.PointSlots() - 1);
+  series.HoldPoints(gridPoints);
 
   series.pointCount = static_cast<int16_t>(gridPoints);
   series.experimentalOffset = 0;

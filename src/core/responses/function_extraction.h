@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/base/frequency_grid.h"
 #include "core/description/response_store.h"
@@ -19,10 +20,20 @@ namespace zephon {
 inline constexpr float kNoPhase = 360.0f;
 
 struct ExtractedSeries {
+  // Grows value and phase to hold points 1..points when they hold fewer.
+  void HoldPoints(int points) {
+    const size_t slots = static_cast<size_t>(points) + 1;
+    if (value.size() < slots) {
+      value.resize(slots);
+      phase.resize(slots);
+    }
+  }
+
   // Entry i belongs to frequency point i, or to point i of an experimental
-  // set (1-based, slot 0 unused).
-  std::array<float, kExperimentalSlots> value{};
-  std::array<float, kExperimentalSlots> phase{};
+  // set (1-based, slot 0 unused): at least kExperimentalSlots entries, more
+  // for a grid with more points.
+  std::vector<float> value = std::vector<float>(kExperimentalSlots);
+  std::vector<float> phase = std::vector<float>(kExperimentalSlots);
   int16_t pointCount = 0;          // grid points, or the experimental set's size
   int16_t experimentalOffset = 0;  // where the set starts in the experimental arrays
   bool isExperimental = false;

@@ -44,7 +44,7 @@ TEST(FrequencyPoint, LogPointsShareOneRatio) {
 struct Grid {
   FrequencyGrid points;
   std::array<float, kMaxFrequencyPoints + 1> weighting{};
-  const std::array<float, kMaxFrequencyPoints + 1>& frequency = points.frequency;
+  const std::vector<float>& frequency = points.frequency;
 };
 
 TEST(RebuildFrequencyGrid, OnePointIsTheSingleFrequencyWhateverTheRange) {
@@ -96,6 +96,68 @@ TEST(RebuildFrequencyGrid, FullGridFillsEveryPointAndWeight) {
       EXPECT_GT(grid.frequency[i], grid.frequency[i - 1]) << i;
     }
   }
+}
+
+// The saved settings keep 100 subintervals; the grid a computation takes
+// goes to 2000.
+TEST(MakeFrequencyGrid, TakesPastTheSettingsLimitWhichStillRefuses101Subintervals) {
+  Settings settings;
+  settings.analysis.subintervals = kMaxFrequencyPoints - 1;
+  settings.analysis.pointCount = kMaxFrequencyPoints;
+  EXPECT_TRUE(SettingsWithinLimits(settings));
+  settings.analysis.subintervals = kMaxFrequencyPoints;
+  settings.analysis.pointCount = kMaxFrequencyPoints + 1;
+  EXPECT_FALSE(SettingsWithinLimits(settings));
+
+  settings.analysis.subintervals = kMaxGridPoints - 1;
+  settings.analysis.pointCount = kMaxGridPoints;
+  const FrequencyGrid grid = MakeFrequencyGrid(settings.analysis);
+  ASSERT_EQ(grid.count, kMaxGridPoints);
+  ASSERT_EQ(grid.frequency.size(), static_cast<size_t>(kMaxGridPoints + 1));
+  EXPECT_EQ(grid.frequency[1], settings.analysis.fMin);
+  EXPECT_NEAR(grid.frequency[kMaxGridPoints], settings.analysis.fMax, 0.01f);
+  for (int i = 2; i <= grid.count; ++i) {
+    ASSERT_GT(grid.frequency[i], grid.frequency[i - 1]) << i;
+  }
+}
+
+TEST(MakeOctaveGrid, StepsOfTheNearestWholeFractionOfAnOctaveFromEndToEnd) {
+  struct Case {
+    int perOctave;
+    float fMin, fMax;
+    int subintervals;
+  };
+  const Case cases[] = {
+      {96, 20.0f, 20000.0f, 957},  // 9.966 octaves
+      {3, 20.0f, 20480.0f, 30},    // exactly 10 octaves: third-octave steps
+      {1, 1000.0f, 1400.0f, 1},    // half an octave still has two points
+      {96, 20.0f, 20480.0f, 960},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(OctaveSubintervals(c.perOctave, c.fMin, c.fMax), c.subintervals)
+        << c.perOctave << " " << c.fMax;
+    AnalysisSettings analysis;
+    analysis.scale = "LIN";  // not used: the grid is LOG
+    analysis.fMin = c.fMin;
+    analysis.fMax = c.fMax;
+    const FrequencyGrid grid = MakeOctaveGrid(analysis, c.perOctave);
+    ASSERT_EQ(grid.count, c.subintervals + 1);
+    EXPECT_EQ(grid.frequency[1], c.fMin);
+    EXPECT_NEAR(grid.frequency[grid.count], c.fMax, c.fMax * 1e-5f);
+  }
+  // Ten exact octaves in thirds: 20 x 2^(i/3), the preferred third-octave
+  // centres to within rounding.
+  AnalysisSettings analysis;
+  analysis.fMin = 20.0f;
+  analysis.fMax = 20480.0f;
+  const FrequencyGrid thirds = MakeOctaveGrid(analysis, 3);
+  for (int i = 0; i <= 30; ++i) {
+    EXPECT_NEAR(thirds.frequency[i + 1], 20.0 * std::exp2(i / 3.0),
+                20.0 * std::exp2(i / 3.0) * 1e-5)
+        << i;
+  }
+  // More than a grid holds is for the caller to refuse.
+  EXPECT_GT(OctaveSubintervals(96, 0.1f, 1.0e6f), kMaxGridPoints - 1);
 }
 
 }  // namespace

@@ -223,5 +223,37 @@ TEST(Design, OptimisationNeedsVariablesAndEnoughPoints) {
   EXPECT_FALSE(design.OptimisationPossible(ObjectiveKind::Impedance));
 }
 
+// A computation takes grids past the saved settings' 101 points. Each point
+// is computed on its own, so every function of the sample on 2000
+// subintervals equals, bit for bit, the same function on 100 subintervals at
+// the frequencies the two grids share (every 20th point).
+TEST(Design, AGridOf2001PointsGivesTheSameResponsesWhereItMeetsA101PointGrid) {
+  Design coarse(LogGrid(20.0f, 20000.0f, 100));
+  AnalysisSettings fineGrid = LogGrid(20.0f, 20000.0f, kMaxGridPoints - 1);
+  fineGrid.maxIterations = 5;
+  Design fine(fineGrid);
+  ASSERT_TRUE(coarse.Read("").usable && fine.Read("").usable);  // the built-in sample
+  EXPECT_FALSE(coarse.Compute().Any());
+  EXPECT_FALSE(fine.Compute().Any());
+  ASSERT_EQ(fine.PointCount(), kMaxGridPoints);
+  for (const FunctionEntry& function : coarse.Functions()) {
+    const ExtractedSeries a = coarse.Extract(function), b = fine.Extract(function);
+    ASSERT_EQ(b.pointCount, kMaxGridPoints) << function.name;
+    for (int i = 1; i <= 101; ++i) {
+      const int j = 20 * (i - 1) + 1;
+      ASSERT_EQ(fine.Frequency(j), coarse.Frequency(i)) << i;
+      EXPECT_EQ(b.value[j], a.value[i]) << function.name << " point " << i;
+      EXPECT_EQ(b.phase[j], a.phase[i]) << function.name << " point " << i;
+    }
+  }
+
+  // The optimiser's Jacobian is sized by the grid in use.
+  ASSERT_TRUE(fine.OptimisationPossible(ObjectiveKind::Spl));
+  SilentOptimiserProgress quiet;
+  const OptimiseResult result = fine.Optimise(ObjectiveKind::Spl, quiet);
+  EXPECT_EQ(result.iterations, 5);
+  EXPECT_LT(result.bestSquares, result.startSquares);
+}
+
 }  // namespace
 }  // namespace zephon

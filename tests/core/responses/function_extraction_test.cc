@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -61,7 +62,7 @@ class ExtractionTest : public ::testing::Test {
 
   ExtractedSeries Extract(int pointIndex, int k, int ordinal = 1) {
     ExtractedSeries series;
-    series.value.fill(-1.0f);
+    std::ranges::fill(series.value, -1.0f);
     GridOf(s.app).count = s.app.settings.analysis.pointCount;
     ExtractFunction(DescriptionOf(s.app), GridOf(s.app), StoreOf(s.app), selection,
                     pointIndex, ordinal, k, series);

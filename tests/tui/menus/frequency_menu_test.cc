@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -17,8 +18,8 @@ namespace {
 // The frequency menu, with the grid arrays blanked so that a rebuild shows.
 struct Session : MenuSession {
   Session() {
-    GridOf(s.app).frequency.fill(0.0f);
-    StoreOf(s.app).weighting.fill(0.0f);
+    std::ranges::fill(GridOf(s.app).frequency, 0.0f);
+    std::ranges::fill(StoreOf(s.app).weighting, 0.0f);
   }
 
   // Runs the menu; true when it stopped waiting for a key.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/description/data_reader.h"
@@ -226,7 +227,7 @@ TEST_F(ListingTest, CircuitFileReadsBackWithTheValuesAsPrinted) {
     data += std::string(SampleLine(k).text) + "\n";
   SystemDescription back;
   ResponseStore store;
-  store.weighting.fill(1.0f);
+  std::ranges::fill(store.weighting, 1.0f);
   TextLineSource source(data);
   struct : ReadingReport {
     void Error(int, const std::string& message, int line) override {
