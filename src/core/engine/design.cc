@@ -265,25 +265,17 @@ SpinCurves Design::SpinSet() const {
 PreferenceRating Design::Rate() {
   EngineSystem& s = state_->system;
   const std::vector<double> f = RatingFrequencies();
-  std::vector<SpinPowers> powers;
+  FrequencyGrid rating;
+  rating.count = static_cast<int>(f.size());
+  rating.frequency.assign(f.size() + 1, 0.0f);
+  for (size_t i = 0; i < f.size(); ++i) rating.frequency[i + 1] = static_cast<float>(f[i]);
+  UseGrid(s, std::move(rating));
   SilentProgress progress;
-  ComputationIssues issues;
-  for (size_t start = 0; start < f.size(); start += kMaxFrequencyPoints) {
-    const size_t count = std::min<size_t>(f.size() - start, kMaxFrequencyPoints);
-    s.grid = FrequencyGrid{};
-    s.grid.count = static_cast<int>(count);
-    for (size_t i = 0; i < count; ++i) {
-      s.grid.frequency[i + 1] = static_cast<float>(f[start + i]);
-      s.results->weighting[i + 1] = 1.0f;
-    }
-    ComputeResponses(s.description, s.grid, *s.results, progress, issues);
-    const std::vector<SpinPowers> piece =
-        ComputeSpinPowers(s.description, s.grid, *s.results, SpinDistance());
-    powers.insert(powers.end(), piece.begin(), piece.end());
-  }
+  ComputeResponses(s, progress);
+  const SpinCurves curves =
+      ComputeSpinCurves(ComputeSpinPowers(s.description, s.grid, *s.results, SpinDistance()));
   PrepareGrid(s, state_->analysis);
   ComputeResponses(s, progress);
-  const SpinCurves curves = ComputeSpinCurves(powers);
   return RatePreference({curves.onAxis, curves.listeningWindow, curves.soundPower,
                          curves.predictedInRoom});
 }
@@ -306,6 +298,7 @@ ExtractedSeries Design::Extract(const FunctionEntry& function,
   if (function.kind == FunctionKind::SpinCurve) {
     const SpinCurves curves = SpinSet();
     const std::vector<double>& curve = SpinCurveOf(curves, function.index);
+    series.HoldPoints(static_cast<int>(curve.size()));
     series.pointCount = static_cast<int16_t>(curve.size());
     for (size_t i = 0; i < curve.size(); ++i) {
       series.value[i + 1] = static_cast<float>(curve[i]);

@@ -142,8 +142,8 @@ class Design {
   SpinCurves SpinSet() const;
   // The preference rating (preference_rating.h) of the set computed on the
   // rating's own grid, whatever the analysis grid: the responses are
-  // computed there, in pieces of as many points as the store holds, and
-  // then again on the analysis grid. Needs a usable reading.
+  // computed there, and then again on the analysis grid. Needs a usable
+  // reading.
   PreferenceRating Rate();
 
   // The functions of the present description, in the order of the listing
