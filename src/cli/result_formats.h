@@ -6,7 +6,8 @@
 //   json: {"file", "scale", "frequencies", "functions": [{"number", "name",
 //         "unit", "heading", "values", "phases"}]}, phases null for a
 //         function without phase, an experimental set with "frequencies" of
-//         its own.
+//         its own; a curve of the CTA-2034-A set has number 0 (it is listed
+//         by name only) and no phase.
 // Numbers in csv and json carry the shortest digits that give back the
 // single-precision value.
 #ifndef ZEPHON_CLI_RESULT_FORMATS_H_
