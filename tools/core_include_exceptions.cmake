@@ -63,3 +63,6 @@ core_include_exception("the configuration file, read at start-up before any syst
 core_include_exception("the in-place rewrite reads the file again, within the data files' limit, to see that it is still as read"
   cli/optimise_command.cc           core/description/line_source.h
   cli/optimise_command.cc           core/os/file_reading.h)
+
+core_include_exception("the settings' grid of N points an octave, counted before any system is read"
+  cli/command_settings.cc           core/base/frequency_grid.h)

@@ -1,4 +1,5 @@
-// zephon check FILE: the reading errors and validity findings, nothing else.
+// zephon check FILE...: the reading's notes, errors and validity findings of
+// each data file in turn.
 #include "cli/command_support.h"
 #include "cli/commands.h"
 
@@ -6,22 +7,22 @@ namespace zephon {
 
 int RunCheck(const CheckOptions& options) {
   Settings settings;
-  std::vector<std::string> notes;
-  std::string error;
-  if (!CommandSettings(options.grid, settings, notes, error)) {
-    CommandError("check", error);
-    return kExitFailure;
-  }
-  for (const std::string& note : notes) CommandError("check", note);
-  const DataFileName name = NameDataFile(options.file);
+  if (!LoadCommandSettings("check", options.grid, settings)) return kExitFailure;
+  int status = kExitSuccess;
   Design system(settings.analysis);
-  const ReadResult result = system.Read(name.path);
-  if (!result.opened) {
-    CommandError("check", "cannot open " + name.shown + ": " + result.openError);
-    return kExitFailure;
+  for (const std::string& file : options.files) {
+    const DataFileName name = NameDataFile(file);
+    const ReadResult result = system.Read(name.path);
+    if (!result.opened) {
+      CommandError("check", "cannot open " + name.shown + ": " + result.openError);
+      status = kExitFailure;
+      continue;
+    }
+    ReportNotes(result);
+    ReportFileMessages(result);
+    if (!result.errors.empty() || !result.findings.empty()) status = kExitFailure;
   }
-  ReportFileMessages(result);
-  return result.errors.empty() && result.findings.empty() ? kExitSuccess : kExitFailure;
+  return status;
 }
 
 }  // namespace zephon

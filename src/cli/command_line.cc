@@ -76,7 +76,11 @@ void AddGridOptions(CLI::App& command, GridOptions& grid) {
       ->group(kGroup);
   Integer(command.add_option(
               "--subintervals", grid.subintervals,
-              "Steps between fmin and fmax, 0 to 100 (0: the single frequency)"))
+              "Steps between fmin and fmax, 0 to 2000 (0: the single frequency)"))
+      ->group(kGroup);
+  Integer(command.add_option("--points-per-octave", grid.pointsPerOctave,
+                             "A log grid of N points an octave, 1 to 96 (in place of "
+                             "--subintervals)"))
       ->group(kGroup);
   Once(command.add_option("--scale", grid.scale, "log or lin"))->group(kGroup);
   Once(command.add_option(
@@ -98,6 +102,22 @@ CLI::Option* AddFile(CLI::App& command, std::string& file) {
                   "FILE", file,
                   "Data file (DEMO.DAT, when no such file exists: the built-in sample)"))
       ->required();
+}
+
+CLI::Option* AddFiles(CLI::App& command, std::vector<std::string>& files) {
+  return command
+      .add_option("FILE", files,
+                  "Data files, one or more (DEMO.DAT, when no such file exists: the "
+                  "built-in sample)")
+      ->check(CLI::Validator(RefuseEmpty, "", "NOT EMPTY"))
+      ->required();
+}
+
+void AddRemoveDelay(CLI::App& command, std::string& removeDelay) {
+  Once(command.add_option(
+      "--remove-delay", removeDelay,
+      "Take a delay out of the sound-pressure phases: MS milliseconds, or auto (the "
+      "delay that flattens the total's phase over the upper half of the grid)"));
 }
 
 // The first argument that names a command, for the message of a usage error.
@@ -148,22 +168,24 @@ int RunCommandLine(int argc, const char* const* argv) {
 
   CheckOptions check;
   CLI::App* checkCommand = app.add_subcommand(
-      "check", "Read FILE and report every error and validity finding");
-  AddFile(*checkCommand, check.file);
+      "check", "Read each FILE and report every note, error and validity finding");
+  AddFiles(*checkCommand, check.files);
   AddGridOptions(*checkCommand, check.grid);
 
   AnalyseOptions analyse;
   CLI::App* analyseCommand = app.add_subcommand(
       "analyse", "Compute the responses and write the chosen functions");
   analyseCommand->alias("analyze");
-  AddFile(*analyseCommand, analyse.file);
+  AddFiles(*analyseCommand, analyse.files);
   Once(analyseCommand->add_option("--functions", analyse.functions, kFunctionNamesHelp));
   Once(analyseCommand->add_option("--format", analyse.format,
                                   "text (default), csv or json"));
   Once(analyseCommand->add_option("-o,--output", analyse.out,
-                                  "Write to OUT instead of stdout"));
+                                  "Write to OUT instead of stdout; with several "
+                                  "files, into the folder OUT"));
   AddDistance(*analyseCommand, analyse.distance);
   AddGridOptions(*analyseCommand, analyse.grid);
+  AddRemoveDelay(*analyseCommand, analyse.removeDelay);
 
   OptimiseCliOptions optimise;
   CLI::App* optimiseCommand = app.add_subcommand(
@@ -200,6 +222,7 @@ int RunCommandLine(int argc, const char* const* argv) {
                                "Picture size WxH in pixels (default 960x720)"));
   AddDistance(*plotCommand, plot.distance);
   AddGridOptions(*plotCommand, plot.grid);
+  AddRemoveDelay(*plotCommand, plot.removeDelay);
 
   ScoreOptions score;
   CLI::App* scoreCommand = app.add_subcommand(

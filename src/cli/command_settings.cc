@@ -5,10 +5,15 @@
 #include <cctype>
 
 #include "core/base/configuration_file.h"
+#include "core/base/frequency_grid.h"
 #include "core/base/path_helpers.h"
 
 namespace zephon {
 namespace {
+
+// The command line's grids reach past the saved settings' 101 points.
+constexpr int kMostSubintervals = kMaxGridPoints - 1;
+constexpr int kMostPointsPerOctave = 96;
 
 bool FrequencyWithinLimits(double f) { return f >= 0.0001 && f <= 1.0e6; }
 
@@ -58,13 +63,13 @@ bool CommandSettings(const GridOptions& options, Settings& settings,
     return false;
   }
   if (options.subintervals) {
-    if (*options.subintervals < 0 || *options.subintervals > 100) {
-      error = "--subintervals must lie between 0 and 100";
+    if (*options.subintervals < 0 || *options.subintervals > kMostSubintervals) {
+      error = "--subintervals must lie between 0 and " +
+              std::to_string(kMostSubintervals);
       return false;
     }
     a.subintervals = static_cast<int16_t>(*options.subintervals);
   }
-  a.pointCount = static_cast<int16_t>(a.subintervals + 1);
   if (options.scale) {
     const std::string scale = Upper(*options.scale);
     if (scale != "LOG" && scale != "LIN") {
@@ -73,6 +78,32 @@ bool CommandSettings(const GridOptions& options, Settings& settings,
     }
     a.scale = scale;
   }
+  if (options.pointsPerOctave) {
+    const int n = *options.pointsPerOctave;
+    if (options.subintervals) {
+      error = "--points-per-octave and --subintervals exclude each other";
+      return false;
+    }
+    if (options.scale && a.scale != "LOG") {
+      error = "--points-per-octave makes a log grid, not --scale " + *options.scale;
+      return false;
+    }
+    if (n < 1 || n > kMostPointsPerOctave) {
+      error = "--points-per-octave must lie between 1 and " +
+              std::to_string(kMostPointsPerOctave);
+      return false;
+    }
+    const int steps = OctaveSubintervals(n, a.fMin, a.fMax);
+    if (steps > kMostSubintervals) {
+      error = "--points-per-octave " + std::to_string(n) +
+              " needs more than " + std::to_string(kMaxGridPoints) +
+              " points over this range";
+      return false;
+    }
+    a.scale = "LOG";
+    a.subintervals = static_cast<int16_t>(steps);
+  }
+  a.pointCount = static_cast<int16_t>(a.subintervals + 1);
   return true;
 }
 

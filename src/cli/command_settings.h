@@ -16,6 +16,7 @@ namespace zephon {
 struct GridOptions {
   std::optional<double> fMin, fMax;  // Hz
   std::optional<int> subintervals;
+  std::optional<int> pointsPerOctave;  // a LOG grid of 1/N octave steps
   std::optional<std::string> scale;  // "log" or "lin", any case
   std::string settingsFile;          // empty: the saved ZEPHON.CFG, if any
 };
@@ -24,7 +25,10 @@ struct GridOptions {
 // stop the command (a saved file that could not be used). False with a
 // message for a settings file named with --settings that cannot be used, or
 // an option outside its limits (frequencies 0.0001 to 1.0E6 Hz, fMin below
-// fMax, 0 to 100 subintervals, LOG or LIN).
+// fMax, 0 to 2000 subintervals, LOG or LIN, 1 to 96 points an octave and no
+// more than 2001 points, without --subintervals or a LIN scale). The grid
+// may thus hold more points than the saved settings (101) and the
+// full-screen program take.
 bool CommandSettings(const GridOptions& options, Settings& settings,
                      std::vector<std::string>& notes, std::string& error);
 

@@ -39,6 +39,13 @@ void ReportFileMessages(const ReadResult& result) {
   }
 }
 
+void ReportNotes(const ReadResult& result) {
+  for (const FileMessage& m : result.notes) {
+    std::fprintf(stderr, "%snote: %s\n", Located(m.file, m.lineNumber).c_str(),
+                 m.message.c_str());
+  }
+}
+
 DataFileName NameDataFile(const std::string& argument) {
   struct stat info {};
   if (SameText(argument, Design::SampleName()) && stat(argument.c_str(), &info) != 0) {
@@ -47,23 +54,28 @@ DataFileName NameDataFile(const std::string& argument) {
   return {argument, argument};
 }
 
-std::unique_ptr<Design> LoadForCommand(std::string_view command, const std::string& file,
-                                       const GridOptions& options, Settings& settings,
-                                       bool compute) {
+bool LoadCommandSettings(std::string_view command, const GridOptions& options,
+                         Settings& settings) {
   std::vector<std::string> notes;
   std::string error;
   if (!CommandSettings(options, settings, notes, error)) {
     CommandError(command, error);
-    return nullptr;
+    return false;
   }
   for (const std::string& note : notes) CommandError(command, note);
+  return true;
+}
+
+std::unique_ptr<Design> LoadDesign(std::string_view command, const std::string& file,
+                                   const AnalysisSettings& analysis, bool compute) {
   const DataFileName name = NameDataFile(file);
-  auto system = std::make_unique<Design>(settings.analysis);
+  auto system = std::make_unique<Design>(analysis);
   const ReadResult result = system->Read(name.path);
   if (!result.opened) {
     CommandError(command, "cannot open " + name.shown + ": " + result.openError);
     return nullptr;
   }
+  ReportNotes(result);
   if (!result.usable) {
     ReportFileMessages(result);
     if (result.errors.empty() && result.findings.empty()) {
@@ -83,6 +95,13 @@ std::unique_ptr<Design> LoadForCommand(std::string_view command, const std::stri
     }
   }
   return system;
+}
+
+std::unique_ptr<Design> LoadForCommand(std::string_view command, const std::string& file,
+                                       const GridOptions& options, Settings& settings,
+                                       bool compute) {
+  if (!LoadCommandSettings(command, options, settings)) return nullptr;
+  return LoadDesign(command, file, settings.analysis, compute);
 }
 
 bool ChooseCommandFunctions(std::string_view command, const Design& system,

@@ -26,6 +26,10 @@ void CommandError(std::string_view command, std::string_view message);
 // (without LINE where none applies).
 void ReportFileMessages(const ReadResult& result);
 
+// What the reader noticed that is no error, as "FILE:LINE: note: message";
+// a note never changes a command's exit status.
+void ReportNotes(const ReadResult& result);
+
 // The data file as the command line names it: the built-in sample for
 // DEMO.DAT when no such file exists, else the path.
 struct DataFileName {
@@ -34,10 +38,19 @@ struct DataFileName {
 };
 DataFileName NameDataFile(const std::string& argument);
 
-// Settings from the options, then the file read and checked and, when
-// compute holds, its responses computed. Null after a message (settings
-// that cannot be used, a file that does not open, data with errors or not
-// valid).
+// The saved settings with the options over them, its notes reported; false
+// after a message when they cannot be used.
+bool LoadCommandSettings(std::string_view command, const GridOptions& options,
+                         Settings& settings);
+
+// The file read and checked over the grid of analysis and, when compute
+// holds, its responses computed; the reading's notes are reported on the
+// way. Null after a message (a file that does not open, data with errors or
+// not valid).
+std::unique_ptr<Design> LoadDesign(std::string_view command, const std::string& file,
+                                   const AnalysisSettings& analysis, bool compute);
+
+// The two above in turn.
 std::unique_ptr<Design> LoadForCommand(std::string_view command, const std::string& file,
                                        const GridOptions& options, Settings& settings,
                                        bool compute);

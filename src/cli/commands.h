@@ -6,26 +6,30 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/command_settings.h"
 
 namespace zephon {
 
 struct CheckOptions {
-  std::string file;
+  std::vector<std::string> files;
   GridOptions grid;
 };
-// 0 when the file reads without errors and passes the validity check.
+// 0 when every file reads without errors and passes the validity check.
 int RunCheck(const CheckOptions& options);
 
 struct AnalyseOptions {
-  std::string file;
+  std::vector<std::string> files;
   GridOptions grid;
   std::optional<double> distance;  // m, the CTA-2034-A set's; default the data's
   std::string functions;
   std::string format = "text";  // text, csv or json
-  std::string out;
+  std::string out;  // with several files: a folder (batch_outputs.h), or json lines
+  std::string removeDelay;  // "", "auto" or ms (removed_delay.h)
 };
+// Each file in turn, the others going on after one that fails: 0 when every
+// file was written.
 int RunAnalyse(const AnalyseOptions& options);
 
 struct OptimiseCliOptions {
@@ -48,6 +52,7 @@ struct PlotOptions {
   std::string functions;
   std::string out;
   std::string size;  // WxH
+  std::string removeDelay;  // "", "auto" or ms (removed_delay.h)
 };
 int RunPlot(const PlotOptions& options);
 

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <optional>
+#include <string_view>
 
 namespace zephon {
 namespace {
@@ -18,6 +19,22 @@ std::string Lower(std::string text) {
   return text;
 }
 
+// The number of item (a number or a name), 0 when it is neither.
+int NumberOf(const Design& system, const std::string& item) {
+  const std::optional<FunctionEntry> entry = system.FindFunction(item);
+  return entry ? entry->number : 0;
+}
+
+constexpr std::string_view kGroupDelay = "group-delay-";
+
+// The function whose phase group-delay-WHAT differentiates: total-spl for
+// "total", driver-filter-S for a branch S; 0 when these data have none.
+int GroupDelaySource(const Design& system, std::string_view what) {
+  if (what == "total") return NumberOf(system, "total-spl");
+  if (what.empty() || what.find_first_not_of("0123456789") != std::string_view::npos)
+    return 0;
+  return NumberOf(system, "driver-filter-" + std::string(what));
+}
 
 std::string WidenedName(const Design& system, const FunctionChoice& choice, int ordinal) {
   const FunctionSelection& s = choice.selection;
@@ -36,21 +53,37 @@ std::string WidenedName(const Design& system, const FunctionChoice& choice, int 
 
 bool ChooseFunctions(const Design& system, const std::string& list,
                      FunctionChoice& choice, std::string& error) {
-  std::vector<FunctionEntry> entries;
+  struct Item {
+    FunctionEntry entry;
+    std::string groupDelay;  // the name, for a group delay
+  };
+  std::vector<Item> items;
   if (Trimmed(list).empty()) {
-    entries = system.Functions();
+    for (const FunctionEntry& entry : system.Functions()) items.push_back({entry, ""});
   } else {
     size_t start = 0;
     for (;;) {
       const size_t comma = list.find(',', start);
       const std::string item = Lower(Trimmed(list.substr(start, comma - start)));
-      const std::optional<FunctionEntry> entry = system.FindFunction(item);
+      const bool groupDelay = item.rfind(kGroupDelay, 0) == 0;
+      std::optional<FunctionEntry> entry;
+      if (groupDelay) {
+        const int k =
+            GroupDelaySource(system, std::string_view(item).substr(kGroupDelay.size()));
+        if (k > 0) entry = system.Function(k);
+      } else {
+        entry = system.FindFunction(item);
+      }
       if (!entry) {
         error = "'" + item + "' is not a function of these data (1 to " +
                 std::to_string(system.LastFunctionNumber()) + ", or a name from --help)";
         return false;
       }
-      entries.push_back(*entry);
+      if (groupDelay && system.PointCount() < 2) {
+        error = "'" + item + "' needs at least two frequency points";
+        return false;
+      }
+      items.push_back({*entry, groupDelay ? item : ""});
       if (comma == std::string::npos) break;
       start = comma + 1;
     }
@@ -58,10 +91,10 @@ bool ChooseFunctions(const Design& system, const std::string& list,
   choice = FunctionChoice{};
   // Only a function of the listing widens; the set's curves have no
   // observation points.
-  if (entries.size() == 1 && entries[0].number > 0) {
+  if (items.size() == 1 && items[0].groupDelay.empty() && items[0].entry.number > 0) {
     FunctionSelection& s = choice.selection;
     s.count = 1;
-    s.functions[1] = static_cast<int16_t>(entries[0].number);
+    s.functions[1] = static_cast<int16_t>(items[0].entry.number);
     system.Widen(s);
     for (int j = 1; j <= s.count; ++j) {
       choice.functions.push_back(
@@ -69,8 +102,13 @@ bool ChooseFunctions(const Design& system, const std::string& list,
     }
     return true;
   }
-  for (const FunctionEntry& entry : entries) {
-    choice.functions.push_back({entry, 1, entry.name});
+  for (const Item& item : items) {
+    const FunctionEntry& entry = item.entry;
+    if (item.groupDelay.empty()) {
+      choice.functions.push_back({entry, 1, entry.name});
+    } else {
+      choice.functions.push_back({entry, 1, item.groupDelay, true});
+    }
   }
   return true;
 }

@@ -6,6 +6,7 @@
 #include "cli/commands.h"
 #include "cli/function_list.h"
 #include "cli/plot_picture.h"
+#include "cli/removed_delay.h"
 #include "core/os/atomic_file.h"
 
 namespace zephon {
@@ -51,6 +52,12 @@ int RunPlot(const PlotOptions& options) {
                                " to " + std::to_string(kMaxSide) + " pixels");
     return kExitFailure;
   }
+  DelayRequest delayRequest;
+  if (std::string error; !options.removeDelay.empty() &&
+                         !ReadDelayRequest(options.removeDelay, delayRequest, error)) {
+    CommandError(kCommand, error);
+    return kExitFailure;
+  }
   if (!OutputIsNotInput(kCommand, options.file, options.out)) return kExitFailure;
   Settings settings;
   const auto system =
@@ -61,6 +68,12 @@ int RunPlot(const PlotOptions& options) {
   if (!ChooseCommandFunctions(kCommand, *system, PlotList(*system, options.functions),
                               choice))
     return kExitFailure;
+  for (const ChosenFunction& f : choice.functions) {
+    if (f.groupDelay) {
+      CommandError(kCommand, f.name + " is not drawn; `zephon analyse` writes it");
+      return kExitFailure;
+    }
+  }
   // A frequency range given on the command line is the range drawn.
   PlotSettings plot = settings.plot;
   const AnalysisSettings& analysis = settings.analysis;
@@ -71,8 +84,11 @@ int RunPlot(const PlotOptions& options) {
   request.plot = &plot;
   std::string error;
   request.scale = analysis.scale;
-  const std::string bytes =
-      DrawPlotPicture(*system, ExtractColumns(*system, choice), request, error);
+  std::vector<ResultColumn> columns = ExtractColumns(*system, choice);
+  if (!options.removeDelay.empty()) {
+    RemoveDelay(*system, DelayToRemove(*system, delayRequest), columns);
+  }
+  const std::string bytes = DrawPlotPicture(*system, columns, request, error);
   if (bytes.empty()) {
     CommandError(kCommand, "cannot draw the picture: " + error);
     return kExitFailure;

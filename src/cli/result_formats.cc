@@ -1,11 +1,13 @@
 #include "cli/result_formats.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
 
 #include "core/engine/circuit_update.h"
+#include "core/engine/phase_delay.h"
 #include "tui/reports/response_table_text.h"
 
 namespace zephon {
@@ -31,11 +33,33 @@ std::vector<float> ExperimentalFrequencies(const Design& system,
   return frequencies;
 }
 
-std::string CsvField(std::string text) {
-  if (text.find_first_of(",\"\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return quoted + "\"";
+// A column name that numpy's and pandas' readers keep as it is: lower case,
+// words joined by underscores ("total-spl", "dB" give "total_spl_db").
+std::string ColumnName(const std::string& function, const std::string& suffix) {
+  std::string name = function + "_" + suffix;
+  for (char& c : name) {
+    c = c == '-' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return name;
+}
+
+// The screens pad a heading to its column; a file's reader wants the words.
+std::string TrailingBlanksCut(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+// The series' values replaced by the group delay of its phase, in ms, and
+// its phase by the 360 that shows none.
+void ReplaceByGroupDelay(const Design& system, ExtractedSeries& series) {
+  const int n = series.pointCount;
+  const std::vector<double> delays =
+      GroupDelays(system.Frequencies().subspan(1, n),
+                  std::span<const float>(series.phase).subspan(1, n));
+  for (int i = 1; i <= n; ++i) {
+    series.value[i] = static_cast<float>(delays[i - 1] * 1000.0);
+    series.phase[i] = 360.0f;
+  }
 }
 
 }  // namespace
@@ -49,15 +73,22 @@ std::vector<ResultColumn> ExtractColumns(const Design& system,
     columns[j].series = system.Extract(chosen.entry, choice.selection, chosen.ordinal);
     columns[j].headings =
         HeadingsOf(system.Description(), chosen.entry, choice.selection, chosen.ordinal);
+    if (chosen.groupDelay) {
+      ReplaceByGroupDelay(system, columns[j].series);
+      columns[j].headings.line2 = "Grp Dly ms ";
+    }
   }
   return columns;
 }
 
 std::string UnitOf(const ResultColumn& column) {
+  if (column.function.groupDelay) return "ms";
   return column.function.entry.unit == FunctionUnit::Ohms ? "ohm" : "dB";
 }
 
-bool HasPhase(const ResultColumn& column) { return column.function.entry.hasPhase; }
+bool HasPhase(const ResultColumn& column) {
+  return column.function.entry.hasPhase && !column.function.groupDelay;
+}
 
 std::string NonFiniteValue(const Design& system,
                            const std::vector<ResultColumn>& columns) {
@@ -96,11 +127,11 @@ std::string CsvText(const Design& system, const std::vector<ResultColumn>& colum
   for (const ResultColumn& column : columns) {
     const std::string& name = column.function.name;
     if (column.series.isExperimental) {
-      text += "," + CsvField(name + "_frequency_hz");
+      text += "," + ColumnName(name, "frequency_hz");
       rows = std::max<int>(rows, column.series.pointCount);
     }
-    text += "," + CsvField(name + "_" + UnitOf(column));
-    text += "," + CsvField(name + "_phase_deg");
+    text += "," + ColumnName(name, UnitOf(column));
+    text += "," + ColumnName(name, "phase_deg");
   }
   text += "\n";
   std::vector<bool> phased;
@@ -127,9 +158,11 @@ std::string CsvText(const Design& system, const std::vector<ResultColumn>& colum
 }
 
 std::string JsonText(const Design& system, const std::string& fileName,
-                     const std::vector<ResultColumn>& columns) {
+                     const std::vector<ResultColumn>& columns,
+                     std::optional<double> removedDelay) {
   Json document;
   document["file"] = fileName;
+  if (removedDelay) document["removed_delay_ms"] = static_cast<float>(*removedDelay * 1e3);
   document["scale"] = system.Analysis().scale;
   document["frequencies"] = Frequencies(system);
   Json functions = Json::array();
@@ -139,7 +172,8 @@ std::string JsonText(const Design& system, const std::string& fileName,
     function["number"] = column.function.entry.number;
     function["name"] = column.function.name;
     function["unit"] = UnitOf(column);
-    function["heading"] = {column.headings.line1, column.headings.line2};
+    function["heading"] = {TrailingBlanksCut(column.headings.line1),
+                           TrailingBlanksCut(column.headings.line2)};
     if (s.isExperimental) function["frequencies"] = ExperimentalFrequencies(system, s);
     std::vector<float> values(s.value.begin() + 1, s.value.begin() + 1 + s.pointCount);
     function["values"] = values;

@@ -2,6 +2,7 @@
 // text is that table, and its json and csv carry the same numbers in full.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -55,6 +56,12 @@ std::vector<std::string> Split(const std::string& line, char separator) {
   while (std::getline(in, field, separator)) fields.push_back(field);
   if (!line.empty() && line.back() == separator) fields.push_back("");
   return fields;
+}
+
+// "total-spl" as the csv names its columns: total_spl_db, ...
+std::string ColumnStem(std::string name) {
+  std::replace(name.begin(), name.end(), '-', '_');
+  return name;
 }
 
 // The table rows rebuilt from the json in the formats of the table.
@@ -146,12 +153,12 @@ TEST_P(AnalyseTest, TextJsonAndCsvAgreeWithCommandC) {
     for (const Json& f : parsed["functions"]) {
       const std::string name = f["name"];
       if (f.contains("frequencies")) {
-        EXPECT_EQ(header[field], name + "_frequency_hz");
+        EXPECT_EQ(header[field], ColumnStem(name) + "_frequency_hz");
         number(field++, f["frequencies"], name);
       }
-      EXPECT_EQ(header[field], name + "_" + f["unit"].get<std::string>());
+      EXPECT_EQ(header[field], ColumnStem(name) + (f["unit"] == "dB" ? "_db" : "_ohm"));
       number(field++, f["values"], name);
-      EXPECT_EQ(header[field], name + "_phase_deg");
+      EXPECT_EQ(header[field], ColumnStem(name) + "_phase_deg");
       if (f["phases"].is_null()) {
         EXPECT_EQ(fields[field++], "") << name;
       } else {
@@ -210,6 +217,50 @@ TEST(AnalyseDefaultsTest, LoneChoiceWidenedOverListeningPoints) {
   EXPECT_EQ(parsed["functions"][1]["name"], "total-power-point-1");
   EXPECT_EQ(parsed["functions"][2]["name"], "total-power-point-2");
   EXPECT_EQ(parsed["functions"][2]["heading"][1], "Obsvn Pt #2");
+}
+
+// The command line's grids go past the full-screen program's 101 points:
+// 96 points an octave is the log grid of that many subintervals, computed
+// the same way, and 2000 subintervals give 2001 points.
+TEST(AnalyseDefaultsTest, FineGridsGoPastTheSettingsLimit) {
+  const ProcessResult octave = RunZephon({"analyse", "DEMO.DAT", "--format", "json",
+                                          "--functions", "total-spl",
+                                          "--points-per-octave", "96"});
+  ASSERT_EQ(octave.status, 0) << octave.err;
+  const Json parsed = Json::parse(octave.out);
+  ASSERT_EQ(parsed["frequencies"].size(), 958u);  // 96.0 an octave over 20 Hz to 20 kHz
+  EXPECT_EQ(parsed["frequencies"][0].get<float>(), 20.0f);
+  EXPECT_EQ(parsed["frequencies"][957].get<float>(), 20000.0f);
+  const ProcessResult steps = RunZephon({"analyse", "DEMO.DAT", "--format", "json",
+                                         "--functions", "total-spl", "--subintervals",
+                                         "957", "--scale", "log"});
+  EXPECT_EQ(steps.out, octave.out);
+
+  const ProcessResult most = RunZephon({"analyse", "DEMO.DAT", "--format", "csv",
+                                        "--functions", "input-impedance",
+                                        "--subintervals", "2000"});
+  ASSERT_EQ(most.status, 0) << most.err;
+  EXPECT_EQ(Lines(most.out).size(), 2002u);
+}
+
+// The names numpy's and pandas' readers keep (lower case, underscores),
+// and headings without the blanks that pad them on the screens.
+TEST(AnalyseDefaultsTest, ExportNamesAreThoseOfDataTools) {
+  const ProcessResult csv = RunZephon({"analyse", kMeasured, "--format", "csv",
+                                       "--functions",
+                                       "total-spl,input-impedance,experimental-1"});
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  EXPECT_EQ(Lines(csv.out)[0],
+            "frequency_hz,total_spl_db,total_spl_phase_deg,input_impedance_ohm,"
+            "input_impedance_phase_deg,experimental_1_frequency_hz,experimental_1_db,"
+            "experimental_1_phase_deg");
+
+  const ProcessResult json = RunZephon(
+      {"analyse", "DEMO.DAT", "--format", "json", "--functions", "total-spl,4"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  const Json parsed = Json::parse(json.out);
+  EXPECT_EQ(parsed["functions"][0]["heading"], Json::array({"Total", "SPL in dB"}));
+  EXPECT_EQ(parsed["functions"][1]["heading"][1], "Impedance");
 }
 
 }  // namespace

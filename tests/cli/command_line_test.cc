@@ -58,8 +58,7 @@ TEST(CommandLineTest, BadUsageAndMissingFilesGiveTheirMessageAndStatus) {
       {{"analyse", "DEMO.DAT", "--bogus"},
        "zephon analyse: The following argument was not expected: --bogus; accepted: -h, "
        "--help, --functions, --format, -o, --output, --distance, --fmin, --fmax, "
-       "--subintervals, "
-       "--scale, --settings"},
+       "--subintervals, --points-per-octave, --scale, --settings, --remove-delay"},
       {{"--bogus"},
        "zephon: '--bogus' is not an option; accepted: -h, --help, --version, "
        "or a command: check, analyse, optimise, plot, score"},
@@ -77,12 +76,31 @@ TEST(CommandLineTest, BadUsageAndMissingFilesGiveTheirMessageAndStatus) {
        "zephon analyse: '99' is not a function of these data (1 to 14"},
       {{"analyse", "DEMO.DAT", "--functions", "total-spl,woofer"},
        "zephon analyse: 'woofer' is not a function"},
+      {{"analyse", "DEMO.DAT", "--functions", "group-delay-3"},
+       "zephon analyse: 'group-delay-3' is not a function of these data"},
+      {{"analyse", "DEMO.DAT", "--functions", "group-delay-total", "--subintervals", "0"},
+       "zephon analyse: 'group-delay-total' needs at least two frequency points"},
+      {{"analyse", "DEMO.DAT", "--remove-delay", "soon"},
+       "zephon analyse: --remove-delay must be auto or a delay in ms from -1000 to 1000, "
+       "not soon"},
+      {{"plot", "DEMO.DAT", "-o", "/tmp/p.png", "--functions", "group-delay-1"},
+       "zephon plot: group-delay-1 is not drawn; `zephon analyse` writes it"},
       {{"analyse", "DEMO.DAT", "--fmin", "0"},
        "zephon analyse: --fmin must lie between 0.0001 and 1E6 Hz"},
       {{"analyse", "DEMO.DAT", "--fmin", "500", "--fmax", "100"},
        "zephon analyse: the lowest frequency (--fmin) must lie below the highest"},
-      {{"analyse", "DEMO.DAT", "--subintervals", "101"},
-       "zephon analyse: --subintervals must lie between 0 and 100"},
+      {{"analyse", "DEMO.DAT", "--subintervals", "2001"},
+       "zephon analyse: --subintervals must lie between 0 and 2000"},
+      {{"analyse", "DEMO.DAT", "--points-per-octave", "97"},
+       "zephon analyse: --points-per-octave must lie between 1 and 96"},
+      {{"plot", "DEMO.DAT", "-o", "/tmp/p.png", "--points-per-octave", "96", "--fmin",
+        "0.01", "--fmax", "100000"},
+       "zephon plot: --points-per-octave 96 needs more than 2001 points over this range"},
+      {{"analyse", "DEMO.DAT", "--points-per-octave", "12", "--subintervals", "20"},
+       "zephon analyse: --points-per-octave and --subintervals exclude each other"},
+      {{"optimise", "DEMO.DAT", "-o", "/tmp/x.dat", "--points-per-octave", "12", "--scale",
+        "lin"},
+       "zephon optimise: --points-per-octave makes a log grid, not --scale lin"},
       {{"analyse", "DEMO.DAT", "--subintervals", "many"},
        "zephon analyse: Could not convert: --subintervals = many"},
       // Integers are decimal; a value is given once, and '' is no value.
@@ -225,6 +243,35 @@ TEST(CheckTest, ReadingStopsWithItsReason) {
   ASSERT_EQ(f.ErrLines().size(), 1u) << f.err;
   EXPECT_EQ(f.ErrLines()[0].rfind(full + ":9: Number SPK submodules exceeds 7", 0), 0u)
       << f.err;
+}
+
+// What the reader notices (here a grid wider than the measured files) goes
+// to standard error from every command, and never changes its status.
+TEST(CheckTest, EveryCommandReportsTheReadingNotes) {
+  ScratchDirectory dir;
+  const std::string file = kExamples + "measured/two-way.dat";
+  const std::string text = FileContents(file);
+  const auto lineOf = [&](const std::string& words) {
+    const size_t at = text.find(words);
+    EXPECT_NE(at, std::string::npos) << words;
+    return std::to_string(1 + std::count(text.begin(), text.begin() + at, '\n'));
+  };
+  std::vector<std::string> notes;
+  for (const char* name : {"woofer.frd", "woofer.zma", "tweeter.frd", "tweeter.zma"}) {
+    notes.push_back(file + ":" + lineOf(std::string(" ") + name) + ": note: " + name +
+                    " covers 20 to 20186 Hz");
+  }
+  const std::vector<std::vector<std::string>> calls = {
+      {"check", file},
+      {"analyse", file, "-o", dir.File("t.txt")},
+      {"plot", file, "-o", dir.File("p.svg")},
+  };
+  for (std::vector<std::string> args : calls) {
+    args.insert(args.end(), {"--fmin", "10", "--fmax", "30000"});
+    const ProcessResult r = RunZephon(args);
+    EXPECT_EQ(r.status, 0) << args[0] << "\n" << r.err;
+    EXPECT_EQ(r.ErrLines(), notes) << args[0];
+  }
 }
 
 TEST(CheckTest, ExamplesAndTheSampleReadWithoutErrors) {
