@@ -45,7 +45,8 @@ INSTALL_FOLDERS = $(PREFIX)/bin $(PREFIX)/share/man/man1 \
   $(PREFIX)/share/doc/zephon/examples/measured
 CREATED_LIST = $(DOC_DIR)/installed-folders
 
-# `make install` puts the program, its manual page, the README, the
+# `make install` puts the program with its picture plug-in (which plot
+# loads from the program's own folder), its manual page, the README, the
 # data-format guide and the examples under PREFIX (inside DESTDIR when set,
 # for packaging); `make uninstall` takes exactly those away again, with the
 # folders install created that are left empty.
@@ -58,6 +59,7 @@ install: build
 	install -d $(BIN_DIR) $(MAN_DIR) $(DOC_DIR)/examples/measured && \
 	if [ -n "$$created" ]; then printf '%s\n' $$created | sort -u >> $(CREATED_LIST); fi
 	install -m 755 $(RELEASE_DIR)/zephon $(BIN_DIR)/zephon
+	install -m 644 $(RELEASE_DIR)/zephon-plot.so $(BIN_DIR)/zephon-plot.so
 	install -m 644 docs/zephon.1 $(MAN_DIR)/zephon.1
 	install -m 644 README.md docs/*.md $(DOC_DIR)/
 	install -m 644 examples/*.dat $(DOC_DIR)/examples/
@@ -65,7 +67,7 @@ install: build
 
 # The deepest folder first: a parent sorts before its children.
 uninstall:
-	rm -f $(BIN_DIR)/zephon $(MAN_DIR)/zephon.1 $(DOC_DIR)/README.md
+	rm -f $(BIN_DIR)/zephon $(BIN_DIR)/zephon-plot.so $(MAN_DIR)/zephon.1 $(DOC_DIR)/README.md
 	rm -f $(addprefix $(DOC_DIR)/,$(notdir $(wildcard docs/*.md)))
 	rm -f $(addprefix $(DOC_DIR)/examples/,$(notdir $(wildcard examples/*.dat)))
 	rm -f $(addprefix $(DOC_DIR)/examples/measured/,$(notdir $(MEASURED_EXAMPLE)))

@@ -215,11 +215,29 @@ int RunCommandLine(int argc, const char* const* argv) {
   CLI::App* plotCommand = app.add_subcommand(
       "plot", "Draw the chosen functions, magnitude above and phase below");
   AddFile(*plotCommand, plot.file);
-  Once(plotCommand->add_option("--functions", plot.functions, kFunctionNamesHelp));
+  // The names as analyse lists them, with plot's own default.
+  std::string plotFunctionsHelp = kFunctionNamesHelp;
+  plotFunctionsHelp.resize(plotFunctionsHelp.rfind("Default:"));
+  Once(plotCommand->add_option("--functions", plot.functions,
+                               plotFunctionsHelp + kPlotDefaultFunctionsHelp));
   Once(plotCommand->add_option("-o,--output", plot.out, "OUT.png, OUT.svg or OUT.pdf"))
       ->required();
   Once(plotCommand->add_option("--size", plot.size,
                                "Picture size WxH in pixels (default 960x720)"));
+  Once(plotCommand->add_option(
+           "--range", plot.range,
+           "Magnitude axis LO HI (dB, or ohms when only impedances are drawn), or "
+           "'settings' for the saved one (default: the top of the curves rounded up to "
+           "5 dB with 50 dB below it; 0 to the largest impedance rounded up to 5 ohms)"))
+      ->expected(1, 2)
+      ->allow_extra_args(false);
+  Once(plotCommand->add_option("--phase-range", plot.phaseRange,
+                               "Phase axis LO HI in degrees (default: the saved one)"))
+      ->expected(2);
+  plotCommand
+      ->add_flag("--dark", plot.dark,
+                 "The screen's look, light lines on black (default: dark on white)")
+      ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
   AddDistance(*plotCommand, plot.distance);
   AddGridOptions(*plotCommand, plot.grid);
   AddRemoveDelay(*plotCommand, plot.removeDelay);

@@ -45,13 +45,21 @@ struct OptimiseCliOptions {
 // 0 within the target, 3 above it, 2 when it cannot run.
 int RunOptimise(const OptimiseCliOptions& options);
 
+// What plot draws without --functions, as --help words it.
+inline constexpr char kPlotDefaultFunctionsHelp[] =
+    "Default: each branch's driver-times-filter response (driver-filter-S), the total "
+    "sound pressure (total-spl) and the target (target-spl).";
+
 struct PlotOptions {
   std::string file;
   GridOptions grid;
   std::optional<double> distance;
   std::string functions;
   std::string out;
-  std::string size;  // WxH
+  std::string size;                // WxH
+  std::vector<std::string> range;  // LO HI, or "settings"; none: autoscaled
+  std::vector<std::string> phaseRange;  // LO HI
+  bool dark = false;
   std::string removeDelay;  // "", "auto" or ms (removed_delay.h)
 };
 int RunPlot(const PlotOptions& options);

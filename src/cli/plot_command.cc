@@ -1,11 +1,14 @@
 // zephon plot FILE -o OUT.png|OUT.svg|OUT.pdf: the chosen functions drawn
-// into a picture file.
+// into a picture file, by the picture plug-in.
+#include <cctype>
 #include <charconv>
+#include <cmath>
 
 #include "cli/command_support.h"
 #include "cli/commands.h"
 #include "cli/function_list.h"
-#include "cli/plot_picture.h"
+#include "cli/picture_plugin.h"
+#include "cli/plot_contents.h"
 #include "cli/removed_delay.h"
 #include "core/os/atomic_file.h"
 
@@ -15,6 +18,23 @@ namespace {
 constexpr const char* kCommand = "plot";
 constexpr int kMinSide = 64;
 constexpr int kMaxSide = 10000;
+
+// The format of a file name by its ending (any case); false for another one.
+bool PictureFormatOf(const std::string& path, PictureFormat& format) {
+  std::string lower = path;
+  for (char& c : lower)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower.ends_with(".png")) {
+    format = PictureFormat::Png;
+  } else if (lower.ends_with(".svg")) {
+    format = PictureFormat::Svg;
+  } else if (lower.ends_with(".pdf")) {
+    format = PictureFormat::Pdf;
+  } else {
+    return false;
+  }
+  return true;
+}
 
 bool ParseSize(const std::string& text, int& width, int& height) {
   const size_t x = text.find_first_of("xX");
@@ -26,6 +46,40 @@ bool ParseSize(const std::string& text, int& width, int& height) {
   return w.ec == std::errc() && w.ptr == begin + x && h.ec == std::errc() &&
          h.ptr == end && width >= kMinSide && width <= kMaxSide && height >= kMinSide &&
          height <= kMaxSide;
+}
+
+bool ParseNumber(const std::string& text, float& value) {
+  const char* end = text.data() + text.size();
+  const auto result = std::from_chars(text.data(), end, value);
+  return result.ec == std::errc() && result.ptr == end && std::isfinite(value);
+}
+
+// LO HI as two finite numbers, LO below HI.
+bool ParseLimits(const std::vector<std::string>& words, float& low, float& high) {
+  return words.size() == 2 && ParseNumber(words[0], low) && ParseNumber(words[1], high) &&
+         low < high;
+}
+
+bool ParseChoices(const PlotOptions& options, PlotChoices& choices) {
+  if (options.range.size() == 1 && options.range[0] == "settings") {
+    choices.range.mode = MagnitudeRange::Mode::kSaved;
+  } else if (!options.range.empty()) {
+    if (!ParseLimits(options.range, choices.range.low, choices.range.high)) {
+      CommandError(kCommand,
+                   "--range takes LO HI, two numbers with LO below HI, or 'settings'");
+      return false;
+    }
+    choices.range.mode = MagnitudeRange::Mode::kGiven;
+  }
+  if (!options.phaseRange.empty()) {
+    float low = 0, high = 0;
+    if (!ParseLimits(options.phaseRange, low, high)) {
+      CommandError(kCommand, "--phase-range takes LO HI, two numbers with LO below HI");
+      return false;
+    }
+    choices.phaseRange = std::make_pair(low, high);
+  }
+  return true;
 }
 
 // Without a list: each branch's driver-times-filter response, the total
@@ -42,12 +96,12 @@ std::string PlotList(const Design& system, const std::string& list) {
 }  // namespace
 
 int RunPlot(const PlotOptions& options) {
-  PictureRequest request;
-  if (!PictureFormatOf(options.out, request.format)) {
+  PlotPicture picture;
+  if (!PictureFormatOf(options.out, picture.format)) {
     CommandError(kCommand, "the output must end in .png, .svg or .pdf: " + options.out);
     return kExitFailure;
   }
-  if (!options.size.empty() && !ParseSize(options.size, request.width, request.height)) {
+  if (!options.size.empty() && !ParseSize(options.size, picture.width, picture.height)) {
     CommandError(kCommand, "--size must be WxH, each from " + std::to_string(kMinSide) +
                                " to " + std::to_string(kMaxSide) + " pixels");
     return kExitFailure;
@@ -58,6 +112,8 @@ int RunPlot(const PlotOptions& options) {
     CommandError(kCommand, error);
     return kExitFailure;
   }
+  PlotChoices choices;
+  if (!ParseChoices(options, choices)) return kExitFailure;
   if (!OutputIsNotInput(kCommand, options.file, options.out)) return kExitFailure;
   Settings settings;
   const auto system =
@@ -75,20 +131,25 @@ int RunPlot(const PlotOptions& options) {
     }
   }
   // A frequency range given on the command line is the range drawn.
-  PlotSettings plot = settings.plot;
+  picture.plot = settings.plot;
   const AnalysisSettings& analysis = settings.analysis;
   if (options.grid.fMin || options.grid.fMax) {
-    (analysis.scale == "LOG" ? plot.logFMin : plot.linFMin) = analysis.fMin;
-    (analysis.scale == "LOG" ? plot.logFMax : plot.linFMax) = analysis.fMax;
+    const bool log = analysis.scale == "LOG";
+    (log ? picture.plot.logFMin : picture.plot.linFMin) = analysis.fMin;
+    (log ? picture.plot.logFMax : picture.plot.linFMax) = analysis.fMax;
   }
-  request.plot = &plot;
+  picture.scale = analysis.scale;
+  picture.dark = options.dark;
   std::string error;
-  request.scale = analysis.scale;
   std::vector<ResultColumn> columns = ExtractColumns(*system, choice);
   if (!options.removeDelay.empty()) {
     RemoveDelay(*system, DelayToRemove(*system, delayRequest), columns);
   }
-  const std::string bytes = DrawPlotPicture(*system, columns, request, error);
+  if (!FillPlotContents(*system, choice, columns, choices, picture, error)) {
+    CommandError(kCommand, error);
+    return kExitFailure;
+  }
+  const std::string bytes = DrawWithPicturePlugin(picture, error);
   if (bytes.empty()) {
     CommandError(kCommand, "cannot draw the picture: " + error);
     return kExitFailure;

@@ -1,3 +1,6 @@
+// The picture plug-in: the plain picture of plot_picture.h drawn by cairo.
+// Built as a shared module of its own; the frame (ticks, grid, labels) is
+// the full-screen plot's own, reached in the program that loads it.
 #include "cli/plot_picture.h"
 
 #include <cairo-pdf.h>
@@ -6,15 +9,15 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <set>
 
 #include "tui/platform/cp437.h"
 #include "tui/platform/graphics_display.h"
 #include "tui/plot/panel_frame.h"
-#include "tui/plot/plot_command.h"
-#include "tui/plot/plot_layout.h"
 #include "tui/plot/world_layer.h"
 
 namespace zephon {
@@ -23,12 +26,47 @@ namespace {
 // The layout the picture scales: the graphics screen of 640 x 480.
 constexpr int kLayoutWidth = 640;
 constexpr int kLayoutHeight = 480;
-constexpr int kWhite = 15;
 constexpr double kFontHeight = 8.0;  // layout pixels, as the screen's font
+constexpr int kTitleLineHeight = 11;
+// Room at the right for the impedance's labels and title.
+constexpr int kRightAxisWidth = 50;
+// The centre of the vertical axis titles, between legend and tick labels.
+constexpr int kAxisTitleX = 124;
 
-void SetColour(cairo_t* cr, int pcColour) {
+struct Colour {
+  double r, g, b;
+};
+
+Colour ScreenColour(int pcColour) {
   const Rgb rgb = PcColour(pcColour);
-  cairo_set_source_rgb(cr, rgb.r / 255.0, rgb.g / 255.0, rgb.b / 255.0);
+  return {rgb.r / 255.0, rgb.g / 255.0, rgb.b / 255.0};
+}
+
+// The colours of a picture. The dark one is the screen's; the light one
+// prints: dark lines, a grey grid, curve colours that hold on white.
+struct Theme {
+  Colour background, foreground, grid;
+  std::array<Colour, kPictureStyles + 1> curves;  // 1-based
+};
+
+Theme ThemeOf(bool dark) {
+  if (dark) {
+    Theme theme{ScreenColour(0), ScreenColour(15), ScreenColour(15), {}};
+    for (int c = 1; c <= kPictureStyles; ++c) theme.curves[c] = ScreenColour(kColourCurves[c]);
+    return theme;
+  }
+  return {{1, 1, 1},
+          {0.1, 0.1, 0.1},
+          {0.7, 0.7, 0.7},
+          {{{0, 0, 0},
+            {0.05, 0.30, 0.65},   // blue
+            {0.80, 0.10, 0.10},   // red
+            {0.10, 0.50, 0.15},   // green
+            {0.75, 0.40, 0.00},   // orange
+            {0.45, 0.25, 0.65},   // purple
+            {0.00, 0.50, 0.55},   // teal
+            {0.70, 0.10, 0.45},   // magenta
+            {0.35, 0.35, 0.35}}}};  // grey
 }
 
 // Dashes of a 16-bit pattern, most significant bit first, in layout pixels.
@@ -60,23 +98,26 @@ std::vector<double> Dashes(uint16_t pattern) {
 // along both axes.
 class CairoCanvas : public FrameCanvas {
  public:
-  CairoCanvas(cairo_t* cr, double sx, double sy) : cr_(cr), sx_(sx), sy_(sy) {
-    cairo_select_font_face(cr_, "monospace", CAIRO_FONT_SLANT_NORMAL,
-                           CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr_, kFontHeight * std::min(sx_, sy_));
+  CairoCanvas(cairo_t* cr, double sx, double sy, const Theme& theme)
+      : cr_(cr), sx_(sx), sy_(sy), theme_(theme) {
+    Font(false);
   }
 
   int MaxX() const override { return kLayoutWidth - 1; }
 
   void Border(const PanelRect& panel, int) override {
-    SetColour(cr_, kWhite);
-    cairo_rectangle(cr_, X(panel.left), Y(panel.top), (panel.right - panel.left) * sx_,
-                    (panel.bottom - panel.top) * sy_);
-    Stroke({});
+    borders_.push_back(panel);
+    StrokeBorder(panel);
+  }
+
+  // The borders once more, over the grid lines that end on them: a grid
+  // fainter than the frame would otherwise break it.
+  void RedrawBorders() {
+    for (const PanelRect& panel : borders_) StrokeBorder(panel);
   }
 
   void Line(int x1, int y1, int x2, int y2, bool dotted) override {
-    SetColour(cr_, kWhite);
+    SetColour(LineColour());
     cairo_move_to(cr_, X(x1), Y(y1));
     cairo_line_to(cr_, X(x2), Y(y2));
     if (x1 == x2 && y1 == y2) cairo_rel_line_to(cr_, 0.01, 0);
@@ -85,7 +126,7 @@ class CairoCanvas : public FrameCanvas {
 
   void DotRow(int x0, int y, int step, int count) override {
     if (count <= 0) return;
-    SetColour(cr_, kWhite);
+    SetColour(LineColour());
     const double unit = std::min(sx_, sy_);
     for (int j = 1; j <= count; ++j) {
       cairo_rectangle(cr_, X(x0 + step * j) - 0.5 * unit, Y(y) - 0.5 * unit, unit, unit);
@@ -98,10 +139,9 @@ class CairoCanvas : public FrameCanvas {
     // The frequency axis meets some labels twice (100 is both 10 x 10^1 and
     // 100 x 10^0); the screen sets the same pixels again, a picture would
     // draw the glyphs twice and blur them.
-    const std::string key = std::to_string(textColour_) + "," + std::to_string(x) + "," +
-                            std::to_string(y) + "," + text;
+    const std::string key = std::to_string(x) + "," + std::to_string(y) + "," + text;
     if (!drawnTexts_.insert(key).second) return;
-    SetColour(cr_, textColour_);
+    SetColour(theme_.foreground);
     TextAt(X(x) - 0.5 * sx_, Y(y) - 0.5 * sy_, horizontal, vertical, Cp437ToUtf8(text));
   }
 
@@ -113,18 +153,42 @@ class CairoCanvas : public FrameCanvas {
   }
 
   void ClearBox(int left, int top, int right, int bottom) override {
-    SetColour(cr_, 0);
+    SetColour(theme_.background);
     cairo_rectangle(cr_, left * sx_, top * sy_, (right - left + 1) * sx_,
                     (bottom - top + 1) * sy_);
     cairo_fill(cr_);
   }
 
+  void Grid(GridLevel level) override { inGrid_ = level != GridLevel::kNone; }
+
+  // UTF-8 text in a colour, placed by its justification at layout (x, y).
+  void Words(double x, double y, HorizontalJustify horizontal, VerticalJustify vertical,
+             const std::string& utf8, const Colour& colour, bool bold = false) {
+    Font(bold);
+    SetColour(colour);
+    TextAt(X(x) - 0.5 * sx_, Y(y) - 0.5 * sy_, horizontal, vertical, utf8);
+    Font(false);
+  }
+
+  // UTF-8 text read upwards, centred on layout (x, y).
+  void UpwardWords(double x, double y, const std::string& utf8) {
+    SetColour(theme_.foreground);
+    cairo_save(cr_);
+    cairo_translate(cr_, X(x), Y(y));
+    cairo_rotate(cr_, -M_PI / 2);
+    const double width = Extents(utf8).x_advance;
+    cairo_move_to(cr_, -width / 2, kFontHeight * std::min(sx_, sy_) * 0.35);
+    cairo_show_text(cr_, utf8.c_str());
+    cairo_new_path(cr_);
+    cairo_restore(cr_);
+  }
+
   // A polyline through layout points (fractions allowed), clipped to panel.
   void Polyline(const std::vector<std::pair<double, double>>& points,
-                const PanelRect& panel, int colour, uint16_t pattern) {
+                const PanelRect& panel, const Colour& colour, uint16_t pattern) {
     if (points.size() < 2) return;
     Clip(panel);
-    SetColour(cr_, colour);
+    SetColour(colour);
     cairo_move_to(cr_, X(points[0].first), Y(points[0].second));
     for (size_t i = 1; i < points.size(); ++i) {
       cairo_line_to(cr_, X(points[i].first), Y(points[i].second));
@@ -135,19 +199,34 @@ class CairoCanvas : public FrameCanvas {
 
   // The 3 x 3 pixel marker of an experimental point; clipped to the panel
   // when one is given.
-  void Marker(double x, double y, int colour, const PanelRect* panel) {
+  void Marker(double x, double y, const Colour& colour, const PanelRect* panel) {
     if (panel != nullptr) Clip(*panel);
-    SetColour(cr_, colour);
+    SetColour(colour);
     cairo_rectangle(cr_, X(x) - 1.5 * sx_, Y(y) - 1.5 * sy_, 3 * sx_, 3 * sy_);
     cairo_fill(cr_);
     cairo_reset_clip(cr_);
   }
 
-  void SetTextColour(int colour) { textColour_ = colour; }
-
  private:
   double X(double x) const { return (x + 0.5) * sx_; }
   double Y(double y) const { return (y + 0.5) * sy_; }
+
+  void StrokeBorder(const PanelRect& panel) {
+    SetColour(theme_.foreground);
+    cairo_rectangle(cr_, X(panel.left), Y(panel.top), (panel.right - panel.left) * sx_,
+                    (panel.bottom - panel.top) * sy_);
+    Stroke({});
+  }
+
+  const Colour& LineColour() const { return inGrid_ ? theme_.grid : theme_.foreground; }
+
+  void SetColour(const Colour& c) { cairo_set_source_rgb(cr_, c.r, c.g, c.b); }
+
+  void Font(bool bold) {
+    cairo_select_font_face(cr_, "monospace", CAIRO_FONT_SLANT_NORMAL,
+                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr_, kFontHeight * std::min(sx_, sy_));
+  }
 
   void Clip(const PanelRect& panel) {
     cairo_rectangle(cr_, X(panel.left), Y(panel.top), (panel.right - panel.left) * sx_,
@@ -190,119 +269,163 @@ class CairoCanvas : public FrameCanvas {
 
   cairo_t* cr_;
   double sx_, sy_;
-  int textColour_ = kWhite;
+  const Theme& theme_;
+  bool inGrid_ = false;
+  std::vector<PanelRect> borders_;
   std::set<std::string> drawnTexts_;
 };
 
-struct Axes {
-  float magnitudeMin, magnitudeMax, phaseMin, phaseMax;
-  int magnitudeKind, phaseKind;
-};
-
-Axes AxesFor(const PlotSettings& plot, bool impedance) {
-  if (impedance) {
-    return {plot.ohmsMin,      plot.ohmsMax,    plot.ohmsPhaseMin,
-            plot.ohmsPhaseMax, kImpedancePanel, kImpedancePhasePanel};
+const char* AxisTitle(int kind) {
+  switch (kind) {
+    case kSoundPressurePanel:
+      return "SPL (dB)";
+    case kImpedancePanel:
+      return "Impedance (ohm)";
+    default:
+      return "Phase (degrees)";
   }
-  return {plot.dbMin,      plot.dbMax,          plot.dbPhaseMin,
-          plot.dbPhaseMax, kSoundPressurePanel, kSoundPressurePhasePanel};
+}
+
+// The screen's layout, with room above for the title's lines and at the
+// right for a right-hand axis.
+PlotLayout PictureLayout(const PlotPicture& picture, int titleLines) {
+  PlotLayout layout = *LayoutForResolution(kLayoutWidth, kLayoutHeight);
+  layout.panels[1].top += titleLines * kTitleLineHeight;
+  if (picture.rightMagnitude) {
+    layout.panels[1].right -= kRightAxisWidth;
+    layout.panels[2].right -= kRightAxisWidth;
+  }
+  return layout;
+}
+
+std::vector<std::string> TitleLines(const std::string& title) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < title.size()) {
+    const size_t end = std::min(title.find('\n', start), title.size());
+    if (end > start) lines.push_back(title.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
 }
 
 class PlotDrawer {
  public:
-  PlotDrawer(CairoCanvas& canvas, const Design& system, const PictureRequest& request,
-             const PlotLayout& layout)
-      : canvas_(canvas), system_(system), request_(request), layout_(layout) {}
+  PlotDrawer(CairoCanvas& canvas, const PlotPicture& picture, const Theme& theme)
+      : canvas_(canvas),
+        picture_(picture),
+        theme_(theme),
+        titleLines_(TitleLines(picture.title)),
+        layout_(PictureLayout(picture, static_cast<int>(titleLines_.size()))) {}
 
-  void Draw(const std::vector<ResultColumn>& columns) {
-    const PlotSettings& plot = *request_.plot;
-    bool impedance = false;
-    for (const ResultColumn& c : columns) {
-      impedance = impedance || c.function.entry.unit == FunctionUnit::Ohms;
-    }
-    const Axes axes = AxesFor(plot, impedance);
+  void Draw() {
     const std::string programName = "ZEPHON";
-    const FrameSettings frame{layout_, plot, request_.scale, programName};
-    DrawPanelFrame(canvas_, frame, axes.magnitudeKind, axes.magnitudeMin,
-                   axes.magnitudeMax);
-    DrawPanelFrame(canvas_, frame, axes.phaseKind, axes.phaseMin, axes.phaseMax);
-    for (const ResultColumn& column : columns) {
-      if (impedance && column.function.entry.unit != FunctionUnit::Ohms) continue;
-      const ExtractedSeries& series = column.series;
-      const Style style = LegendEntry(series, column.headings);
-      Curve(series, layout_.panels[kUpperPanel], series.value, axes.magnitudeMin,
-            axes.magnitudeMax, style);
-      Curve(series, layout_.panels[kLowerPanel], series.phase, axes.phaseMin,
-            axes.phaseMax, style);
+    // The frequency axis's title goes under the lower panel, not between.
+    const FrameSettings frame{layout_, picture_.plot, picture_.scale, programName, ""};
+    DrawPanelFrame(canvas_, frame, picture_.magnitude.kind, picture_.magnitude.min,
+                   picture_.magnitude.max);
+    DrawPanelFrame(canvas_, frame, picture_.phase.kind, picture_.phase.min,
+                   picture_.phase.max);
+    canvas_.RedrawBorders();
+    Titles();
+    if (picture_.rightMagnitude) RightAxis(*picture_.rightMagnitude);
+    for (const PictureCurve& curve : picture_.curves) {
+      LegendEntry(curve);
+      const PictureAxis& axis = curve.rightAxis ? *picture_.rightMagnitude
+                                                : picture_.magnitude;
+      Curve(curve, layout_.panels[1], curve.values, axis);
+      Curve(curve, layout_.panels[2], curve.phases, picture_.phase);
     }
   }
 
  private:
-  struct Style {
-    int colour;
-    uint16_t pattern;
-  };
-
-  // As the screen's legend: the curve number runs on past experimental sets
-  // only while labels are drawn.
-  Style LegendEntry(const ExtractedSeries& series, const FunctionHeadings& headings) {
-    ++curveCount_;
-    const int c = (curveCount_ - experimentalCount_ - 1) % 8 + 1;
-    const Style style{kColourCurves[c],
-                      LinePattern(static_cast<uint16_t>(CurvePattern(c)))};
-    if (!request_.plot->plotLabels) return style;
-    const int top = 24 * (curveCount_ - 1);
-    canvas_.SetTextColour(style.colour);
-    canvas_.Text(0, top, HorizontalJustify::kLeft, VerticalJustify::kTop,
-                 Utf8ToCp437(headings.line1));
-    canvas_.Text(0, top + 8, HorizontalJustify::kLeft, VerticalJustify::kTop,
-                 Utf8ToCp437(headings.line2));
-    canvas_.SetTextColour(kWhite);
-    if (series.isExperimental) {
-      for (int r = 1; r <= 7; ++r)
-        canvas_.Marker(13 * r - 9, top + 19, style.colour, nullptr);
-      ++experimentalCount_;
-    } else {
-      canvas_.Polyline({{0, top + 18}, {87, top + 18}}, PanelRect{0, 0, 639, 479},
-                       style.colour, style.pattern);
+  void Titles() {
+    const PanelRect& upper = layout_.panels[1];
+    const PanelRect& lower = layout_.panels[2];
+    for (size_t i = 0; i < titleLines_.size(); ++i) {
+      canvas_.Words((upper.left + upper.right) / 2.0,
+                    2 + static_cast<double>(i) * kTitleLineHeight, HorizontalJustify::kCentre,
+                    VerticalJustify::kTop, titleLines_[i], theme_.foreground, true);
     }
-    return style;
+    canvas_.Words((lower.left + lower.right) / 2.0, lower.bottom + 5,
+                  HorizontalJustify::kCentre, VerticalJustify::kTop, "Frequency (Hz)",
+                  theme_.foreground);
+    canvas_.UpwardWords(kAxisTitleX, (upper.top + upper.bottom) / 2.0,
+                        AxisTitle(picture_.magnitude.kind));
+    canvas_.UpwardWords(kAxisTitleX, (lower.top + lower.bottom) / 2.0,
+                        AxisTitle(picture_.phase.kind));
   }
 
-  void Curve(const ExtractedSeries& series, const PanelRect& panel,
-             const std::vector<float>& values, float axisMin, float axisMax,
-             const Style& style) {
-    const PlotSettings& plot = *request_.plot;
-    const bool log = request_.scale == "LOG";
+  // The labels of the right-hand axis at the left axis's major ticks, which
+  // the frame has drawn on both sides.
+  void RightAxis(const PictureAxis& axis) {
+    const PanelRect& upper = layout_.panels[1];
+    const int major = picture_.magnitude.kind == kSoundPressurePanel
+                          ? picture_.plot.dbMajorTicks
+                          : picture_.plot.ohmsMajorTicks;
+    const int steps = std::max(major, 1);
+    const double height = upper.bottom - upper.top;
+    for (int k = 0; k <= steps; ++k) {
+      const double value = axis.min + k * (static_cast<double>(axis.max) - axis.min) / steps;
+      char text[32];
+      std::snprintf(text, sizeof text, "%.0f\u03A9", value == 0 ? 0.0 : value);
+      canvas_.Words(upper.right + layout_.majorTickX + 3,
+                    std::lround(upper.bottom - k * height / steps), HorizontalJustify::kLeft,
+                    VerticalJustify::kCentre, text, theme_.foreground);
+    }
+    canvas_.UpwardWords(kLayoutWidth - 6, (upper.top + upper.bottom) / 2.0,
+                        AxisTitle(axis.kind));
+  }
+
+  // As the screen's legend, at the left, one entry of three rows a curve.
+  void LegendEntry(const PictureCurve& curve) {
+    ++entries_;
+    if (!picture_.plot.plotLabels) return;
+    const Colour& colour = theme_.curves[curve.style];
+    const int top = 24 * (entries_ - 1);
+    canvas_.Words(0, top, HorizontalJustify::kLeft, VerticalJustify::kTop, curve.legend1,
+                  colour);
+    canvas_.Words(0, top + 8, HorizontalJustify::kLeft, VerticalJustify::kTop,
+                  curve.legend2, colour);
+    if (curve.experimental) {
+      for (int r = 1; r <= 7; ++r) canvas_.Marker(13 * r - 9, top + 19, colour, nullptr);
+    } else {
+      canvas_.Polyline({{0, top + 18}, {87, top + 18}}, PanelRect{0, 0, 639, 479}, colour,
+                       curve.dashes);
+    }
+  }
+
+  void Curve(const PictureCurve& curve, const PanelRect& panel,
+             const std::vector<float>& values, const PictureAxis& axis) {
+    const PlotSettings& plot = picture_.plot;
+    const bool log = picture_.scale == "LOG";
     const double x1 = log ? std::log10(plot.logFMin) : plot.linFMin;
     const double x2 = log ? std::log10(plot.logFMax) : plot.linFMax;
     std::vector<std::pair<double, double>> points;
-    const int count = std::min<int>(series.pointCount, kMaxExperimentalPoints);
-    for (int i = 1; i <= count; ++i) {
-      double f = series.isExperimental
-                     ? system_.ExperimentalFrequency(std::min(
-                           series.experimentalOffset + i, kMaxExperimentalPoints))
-                     : system_.Frequency(std::min(i, kMaxFrequencyPoints));
+    const size_t count = std::min(values.size(), curve.frequencies.size());
+    for (size_t i = 0; i < count; ++i) {
+      double f = curve.frequencies[i];
       if (log) f = f > 0 ? std::log10(f) : -1.0e6;
       // Values far off the panel are held where they still clip away.
       const double x = panel.left + (f - x1) / (x2 - x1) * (panel.right - panel.left);
-      const double y = panel.bottom - (values[i] - axisMin) / (axisMax - axisMin) *
+      const double y = panel.bottom - (values[i] - axis.min) / (axis.max - axis.min) *
                                           (panel.bottom - panel.top);
       points.emplace_back(std::clamp(x, -1.0e5, 1.0e5), std::clamp(y, -1.0e5, 1.0e5));
     }
-    if (series.isExperimental) {
-      for (const auto& [x, y] : points) canvas_.Marker(x, y, style.colour, &panel);
+    const Colour& colour = theme_.curves[curve.style];
+    if (curve.experimental) {
+      for (const auto& [x, y] : points) canvas_.Marker(x, y, colour, &panel);
     } else {
-      canvas_.Polyline(points, panel, style.colour, style.pattern);
+      canvas_.Polyline(points, panel, colour, curve.dashes);
     }
   }
 
   CairoCanvas& canvas_;
-  const Design& system_;
-  const PictureRequest& request_;
-  const PlotLayout& layout_;
-  int curveCount_ = 0;
-  int experimentalCount_ = 0;
+  const PlotPicture& picture_;
+  const Theme& theme_;
+  const std::vector<std::string> titleLines_;
+  const PlotLayout layout_;
+  int entries_ = 0;
 };
 
 cairo_status_t AppendBytes(void* closure, const unsigned char* data,
@@ -313,53 +436,36 @@ cairo_status_t AppendBytes(void* closure, const unsigned char* data,
 
 }  // namespace
 
-bool PictureFormatOf(const std::string& path, PictureFormat& format) {
-  std::string lower = path;
-  for (char& c : lower)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (lower.ends_with(".png")) {
-    format = PictureFormat::Png;
-  } else if (lower.ends_with(".svg")) {
-    format = PictureFormat::Svg;
-  } else if (lower.ends_with(".pdf")) {
-    format = PictureFormat::Pdf;
-  } else {
-    return false;
-  }
-  return true;
-}
-
-std::string DrawPlotPicture(const Design& system,
-                            const std::vector<ResultColumn>& columns,
-                            const PictureRequest& request, std::string& error) {
-  std::string bytes;
+extern "C" int ZephonDrawPlotPicture(const PlotPicture* picture, std::string* bytes,
+                                     std::string* error) {
+  bytes->clear();
   cairo_surface_t* surface = nullptr;
-  switch (request.format) {
+  switch (picture->format) {
     case PictureFormat::Png:
       surface =
-          cairo_image_surface_create(CAIRO_FORMAT_RGB24, request.width, request.height);
+          cairo_image_surface_create(CAIRO_FORMAT_RGB24, picture->width, picture->height);
       break;
     case PictureFormat::Svg:
-      surface = cairo_svg_surface_create_for_stream(AppendBytes, &bytes, request.width,
-                                                    request.height);
+      surface = cairo_svg_surface_create_for_stream(AppendBytes, bytes, picture->width,
+                                                    picture->height);
       break;
     case PictureFormat::Pdf:
-      surface = cairo_pdf_surface_create_for_stream(AppendBytes, &bytes, request.width,
-                                                    request.height);
+      surface = cairo_pdf_surface_create_for_stream(AppendBytes, bytes, picture->width,
+                                                    picture->height);
       break;
   }
+  const Theme theme = ThemeOf(picture->dark);
   cairo_t* cr = cairo_create(surface);
-  SetColour(cr, 0);
+  cairo_set_source_rgb(cr, theme.background.r, theme.background.g, theme.background.b);
   cairo_paint(cr);
-  const auto layout = LayoutForResolution(kLayoutWidth, kLayoutHeight);
-  CairoCanvas canvas(cr, static_cast<double>(request.width) / kLayoutWidth,
-                     static_cast<double>(request.height) / kLayoutHeight);
-  PlotDrawer drawer(canvas, system, request, *layout);
-  drawer.Draw(columns);
+  CairoCanvas canvas(cr, static_cast<double>(picture->width) / kLayoutWidth,
+                     static_cast<double>(picture->height) / kLayoutHeight, theme);
+  PlotDrawer drawer(canvas, *picture, theme);
+  drawer.Draw();
   cairo_status_t status = cairo_status(cr);
   cairo_destroy(cr);
-  if (request.format == PictureFormat::Png && status == CAIRO_STATUS_SUCCESS) {
-    status = cairo_surface_write_to_png_stream(surface, AppendBytes, &bytes);
+  if (picture->format == PictureFormat::Png && status == CAIRO_STATUS_SUCCESS) {
+    status = cairo_surface_write_to_png_stream(surface, AppendBytes, bytes);
   }
   cairo_surface_finish(surface);
   if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
@@ -368,10 +474,10 @@ std::string DrawPlotPicture(const Design& system,
   cairo_debug_reset_static_data();
   FcFini();
   if (status != CAIRO_STATUS_SUCCESS) {
-    error = cairo_status_to_string(status);
-    return "";
+    *error = cairo_status_to_string(status);
+    return 1;
   }
-  return bytes;
+  return 0;
 }
 
 }  // namespace zephon

@@ -1,8 +1,8 @@
 // `make install` and `make uninstall` into a staging folder (DESTDIR), with
-// a stand-in for the built program so that nothing is built: the files land
-// where the manual page says, README.md among the documents, and uninstall
-// leaves exactly the folders that were there before, a folder that holds
-// someone else's file included.
+// stand-ins for the built program and its picture plug-in so that nothing
+// is built: the files land where the manual page says, README.md among the
+// documents, and uninstall leaves exactly the folders that were there
+// before, a folder that holds someone else's file included.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -38,6 +38,7 @@ TEST(Install, UninstallLeavesTheFoldersThatWereThereBefore) {
   TempDir dir;
   fs::create_directories(dir.path + "release");
   dir.Write("release/zephon", "#!/bin/sh\n");
+  dir.Write("release/zephon-plot.so", "");
   fs::create_directories(dir.path + "stage/opt/z/bin");
   dir.Write("stage/opt/z/bin/other", "");
   const std::set<std::string> before = Tree(dir.path + "stage");
@@ -46,7 +47,7 @@ TEST(Install, UninstallLeavesTheFoldersThatWereThereBefore) {
   ASSERT_EQ(Make("install", dir), 0);  // again, over the first
   const std::set<std::string> installed = Tree(dir.path + "stage");
   for (const char* file :
-       {"opt/z/bin/zephon", "opt/z/share/man/man1/zephon.1",
+       {"opt/z/bin/zephon", "opt/z/bin/zephon-plot.so", "opt/z/share/man/man1/zephon.1",
         "opt/z/share/doc/zephon/README.md", "opt/z/share/doc/zephon/data-format.md",
         "opt/z/share/doc/zephon/examples/measured/two-way.dat"}) {
     EXPECT_TRUE(installed.contains(file)) << file;

@@ -163,7 +163,7 @@ class FrameDrawer {
     canvas_.Text(panel_.right, labelRow_, HorizontalJustify::kRight, kCentre,
                  Fixed(high, 11, 1));
     canvas_.Text((panel_.left + panel_.right) / 2, labelRow_, HorizontalJustify::kCentre,
-                 kCentre, "FREQUENCY (Hz)");
+                 kCentre, frame_.frequencyCaption);
   }
 
   void NameMark() {

@@ -52,6 +52,8 @@ struct FrameSettings {
   const PlotSettings& plot;
   const std::string& scale;        // "LOG" or "LIN"
   const std::string& programName;  // the mark in the upper panel's corner
+  // The caption between the panels, in code-page-437 codes.
+  const char* frequencyCaption = "FREQUENCY (Hz)";
 };
 
 void DrawPanelFrame(WorldLayer& layer, const FrameSettings& frame, int kind,

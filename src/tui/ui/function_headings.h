@@ -18,10 +18,16 @@ struct FunctionHeadings {
   std::string line3;  // eleven double quotes
 };
 
+// How the headings are written: cut to the screens' eleven columns, or
+// whole for a picture's legend, which has room ("Experimental", "Driver
+// dB"), without trailing blanks.
+enum class HeadingForm { kScreen, kWhole };
+
 // The headings of function at entry ordinal (1..count) of selection.
 FunctionHeadings HeadingsOf(const SystemDescription& description,
                             const FunctionEntry& function,
-                            const FunctionSelection& selection, int ordinal);
+                            const FunctionSelection& selection, int ordinal,
+                            HeadingForm form = HeadingForm::kScreen);
 
 }  // namespace zephon
 
