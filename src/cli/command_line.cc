@@ -238,6 +238,11 @@ int RunCommandLine(int argc, const char* const* argv) {
       ->add_flag("--dark", plot.dark,
                  "The screen's look, light lines on black (default: dark on white)")
       ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+  plotCommand
+      ->add_flag("--spin", plot.spin,
+                 "The CTA-2034-A layout: on-axis, listening window, early reflections "
+                 "and sound power, with their two DIs on a right-hand axis")
+      ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
   AddDistance(*plotCommand, plot.distance);
   AddGridOptions(*plotCommand, plot.grid);
   AddRemoveDelay(*plotCommand, plot.removeDelay);

@@ -61,6 +61,7 @@ struct PlotOptions {
   std::vector<std::string> phaseRange;  // LO HI
   bool dark = false;
   std::string removeDelay;  // "", "auto" or ms (removed_delay.h)
+  bool spin = false;        // the CTA-2034-A layout in place of functions
 };
 int RunPlot(const PlotOptions& options);
 
