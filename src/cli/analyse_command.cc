@@ -28,6 +28,7 @@ bool AnalyseFile(const AnalyseOptions& options, const std::string& file,
                  const std::string& where, std::string& text) {
   const auto system = LoadDesign(kCommand, file, analysis, true);
   if (!system) return false;
+  if (options.distance) system->SetSpinDistance(*options.distance);
   FunctionChoice choice;
   std::string error;
   if (!ChooseFunctions(*system, options.functions, choice, error)) {

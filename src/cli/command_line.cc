@@ -20,8 +20,8 @@
 namespace zephon {
 namespace {
 
-constexpr std::string_view kCommands[] = {"check",    "analyse", "analyze", "optimise",
-                                          "optimize", "plot",    "parts",   "tolerance"};
+constexpr std::string_view kCommands[] = {"check", "analyse",   "analyze", "optimise", "optimize",
+                                          "plot",  "parts",     "tolerance", "score"};
 
 // How the parser words an option given twice; the message says it plainly.
 constexpr std::string_view kRepeated = "At Most 1 required but received";
@@ -92,6 +92,14 @@ void AddGridOptions(CLI::App& command, GridOptions& grid) {
            "--settings", grid.settingsFile,
            "Settings file to use in place of the saved ZEPHON.CFG (never written)"))
       ->group(kGroup);
+}
+
+// The CTA-2034-A set's distance, over the data file's CTA line.
+void AddDistance(CLI::App& command, std::optional<double>& distance) {
+  Once(command.add_option("--distance", distance,
+                          "Distance of the CTA-2034-A set in metres (default: the "
+                          "TARGET CTA line, else 2)"))
+      ->check(CLI::PositiveNumber);
 }
 
 CLI::Option* AddFile(CLI::App& command, std::string& file) {
@@ -180,6 +188,7 @@ int RunCommandLine(int argc, const char* const* argv) {
   Once(analyseCommand->add_option("-o,--output", analyse.out,
                                   "Write to OUT instead of stdout; with several "
                                   "files, into the folder OUT"));
+  AddDistance(*analyseCommand, analyse.distance);
   AddGridOptions(*analyseCommand, analyse.grid);
   AddRemoveDelay(*analyseCommand, analyse.removeDelay);
 
@@ -190,7 +199,9 @@ int RunCommandLine(int argc, const char* const* argv) {
   AddFile(*optimiseCommand, optimise.file);
   Once(optimiseCommand->add_option(
       "--objective", optimise.objective,
-      "spl or impedance (default: spl when there is a TARGET)"));
+      "spl (the observation points), impedance, listening-window or predicted-in-room "
+      "(default: the TARGET CTA line's curve, else spl when there is a TARGET)"));
+  AddDistance(*optimiseCommand, optimise.distance);
   Integer(
       optimiseCommand->add_option("--max-iterations", optimise.maxIterations,
                                   "Iteration limit, 1 to 32767 (default: the settings)"));
@@ -236,6 +247,12 @@ int RunCommandLine(int argc, const char* const* argv) {
       "--tolerance", plot.tolerance,
       "Shade the 5 to 95 % band of total-spl over 1000 draws of the parts within "
       "CAP=5,IND=3,RES=1 (per cent; any of the three)"));
+  plotCommand
+      ->add_flag("--spin", plot.spin,
+                 "The CTA-2034-A layout: on-axis, listening window, early reflections "
+                 "and sound power, with their two DIs on a right-hand axis")
+      ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+  AddDistance(*plotCommand, plot.distance);
   AddGridOptions(*plotCommand, plot.grid);
   AddRemoveDelay(*plotCommand, plot.removeDelay);
 
@@ -269,6 +286,15 @@ int RunCommandLine(int argc, const char* const* argv) {
   Once(toleranceCommand->add_option("-o,--output", tolerance.out,
                                     "Write to OUT instead of stdout"));
   AddGridOptions(*toleranceCommand, tolerance.grid);
+  ScoreOptions score;
+  CLI::App* scoreCommand = app.add_subcommand(
+      "score", "Rate the CTA-2034-A curves by the preference rating of Olive (2004)");
+  AddFile(*scoreCommand, score.file);
+  Once(scoreCommand->add_option("--format", score.format, "text (default), csv or json"));
+  Once(scoreCommand->add_option("-o,--output", score.out,
+                                "Write to OUT instead of stdout"));
+  AddDistance(*scoreCommand, score.distance);
+  AddGridOptions(*scoreCommand, score.grid);
 
   try {
     app.parse(argc, argv);
@@ -284,13 +310,13 @@ int RunCommandLine(int argc, const char* const* argv) {
     if (command.empty() && argc >= 2 && argv[1][0] != '-') {
       message = std::string("'") + argv[1] +
                 "' is neither a command nor a file; the commands are check, analyse, "
-                "optimise, plot, parts and tolerance";
+                "optimise, plot, parts, tolerance and score";
     } else if (command.empty() && argc >= 2) {
       message = std::string("'") + argv[1] +
                 "' is not an option; accepted: " + AcceptedOptions(app) +
-                ", or a command: check, analyse, optimise, plot, parts, tolerance";
+                ", or a command: check, analyse, optimise, plot, parts, tolerance, score";
     } else if (command.empty()) {
-      message = "a command is needed: check, analyse, optimise, plot, parts or tolerance";
+      message = "a command is needed: check, analyse, optimise, plot, parts, tolerance or score";
     } else if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr) {
       message += "; accepted: " + AcceptedOptions(*app.get_subcommand(command));
     } else if (const size_t at = message.find(kRepeated); at != std::string::npos) {
@@ -307,6 +333,7 @@ int RunCommandLine(int argc, const char* const* argv) {
   if (optimiseCommand->parsed()) return RunOptimise(optimise);
   if (partsCommand->parsed()) return RunParts(parts);
   if (toleranceCommand->parsed()) return RunTolerance(tolerance);
+  if (scoreCommand->parsed()) return RunScore(score);
   return RunPlot(plot);
 }
 

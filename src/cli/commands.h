@@ -23,6 +23,7 @@ int RunCheck(const CheckOptions& options);
 struct AnalyseOptions {
   std::vector<std::string> files;
   GridOptions grid;
+  std::optional<double> distance;  // m, the CTA-2034-A set's; default the data's
   std::string functions;
   std::string format = "text";  // text, csv or json
   std::string out;  // with several files: a folder (batch_outputs.h), or json lines
@@ -35,7 +36,8 @@ int RunAnalyse(const AnalyseOptions& options);
 struct OptimiseCliOptions {
   std::string file;
   GridOptions grid;
-  std::string objective;  // "", spl or impedance
+  std::string objective;  // "", spl, impedance, listening-window, predicted-in-room
+  std::optional<double> distance;
   std::optional<int> maxIterations;
   std::optional<double> error;  // dB for spl, per cent for impedance
   std::string out;
@@ -52,6 +54,7 @@ inline constexpr char kPlotDefaultFunctionsHelp[] =
 struct PlotOptions {
   std::string file;
   GridOptions grid;
+  std::optional<double> distance;
   std::string functions;
   std::string out;
   std::string size;                // WxH
@@ -60,6 +63,7 @@ struct PlotOptions {
   bool dark = false;
   std::string removeDelay;  // "", "auto" or ms (removed_delay.h)
   std::string tolerance;    // "": no band; else CAP=5,IND=3,RES=1 (part_tolerances.h)
+  bool spin = false;        // the CTA-2034-A layout in place of functions
 };
 int RunPlot(const PlotOptions& options);
 
@@ -82,6 +86,15 @@ struct ToleranceOptions {
   std::string out;
 };
 int RunTolerance(const ToleranceOptions& options);
+struct ScoreOptions {
+  std::string file;
+  GridOptions grid;
+  std::optional<double> distance;
+  std::string format = "text";  // text, csv or json
+  std::string out;
+};
+// The preference rating of the CTA-2034-A set and its terms.
+int RunScore(const ScoreOptions& options);
 
 }  // namespace zephon
 

@@ -54,23 +54,27 @@ std::string WidenedName(const Design& system, const FunctionChoice& choice, int 
 bool ChooseFunctions(const Design& system, const std::string& list,
                      FunctionChoice& choice, std::string& error) {
   struct Item {
-    int number;
+    FunctionEntry entry;
     std::string groupDelay;  // the name, for a group delay
   };
   std::vector<Item> items;
   if (Trimmed(list).empty()) {
-    for (int k = 1; k <= system.LastFunctionNumber(); ++k) items.push_back({k, ""});
+    for (const FunctionEntry& entry : system.Functions()) items.push_back({entry, ""});
   } else {
     size_t start = 0;
     for (;;) {
       const size_t comma = list.find(',', start);
       const std::string item = Lower(Trimmed(list.substr(start, comma - start)));
       const bool groupDelay = item.rfind(kGroupDelay, 0) == 0;
-      const int k = groupDelay
-                        ? GroupDelaySource(system, std::string_view(item).substr(
-                                                       kGroupDelay.size()))
-                        : NumberOf(system, item);
-      if (k == 0) {
+      std::optional<FunctionEntry> entry;
+      if (groupDelay) {
+        const int k =
+            GroupDelaySource(system, std::string_view(item).substr(kGroupDelay.size()));
+        if (k > 0) entry = system.Function(k);
+      } else {
+        entry = system.FindFunction(item);
+      }
+      if (!entry) {
         error = "'" + item + "' is not a function of these data (1 to " +
                 std::to_string(system.LastFunctionNumber()) + ", or a name from --help)";
         return false;
@@ -79,16 +83,18 @@ bool ChooseFunctions(const Design& system, const std::string& list,
         error = "'" + item + "' needs at least two frequency points";
         return false;
       }
-      items.push_back({k, groupDelay ? item : ""});
+      items.push_back({*entry, groupDelay ? item : ""});
       if (comma == std::string::npos) break;
       start = comma + 1;
     }
   }
   choice = FunctionChoice{};
-  if (items.size() == 1 && items[0].groupDelay.empty()) {
+  // Only a function of the listing widens; the set's curves have no
+  // observation points.
+  if (items.size() == 1 && items[0].groupDelay.empty() && items[0].entry.number > 0) {
     FunctionSelection& s = choice.selection;
     s.count = 1;
-    s.functions[1] = static_cast<int16_t>(items[0].number);
+    s.functions[1] = static_cast<int16_t>(items[0].entry.number);
     system.Widen(s);
     for (int j = 1; j <= s.count; ++j) {
       choice.functions.push_back(
@@ -97,7 +103,7 @@ bool ChooseFunctions(const Design& system, const std::string& list,
     return true;
   }
   for (const Item& item : items) {
-    const FunctionEntry entry = system.Function(item.number);
+    const FunctionEntry& entry = item.entry;
     if (item.groupDelay.empty()) {
       choice.functions.push_back({entry, 1, entry.name});
     } else {

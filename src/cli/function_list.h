@@ -17,7 +17,9 @@ inline constexpr char kFunctionNamesHelp[] =
     "then total-spl, total-power, input-impedance, target-spl, target-impedance, "
     "weighting, experimental-1, experimental-2 (4N+1 to 4N+8 for N branches). "
     "Default: all of them. Besides: group-delay-total and group-delay-S, the group "
-    "delay of total-spl and of driver-filter-S in ms.";
+    "delay of total-spl and of driver-filter-S in ms; by name only, the CTA-2034-A "
+    "curves on-axis, listening-window, early-reflections, sound-power, "
+    "early-reflections-di, sound-power-di, predicted-in-room (not among all of them).";
 
 // One column of the output: function k at entry ordinal of selection.
 struct ChosenFunction {

@@ -30,7 +30,7 @@ std::string RunRefusal(const SystemDescription& d, int points, ObjectiveKind obj
            " frequency points, fewer than the " + std::to_string(d.variableCount) +
            " VARIABLE components";
   }
-  if (objective == ObjectiveKind::Spl && !d.targetPresent) {
+  if (objective != ObjectiveKind::Impedance && !d.targetPresent) {
     return "the data have no TARGET module to optimise the sound pressure for";
   }
   if (objective == ObjectiveKind::Impedance && !d.targetImpedancePresent) {
@@ -120,6 +120,19 @@ bool ReplaceDataFile(const DataFileName& name, const struct stat& before,
   return true;
 }
 
+// The named objective; without a name the data's: the curve of TARGET's CTA
+// line, else the sound pressure at the observation points when there is a
+// TARGET, else the impedance when there is a TARGET IMPEDANCE.
+ObjectiveKind ObjectiveOf(const std::string& name, const Design& system) {
+  const SystemDescription& d = system.Description();
+  if (name == "impedance") return ObjectiveKind::Impedance;
+  if (name == "spl") return ObjectiveKind::Spl;
+  if (name == "listening-window") return ObjectiveKind::ListeningWindow;
+  if (name == "predicted-in-room") return ObjectiveKind::PredictedInRoom;
+  if (!d.targetPresent && d.targetImpedancePresent) return ObjectiveKind::Impedance;
+  return system.DataSplObjective();
+}
+
 const char* StopText(const OptimiseResult& result, bool met) {
   if (result.stop == OptimiseStop::IterationLimit && !met) return "iteration limit";
   return met ? "converged" : "target not reached";
@@ -133,8 +146,11 @@ int RunOptimise(const OptimiseCliOptions& options) {
     return kExitFailure;
   }
   if (!options.objective.empty() && options.objective != "spl" &&
-      options.objective != "impedance") {
-    CommandError(kCommand, "--objective must be spl or impedance");
+      options.objective != "impedance" && options.objective != "listening-window" &&
+      options.objective != "predicted-in-room") {
+    CommandError(kCommand,
+                 "--objective must be spl, impedance, listening-window or "
+                 "predicted-in-room");
     return kExitFailure;
   }
   const DataFileName name = NameDataFile(options.file);
@@ -159,17 +175,14 @@ int RunOptimise(const OptimiseCliOptions& options) {
   if (!system) return kExitFailure;
   const std::string& original = system->SourceText();
   const SystemDescription& d = system->Description();
-  const ObjectiveKind objective =
-      options.objective == "impedance" ||
-              (options.objective.empty() && !d.targetPresent && d.targetImpedancePresent)
-          ? ObjectiveKind::Impedance
-          : ObjectiveKind::Spl;
+  if (options.distance) system->SetSpinDistance(*options.distance);
+  const ObjectiveKind objective = ObjectiveOf(options.objective, *system);
   // The iteration limit and the allowed error apply to this run only.
   AnalysisSettings analysis = settings.analysis;
   if (options.maxIterations)
     analysis.maxIterations = static_cast<int16_t>(*options.maxIterations);
   if (options.error) {
-    const bool spl = objective == ObjectiveKind::Spl;
+    const bool spl = objective != ObjectiveKind::Impedance;
     const double low = 0.0001, high = spl ? 100.0 : 1000.0;
     if (!(*options.error >= low && *options.error <= high)) {
       CommandError(kCommand, spl ? "--error must lie between 0.0001 and 100 dB"

@@ -84,9 +84,15 @@ bool ParseChoices(const PlotOptions& options, PlotChoices& choices) {
   return true;
 }
 
+// The CTA-2034-A layout: the four curves, then the two indices.
+constexpr char kSpinList[] =
+    "on-axis,listening-window,early-reflections,sound-power,early-reflections-di,"
+    "sound-power-di";
+
 // Without a list: each branch's driver-times-filter response, the total
 // sound pressure and the target, the usual view of a design.
-std::string PlotList(const Design& system, const std::string& list) {
+std::string PlotList(const Design& system, const std::string& list, bool spin) {
+  if (spin) return kSpinList;
   if (!list.empty()) return list;
   const SystemDescription& d = system.Description();
   std::string names;
@@ -142,6 +148,10 @@ int RunPlot(const PlotOptions& options) {
     CommandError(kCommand, error);
     return kExitFailure;
   }
+  if (options.spin && !options.functions.empty()) {
+    CommandError(kCommand, "--spin draws the CTA-2034-A curves; leave out --functions");
+    return kExitFailure;
+  }
   PlotChoices choices;
   if (!ParseChoices(options, choices)) return kExitFailure;
   PartTolerances tolerances;
@@ -150,13 +160,15 @@ int RunPlot(const PlotOptions& options) {
     CommandError(kCommand, error);
     return kExitFailure;
   }
+  choices.spin = options.spin;
   if (!OutputIsNotInput(kCommand, options.file, options.out)) return kExitFailure;
   Settings settings;
   const auto system =
       LoadForCommand(kCommand, options.file, options.grid, settings, true);
   if (!system) return kExitFailure;
+  if (options.distance) system->SetSpinDistance(*options.distance);
   FunctionChoice choice;
-  if (!ChooseCommandFunctions(kCommand, *system, PlotList(*system, options.functions),
+  if (!ChooseCommandFunctions(kCommand, *system, PlotList(*system, options.functions, options.spin),
                               choice))
     return kExitFailure;
   for (const ChosenFunction& f : choice.functions) {

@@ -73,16 +73,16 @@ PictureCurve CurveOf(const Design& system, const FunctionSelection& selection,
   return curve;
 }
 
-// The values of the curves in unit that fall on the frequency axis drawn.
-std::vector<float> ShownValues(const std::vector<PictureCurve>& curves,
-                               const std::vector<ResultColumn>& columns, FunctionUnit unit,
+// The values of the curves on the right-hand axis or on the left-hand one
+// that fall on the frequency axis drawn.
+std::vector<float> ShownValues(const std::vector<PictureCurve>& curves, bool rightAxis,
                                const PlotPicture& picture) {
   const bool log = picture.scale == "LOG";
   const double low = log ? picture.plot.logFMin : picture.plot.linFMin;
   const double high = log ? picture.plot.logFMax : picture.plot.linFMax;
   std::vector<float> values;
   for (size_t c = 0; c < curves.size(); ++c) {
-    if (columns[c].function.entry.unit != unit) continue;
+    if (curves[c].rightAxis != rightAxis) continue;
     for (size_t i = 0; i < curves[c].values.size(); ++i) {
       const double f = curves[c].frequencies[i];
       if (f >= low && f <= high) values.push_back(curves[c].values[i]);
@@ -105,6 +105,21 @@ PictureAxis MagnitudeAxis(bool ohms, const MagnitudeRange& range, bool given,
     }
   }
   return axis;
+}
+
+// A directivity index of the CTA-2034-A set (function_catalogue.h's order).
+bool IsDirectivityIndex(const FunctionEntry& entry) {
+  return entry.kind == FunctionKind::SpinCurve && (entry.index == 4 || entry.index == 5);
+}
+
+// The spin layout's DI axis: as long as the left-hand one, from the lowest
+// index rounded down to 5 dB, and never above -5 dB, so the indices lie low.
+PictureAxis DirectivityAxis(const std::vector<float>& shown, const PictureAxis& left) {
+  float low = -5.0f;
+  for (float v : shown) {
+    if (std::isfinite(v)) low = std::min(low, std::floor(v / kDbStep) * kDbStep);
+  }
+  return {kSoundPressurePanel, low, low + (left.max - left.min)};
 }
 
 }  // namespace
@@ -140,24 +155,26 @@ bool FillPlotContents(const Design& system, const FunctionChoice& choice,
   picture.curves.clear();
   for (size_t c = 0; c < columns.size(); ++c) {
     picture.curves.push_back(CurveOf(system, choice.selection, columns[c], static_cast<int>(c) + 1));
-    picture.curves.back().rightAxis =
-        db && columns[c].function.entry.unit == FunctionUnit::Ohms;
+    const FunctionEntry& entry = columns[c].function.entry;
+    picture.curves.back().rightAxis = choices.spin ? IsDirectivityIndex(entry)
+                                                   : db && entry.unit == FunctionUnit::Ohms;
   }
   const PlotSettings& plot = picture.plot;
   const MagnitudeRange& range = choices.range;
   const bool given = range.mode == MagnitudeRange::Mode::kGiven;
   // The left-hand axis is in dB whenever a dB curve is drawn; the range
   // given on the command line is its range.
-  picture.magnitude = MagnitudeAxis(
-      !db, range, given,
-      ShownValues(picture.curves, columns, db ? FunctionUnit::Decibels : FunctionUnit::Ohms,
-                  picture),
-      plot);
+  picture.magnitude =
+      MagnitudeAxis(!db, range, given, ShownValues(picture.curves, false, picture), plot);
   picture.rightMagnitude.reset();
-  if (db && ohms) {
-    picture.rightMagnitude = MagnitudeAxis(
-        true, range, false, ShownValues(picture.curves, columns, FunctionUnit::Ohms, picture),
-        plot);
+  picture.rightTitle.clear();
+  if (choices.spin) {
+    picture.rightMagnitude =
+        DirectivityAxis(ShownValues(picture.curves, true, picture), picture.magnitude);
+    picture.rightTitle = "DI (dB)";
+  } else if (db && ohms) {
+    picture.rightMagnitude =
+        MagnitudeAxis(true, range, false, ShownValues(picture.curves, true, picture), plot);
   }
   picture.phase = db ? PictureAxis{kSoundPressurePhasePanel, plot.dbPhaseMin, plot.dbPhaseMax}
                      : PictureAxis{kImpedancePhasePanel, plot.ohmsPhaseMin, plot.ohmsPhaseMax};

@@ -25,6 +25,10 @@ struct MagnitudeRange {
 struct PlotChoices {
   MagnitudeRange range;
   std::optional<std::pair<float, float>> phaseRange;  // degrees
+  // The CTA-2034-A layout: the directivity indices on a right-hand dB axis
+  // (titled DI, from the lowest index rounded down to 5 dB and at most -5
+  // dB, as long as the left-hand axis), the other curves on the left.
+  bool spin = false;
 };
 
 // The autoscaled dB axis: its top the largest value rounded up to 5 dB, 50
@@ -37,7 +41,9 @@ std::optional<std::pair<float, float>> AutoscaledOhms(const std::vector<float>& 
 // (as ExtractColumns gives them, perhaps with a delay taken out), with
 // picture.plot and picture.scale already set (they give the frequency axis
 // the autoscale looks at). False with a message when there are more curves
-// than distinct styles.
+// than distinct styles. A right-hand axis carries the impedances when dB
+// and ohms are drawn together, or the directivity indices of the spin
+// layout.
 bool FillPlotContents(const Design& system, const FunctionChoice& choice,
                       const std::vector<ResultColumn>& columns,
                       const PlotChoices& choices, PlotPicture& picture,

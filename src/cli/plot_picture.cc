@@ -383,13 +383,15 @@ class PlotDrawer {
     for (int k = 0; k <= steps; ++k) {
       const double value = axis.min + k * (static_cast<double>(axis.max) - axis.min) / steps;
       char text[32];
-      std::snprintf(text, sizeof text, "%.0f\u03A9", value == 0 ? 0.0 : value);
+      std::snprintf(text, sizeof text, axis.kind == kImpedancePanel ? "%.0f\u03A9" : "%.0fdB",
+                    value == 0 ? 0.0 : value);
       canvas_.Words(upper.right + layout_.majorTickX + 3,
                     std::lround(upper.bottom - k * height / steps), HorizontalJustify::kLeft,
                     VerticalJustify::kCentre, text, theme_.foreground);
     }
     canvas_.UpwardWords(kLayoutWidth - 6, (upper.top + upper.bottom) / 2.0,
-                        AxisTitle(axis.kind));
+                        picture_.rightTitle.empty() ? AxisTitle(axis.kind)
+                                                    : picture_.rightTitle.c_str());
   }
 
   // As the screen's legend, at the left, one entry of three rows a curve.

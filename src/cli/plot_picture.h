@@ -65,6 +65,7 @@ struct PlotPicture {
   std::string scale = "LOG";   // "LOG" or "LIN"
   PictureAxis magnitude;       // the upper panel's left-hand axis
   std::optional<PictureAxis> rightMagnitude;
+  std::string rightTitle;  // the right-hand axis's title; "" for its kind's
   PictureAxis phase;
   std::vector<PictureCurve> curves;
   std::optional<PictureBand> band;

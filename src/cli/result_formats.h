@@ -8,7 +8,9 @@
 //   json: {"file", ["removed_delay_ms",] "scale", "frequencies", "functions": [{"number", "name",
 //         "unit", "heading", "values", "phases"}]}, phases null for a
 //         function without phase, headings without the screens' padding, an
-//         experimental set with "frequencies" of its own.
+//         experimental set with "frequencies" of its own; a curve of the
+//         CTA-2034-A set has number 0 (it is listed by name only) and no
+//         phase.
 // Numbers in csv and json carry the shortest digits that give back the
 // single-precision value.
 #ifndef ZEPHON_CLI_RESULT_FORMATS_H_

@@ -59,11 +59,11 @@ TEST(CommandLineTest, BadUsageAndMissingFilesGiveTheirMessageAndStatus) {
       {{"frob"}, "zephon: 'frob' is neither a command nor a file"},
       {{"analyse", "DEMO.DAT", "--bogus"},
        "zephon analyse: The following argument was not expected: --bogus; accepted: -h, "
-       "--help, --functions, --format, -o, --output, --fmin, --fmax, --subintervals, "
-       "--points-per-octave, --scale, --settings, --remove-delay"},
+       "--help, --functions, --format, -o, --output, --distance, --fmin, --fmax, "
+       "--subintervals, --points-per-octave, --scale, --settings, --remove-delay"},
       {{"--bogus"},
        "zephon: '--bogus' is not an option; accepted: -h, --help, --version, "
-       "or a command: check, analyse, optimise, plot"},
+       "or a command: check, analyse, optimise, plot, parts, tolerance, score"},
       {{"check"}, "zephon check: FILE is required"},
       {{"check", "/no/such/file.dat"},
        "zephon check: cannot open /no/such/file.dat: No such file or directory"},
@@ -127,7 +127,8 @@ TEST(CommandLineTest, BadUsageAndMissingFilesGiveTheirMessageAndStatus) {
       {{"optimise", "DEMO.DAT", "--in-place"},
        "zephon optimise: the built-in sample cannot be changed in place"},
       {{"optimise", "DEMO.DAT", "-o", "x.dat", "--objective", "loudness"},
-       "zephon optimise: --objective must be spl or impedance"},
+       "zephon optimise: --objective must be spl, impedance, listening-window or "
+       "predicted-in-room"},
       {{"optimise", "DEMO.DAT", "-o", "/tmp/x.dat", "--objective", "impedance"},
        "zephon optimise: the data have no TARGET IMPEDANCE module"},
       {{"optimise", "DEMO.DAT", "-o", "/tmp/x.dat", "--subintervals", "3"},

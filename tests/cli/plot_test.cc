@@ -172,6 +172,53 @@ TEST(PlotTest, FilesCarryTitlesAxisTitlesAndWholeLegends) {
   EXPECT_EQ(text.find("SPL (dB)"), std::string::npos);
 }
 
+// --spin: the CTA-2034-A layout, the four curves on the left-hand axis and
+// the two indices on a right-hand dB axis of the same span that starts at
+// or below both indices and at most at -5 dB.
+TEST(PlotTest, SpinDrawsTheStandardsLayout) {
+  const std::string data = std::string(ZEPHON_SOURCE_DIR) + "/examples/three-way.dat";
+  ScratchDirectory dir;
+  const std::string pdf = dir.File("spin.pdf");
+  const ProcessResult run = RunZephon({"plot", data, "--spin", "-o", pdf});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string text = PdfText(dir, pdf);
+  for (const char* word : {"SPL (dB)", "DI (dB)", "On axis", "Listening window",
+                           "Early reflections", "Sound power", "DI in dB", "-5dB"})
+    EXPECT_NE(text.find(word), std::string::npos) << word;
+  EXPECT_EQ(RunZephon({"plot", data, "--spin", "--functions", "on-axis", "-o", pdf}).status,
+            2);
+
+  Design design;
+  ASSERT_TRUE(design.Read(data).usable);
+  design.Compute();
+  FunctionChoice choice;
+  std::string error;
+  ASSERT_TRUE(ChooseFunctions(design,
+                              "on-axis,listening-window,early-reflections,sound-power,"
+                              "early-reflections-di,sound-power-di",
+                              choice, error));
+  const std::vector<ResultColumn> columns = ExtractColumns(design, choice);
+  PlotPicture picture;
+  PlotChoices choices;
+  choices.spin = true;
+  ASSERT_TRUE(FillPlotContents(design, choice, columns, choices, picture, error)) << error;
+  ASSERT_EQ(picture.curves.size(), 6u);
+  ASSERT_TRUE(picture.rightMagnitude.has_value());
+  EXPECT_EQ(picture.rightTitle, "DI (dB)");
+  EXPECT_FLOAT_EQ(picture.rightMagnitude->max - picture.rightMagnitude->min,
+                  picture.magnitude.max - picture.magnitude.min);
+  EXPECT_LE(picture.rightMagnitude->min, -5.0f);
+  for (size_t c = 0; c < picture.curves.size(); ++c) {
+    EXPECT_EQ(picture.curves[c].rightAxis, c >= 4) << c;
+    if (c < 4) continue;
+    for (float v : picture.curves[c].values) EXPECT_GE(v, picture.rightMagnitude->min) << c;
+  }
+  // Without the layout the indices share the left-hand axis.
+  choices.spin = false;
+  ASSERT_TRUE(FillPlotContents(design, choice, columns, choices, picture, error));
+  EXPECT_FALSE(picture.rightMagnitude.has_value());
+}
+
 TEST(PlotTest, EachCurveHasAStyleOfItsOwn) {
   const ProcessResult run =
       RunZephon({"plot", "DEMO.DAT", "--functions", "1,2,3,4,5,6,7,8,9", "-o", "/tmp/n.png"});

@@ -1,5 +1,6 @@
 #include "core/description/data_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string_view>
@@ -142,6 +143,33 @@ void ReadXyz(ReaderState& state) {
   SetTargetPoint(d);
 }
 
+// CTA distance [LISTENING | PREDICTED]: the set's distance, and the curve
+// the sound-pressure objective fits (by the word's first letter; any other
+// word, or none, keeps the observation points).
+void ReadCta(ReaderState& state) {
+  if (state.module != ModuleKind::Target) return;
+  // The word may be left out: one value and at most one word.
+  const size_t words = std::count(state.line.begin(), state.line.end(), ' ') + 1;
+  if (words > 3) {
+    ReportError(state, "Too many tokens of data");
+    return;
+  }
+  if (words < 2 || !SplitLine(state, 1, 1, false)) {
+    ReportError(state, "CTA needs the distance of the CTA-2034-A set in metres");
+    return;
+  }
+  const float distance = state.values[1];
+  if (!(distance > 0.0f) || !std::isfinite(distance)) {
+    ReportError(state, "CTA distance must be above 0 m");
+    return;
+  }
+  SystemDescription& d = state.description;
+  d.spinDistance = distance;
+  d.curveObjective = state.letter == 'L'   ? ObjectiveCurve::ListeningWindow
+                     : state.letter == 'P' ? ObjectiveCurve::PredictedInRoom
+                                           : ObjectiveCurve::ObservationPoints;
+}
+
 void ReadRab(ReaderState& state) {
   if (!SplitLine(state, 4, 1, true)) return;
   SystemDescription& d = state.description;
@@ -215,6 +243,7 @@ void ReadSubmodule(ReaderState& state, ResponseStore& store, const MeasuredFiles
   }
   const std::string_view keyword = head.substr(0, 3);
   if (keyword == "XYZ") return ReadXyz(state);
+  if (keyword == "CTA") return ReadCta(state);
   if (keyword == "MPE") return ReadMpe(state);
   if (keyword == "ICR") return ReadIcr(state);
   if (keyword == "IMP") return ReadImp(state);

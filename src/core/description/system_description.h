@@ -259,8 +259,16 @@ struct SubmoduleCounts {
 // with errors, read without errors but found invalid by the check, or valid.
 enum class ReadState : uint8_t { NotRead, ReadWithErrors, Invalid, Valid };
 
+// What the sound-pressure objective fits to the target: the pressure at the
+// active observation points, or a curve of the CTA-2034-A set.
+enum class ObjectiveCurve : uint8_t { ObservationPoints, ListeningWindow, PredictedInRoom };
+
 struct SystemDescription {
   float inputVoltage = 2.83f;
+  // TARGET's CTA line: the distance of the CTA-2034-A set from the
+  // reference point (m), and the curve it names for the optimiser.
+  float spinDistance = 2.0f;
+  ObjectiveCurve curveObjective = ObjectiveCurve::ObservationPoints;
   float targetX = 0.0f, targetY = 0.0f, targetZ = 0.0f;
   bool circuitPresent = false;
   bool targetPresent = false;

@@ -8,6 +8,7 @@
 #include "core/engine/circuit_update.h"
 #include "core/engine/design_internals.h"
 #include "core/engine/engine.h"
+#include "core/engine/spin_directions.h"
 #include "core/models/geometry_corrections.h"
 #include "core/models/target_functions.h"
 
@@ -83,6 +84,7 @@ ReadResult Finished(const ReadStatus& status, ReadResult result,
 
 struct Design::State {
   AnalysisSettings analysis;
+  double spinDistance = 0.0;  // 0: the data's
   EngineSystem system;
   std::string sourceText;
 };
@@ -208,6 +210,10 @@ bool Design::OptimisationPossible(ObjectiveKind objective) const {
                                       objective);
 }
 
+ObjectiveKind Design::DataSplObjective() const {
+  return SplObjectiveOf(state_->system.description);
+}
+
 float Design::OptimiseTarget(ObjectiveKind objective) const {
   return OptimisationTarget(state_->analysis, objective);
 }
@@ -215,14 +221,14 @@ float Design::OptimiseTarget(ObjectiveKind objective) const {
 OptimiseResult Design::Optimise(ObjectiveKind objective, OptimiserProgress& progress) {
   EngineSystem& s = state_->system;
   return OptimiseComponents(s.description, s.grid, *s.results, state_->analysis,
-                            objective, progress);
+                            objective, progress, SpinDistance());
 }
 
 ConstrainedResult Design::OptimiseConstrained(ObjectiveKind objective,
                                               OptimiserProgress& progress) {
   EngineSystem& s = state_->system;
   return OptimiseConstrainedComponents(s.description, s.grid, *s.results, state_->analysis,
-                                       objective, progress);
+                                       objective, progress, SpinDistance());
 }
 
 NetworkStresses Design::PartStresses(double volts) const {
@@ -276,9 +282,62 @@ ExtractedSeries Design::Extract(const FunctionEntry& function) const {
   return Extract(function, selection, 1);
 }
 
+void Design::SetSpinDistance(double distanceM) { state_->spinDistance = distanceM; }
+
+double Design::SpinDistance() const {
+  return state_->spinDistance > 0.0 ? state_->spinDistance
+                                    : double{Description().spinDistance};
+}
+
+SpinCurves Design::SpinSet() const {
+  const EngineSystem& s = state_->system;
+  return ComputeSpinSet(s.description, s.grid, *s.results, SpinDistance());
+}
+
+PreferenceRating Design::Rate() {
+  EngineSystem& s = state_->system;
+  const std::vector<double> f = RatingFrequencies();
+  FrequencyGrid rating;
+  rating.count = static_cast<int>(f.size());
+  rating.frequency.assign(f.size() + 1, 0.0f);
+  for (size_t i = 0; i < f.size(); ++i) rating.frequency[i + 1] = static_cast<float>(f[i]);
+  UseGrid(s, std::move(rating));
+  SilentProgress progress;
+  ComputeResponses(s, progress);
+  const SpinCurves curves =
+      ComputeSpinCurves(ComputeSpinPowers(s.description, s.grid, *s.results, SpinDistance()));
+  PrepareGrid(s, state_->analysis);
+  ComputeResponses(s, progress);
+  return RatePreference({curves.onAxis, curves.listeningWindow, curves.soundPower,
+                         curves.predictedInRoom});
+}
+
+namespace {
+
+const std::vector<double>& SpinCurveOf(const SpinCurves& curves, int index) {
+  const std::vector<double>* inOrder[kSpinCurveFunctions] = {
+      &curves.onAxis,          &curves.listeningWindow,    &curves.earlyReflections,
+      &curves.soundPower,      &curves.earlyReflectionsDi, &curves.soundPowerDi,
+      &curves.predictedInRoom};
+  return *inOrder[index];
+}
+
+}  // namespace
+
 ExtractedSeries Design::Extract(const FunctionEntry& function,
                                 const FunctionSelection& selection, int ordinal) const {
   ExtractedSeries series;
+  if (function.kind == FunctionKind::SpinCurve) {
+    const SpinCurves curves = SpinSet();
+    const std::vector<double>& curve = SpinCurveOf(curves, function.index);
+    series.HoldPoints(static_cast<int>(curve.size()));
+    series.pointCount = static_cast<int16_t>(curve.size());
+    for (size_t i = 0; i < curve.size(); ++i) {
+      series.value[i + 1] = static_cast<float>(curve[i]);
+      series.phase[i + 1] = kNoPhase;
+    }
+    return series;
+  }
   ExtractFunction(state_->system.description, state_->system.grid,
                   *state_->system.results, selection, 0, ordinal, function.number,
                   series);

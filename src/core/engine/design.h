@@ -36,7 +36,9 @@
 #include "core/optimiser/constrained_optimiser.h"
 #include "core/optimiser/optimiser.h"
 #include "core/responses/function_extraction.h"
+#include "core/responses/cta2034_set.h"
 #include "core/responses/function_selection.h"
+#include "core/responses/preference_rating.h"
 
 namespace zephon {
 
@@ -118,6 +120,9 @@ class Design {
   // VARIABLE component, at least two frequency points and no fewer points
   // than variables, and for sound pressure an active listening point.
   bool OptimisationPossible(ObjectiveKind objective) const;
+  // The sound-pressure objective the data name: a curve of TARGET's CTA
+  // line, else the observation points (ObjectiveKind::Spl).
+  ObjectiveKind DataSplObjective() const;
   // The target of a run: the allowed sound-pressure error in dB, or the
   // allowed impedance error in per cent as a level, 20 log10(1 + e / 100).
   float OptimiseTarget(ObjectiveKind objective) const;
@@ -149,6 +154,19 @@ class Design {
   // E6, E12, E24, E48, E96 that has its value; none when no series has it.
   std::optional<ESeries> SeriesOf(int component) const;
 
+  // The CTA-2034-A set (spin_directions.h) at the distance of the data's
+  // CTA line (2 m without one), or at the distance SetSpinDistance gave,
+  // which outlasts a new reading; 0 returns to the data's.
+  void SetSpinDistance(double distanceM);
+  double SpinDistance() const;
+  // The set's curves over the grid, in dB; needs Compute first.
+  SpinCurves SpinSet() const;
+  // The preference rating (preference_rating.h) of the set computed on the
+  // rating's own grid, whatever the analysis grid: the responses are
+  // computed there, and then again on the analysis grid. Needs a usable
+  // reading.
+  PreferenceRating Rate();
+
   // The functions of the present description, in the order of the listing
   // (entry i has number i + 1).
   std::vector<FunctionEntry> Functions() const;
@@ -158,7 +176,8 @@ class Design {
   // these data have it.
   std::optional<FunctionEntry> FindFunction(std::string_view numberOrName) const;
   // Every point of a function. ordinal and the selection's flags choose the
-  // observation point of a widened selection (WidenSelection).
+  // observation point of a widened selection (WidenSelection). A curve of
+  // the set has no phase (kNoPhase).
   ExtractedSeries Extract(const FunctionEntry& function) const;
   ExtractedSeries Extract(const FunctionEntry& function,
                           const FunctionSelection& selection, int ordinal) const;

@@ -9,6 +9,7 @@
 #include "core/circuit/circuit_functions.h"
 #include "core/circuit/network_solver.h"
 #include "core/description/sample_data.h"
+#include "core/engine/spin_directions.h"
 #include "core/models/driver_functions.h"
 #include "core/optimiser/circuit_objectives.h"
 #include "core/optimiser/circuit_variables.h"
@@ -92,20 +93,44 @@ bool OptimisationPossible(const SystemDescription& description, const FrequencyG
 }
 
 float OptimisationTarget(const AnalysisSettings& analysis, ObjectiveKind kind) {
-  if (kind == ObjectiveKind::Spl) return analysis.allowableSplError;
+  if (kind != ObjectiveKind::Impedance) return analysis.allowableSplError;
   return ToDecibels(analysis.allowableImpedanceError / 100.0f + 1.0f);
 }
+
+namespace {
+
+// The forms of the CTA-2034-A curve a run of kind fits.
+DirectionalForms RunCurveForms(const SystemDescription& description,
+                               const FrequencyGrid& grid, const ResponseStore& results,
+                               ObjectiveKind kind, double spinDistanceM) {
+  const double distance =
+      spinDistanceM > 0.0 ? spinDistanceM : double{description.spinDistance};
+  const SpinCurve curve = kind == ObjectiveKind::ListeningWindow
+                              ? SpinCurve::kListeningWindow
+                              : SpinCurve::kPredictedInRoom;
+  return CurveForms(ComputeSpinForms(description, grid, results, distance), curve);
+}
+
+bool FitsCurve(ObjectiveKind kind) {
+  return kind == ObjectiveKind::ListeningWindow || kind == ObjectiveKind::PredictedInRoom;
+}
+
+}  // namespace
 
 OptimiseResult OptimiseComponents(SystemDescription& description,
                                   const FrequencyGrid& grid, const ResponseStore& results,
                                   const AnalysisSettings& analysis, ObjectiveKind kind,
-                                  OptimiserProgress& progress) {
+                                  OptimiserProgress& progress, double spinDistanceM) {
   std::unique_ptr<Objective> objective;
   if (kind == ObjectiveKind::Spl) {
     objective =
         std::make_unique<SplObjective>(description, grid, results, results.weighting);
-  } else {
+  } else if (kind == ObjectiveKind::Impedance) {
     objective = std::make_unique<ImpedanceObjective>(description, grid, results);
+  } else {
+    objective = std::make_unique<DirectionalCurveObjective>(
+        description, grid, results, results.weighting,
+        RunCurveForms(description, grid, results, kind, spinDistanceM));
   }
   const OptimiseOptions options{description.variableCount, grid.count,
                                 OptimisationTarget(analysis, kind),
@@ -120,13 +145,31 @@ ConstrainedResult OptimiseConstrainedComponents(SystemDescription& description,
                                                 const ResponseStore& results,
                                                 const AnalysisSettings& analysis,
                                                 ObjectiveKind kind,
-                                                OptimiserProgress& progress) {
+                                                OptimiserProgress& progress,
+                                                double spinDistanceM) {
   ConstrainedOptions options;
   options.impedance = kind == ObjectiveKind::Impedance;
+  DirectionalForms forms;
+  if (FitsCurve(kind)) {
+    forms = RunCurveForms(description, grid, results, kind, spinDistanceM);
+    options.curve = &forms;
+  }
   options.target = OptimisationTarget(analysis, kind);
   options.maxIterations = std::max<int>(analysis.maxIterations, 1);
   return OptimiseConstrained(description, grid, results, results.weighting, options,
                              progress);
+}
+
+ObjectiveKind SplObjectiveOf(const SystemDescription& description) {
+  switch (description.curveObjective) {
+    case ObjectiveCurve::ListeningWindow:
+      return ObjectiveKind::ListeningWindow;
+    case ObjectiveCurve::PredictedInRoom:
+      return ObjectiveKind::PredictedInRoom;
+    case ObjectiveCurve::ObservationPoints:
+      break;
+  }
+  return ObjectiveKind::Spl;
 }
 
 }  // namespace zephon

@@ -93,7 +93,8 @@ void ComputeCircuitResponses(const SystemDescription& description,
 
 // A run needs a circuit the solver can index, at least one VARIABLE
 // component, at least two frequency points and no fewer points than
-// variables, and for sound pressure an active listening point.
+// variables, and for sound pressure at the observation points an active
+// listening point.
 bool OptimisationPossible(const SystemDescription& description, const FrequencyGrid& grid,
                           ObjectiveKind kind);
 
@@ -104,11 +105,15 @@ float OptimisationTarget(const AnalysisSettings& analysis, ObjectiveKind kind);
 // Optimises the VARIABLE components of description (OptimisationPossible
 // must hold) against the results' targets; the best values found are left
 // in the components (a value at a clamp of the variables as the data file
-// writes it). The circuit results are not recomputed.
+// writes it). The circuit results are not recomputed. A curve of the
+// CTA-2034-A set stands at spinDistanceM (0: the data's CTA distance).
 OptimiseResult OptimiseComponents(SystemDescription& description,
                                   const FrequencyGrid& grid, const ResponseStore& results,
                                   const AnalysisSettings& analysis, ObjectiveKind kind,
-                                  OptimiserProgress& progress);
+                                  OptimiserProgress& progress, double spinDistanceM = 0.0);
+
+// The kind of a sound-pressure run as the data's CTA line names it.
+ObjectiveKind SplObjectiveOf(const SystemDescription& description);
 
 // The same run under the description's CONSTRAINTS module (present):
 // ranges, BAND, ZMIN and STARTS as constrained_optimiser.h runs them, with
@@ -118,7 +123,8 @@ ConstrainedResult OptimiseConstrainedComponents(SystemDescription& description,
                                                 const ResponseStore& results,
                                                 const AnalysisSettings& analysis,
                                                 ObjectiveKind kind,
-                                                OptimiserProgress& progress);
+                                                OptimiserProgress& progress,
+                                                double spinDistanceM = 0.0);
 
 }  // namespace zephon
 

@@ -21,7 +21,21 @@ constexpr FunctionKind kSystemKinds[] = {
     FunctionKind::TargetImpedance, FunctionKind::Weighting,
     FunctionKind::Experimental,    FunctionKind::Experimental};
 
+constexpr const char* kSpinNames[kSpinCurveFunctions] = {
+    "on-axis",     "listening-window",     "early-reflections", "sound-power",
+    "early-reflections-di", "sound-power-di", "predicted-in-room"};
+
 }  // namespace
+
+FunctionEntry SpinCurveEntry(int index) {
+  FunctionEntry entry;
+  entry.number = 0;
+  entry.name = kSpinNames[index];
+  entry.kind = FunctionKind::SpinCurve;
+  entry.index = index;
+  entry.hasPhase = false;
+  return entry;
+}
 
 FunctionEntry CatalogueEntry(const SystemDescription& description, int k) {
   const DecodedFunction decoded = DecodeFunction(description, k);
@@ -63,6 +77,9 @@ std::optional<FunctionEntry> FindCatalogueEntry(const SystemDescription& descrip
   for (int k = 1; k <= last; ++k) {
     FunctionEntry entry = CatalogueEntry(description, k);
     if (entry.name == numberOrName) return entry;
+  }
+  for (int i = 0; i < kSpinCurveFunctions; ++i) {
+    if (numberOrName == kSpinNames[i]) return SpinCurveEntry(i);
   }
   return std::nullopt;
 }

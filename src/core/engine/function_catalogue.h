@@ -5,6 +5,11 @@
 // (4n+1), total-power, input-impedance, target-spl, target-impedance,
 // weighting (4n+6), experimental-1 and experimental-2 (4n+7, 4n+8) when the
 // data have them. The numbers are those of the selection screen's letters.
+//
+// Besides the listing, by name only (number 0), the curves of the
+// CTA-2034-A set (spin_directions.h): on-axis, listening-window,
+// early-reflections, sound-power, early-reflections-di, sound-power-di and
+// predicted-in-room, of kind SpinCurve with index 0..6 in that order.
 #ifndef ZEPHON_ENGINE_FUNCTION_CATALOGUE_H_
 #define ZEPHON_ENGINE_FUNCTION_CATALOGUE_H_
 
@@ -30,7 +35,10 @@ enum class FunctionKind {
   TargetImpedance,
   Weighting,
   Experimental,  // a set of the EXPERIMENTAL modules
+  SpinCurve,     // a curve of the CTA-2034-A set, not in the listing
 };
+
+inline constexpr int kSpinCurveFunctions = 7;
 
 enum class FunctionUnit { Decibels, Ohms };
 
@@ -47,9 +55,13 @@ struct FunctionEntry {
 FunctionEntry CatalogueEntry(const SystemDescription& description, int k);
 // Every entry, in listing order.
 std::vector<FunctionEntry> Catalogue(const SystemDescription& description);
-// The entry of a decimal listing number or of a name, exactly as listed.
+// The entry of a decimal listing number or of a name, exactly as listed,
+// the set's curves included.
 std::optional<FunctionEntry> FindCatalogueEntry(const SystemDescription& description,
                                                 std::string_view numberOrName);
+
+// The set's curve of index 0..kSpinCurveFunctions - 1.
+FunctionEntry SpinCurveEntry(int index);
 
 }  // namespace zephon
 

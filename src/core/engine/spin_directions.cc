@@ -52,10 +52,8 @@ struct Path {
 
 }  // namespace
 
-std::vector<SpinPowers> ComputeSpinPowers(const SystemDescription& d,
-                                          const FrequencyGrid& grid,
-                                          const ResponseStore& results,
-                                          double distanceM) {
+DirectionalForms ComputeSpinForms(const SystemDescription& d, const FrequencyGrid& grid,
+                                  const ResponseStore& results, double distanceM) {
   std::array<double, kDriverSlots> radius{};
   for (const EpdEntry& e : d.epdEntries) {
     if (e.driver >= 1 && e.driver <= kMaxDrivers) radius[e.driver] = 0.5 * e.diameter;
@@ -80,7 +78,13 @@ std::vector<SpinPowers> ComputeSpinPowers(const SystemDescription& d,
     }
   }
 
-  std::vector<SpinPowers> powers(static_cast<size_t>(std::max(grid.count, 0)));
+  DirectionalForms forms;
+  forms.points = std::max(grid.count, 0);
+  forms.directions = kSpinDirectionCount;
+  forms.branches = static_cast<int>(d.branches.size());
+  forms.weights.assign(kSpinDirectionCount, 1.0);
+  forms.coefficients.assign(
+      static_cast<size_t>(forms.points) * forms.directions * forms.branches, Cx{});
   std::array<std::optional<PolarSample>, kDriverSlots> sample;
   for (int p = 1; p <= grid.count; ++p) {
     const double f = grid.frequency[p];
@@ -88,15 +92,12 @@ std::vector<SpinPowers> ComputeSpinPowers(const SystemDescription& d,
     for (int driver = 1; driver <= kMaxDrivers; ++driver) {
       if (polar[driver]) sample[driver] = polar[driver]->At(f);
     }
-    std::array<Cx, kSpinDirectionCount> sum{};
+    int bi = 0;
     for (const SpkBranch& b : d.branches) {
+      const int branch = bi++;
       if (b.driver < 1 || b.driver > kMaxDrivers) continue;
       const Complex spl = results.driverSpl[p][b.driver];
-      const Complex transfer = d.circuitPresent
-                                   ? results.branchResponse[b.number].filterResponse[p]
-                                   : Complex{1, 0};
-      const Cx drive =
-          Cx(spl.re, spl.im) * Cx(transfer.re, transfer.im) * double{b.polarity};
+      const Cx drive = Cx(spl.re, spl.im) * double{b.polarity};
       for (int i = 0; i < kSpinDirectionCount; ++i) {
         const Path& path = paths[b.number][i];
         if (path.distance <= 0.0) continue;
@@ -108,11 +109,55 @@ std::vector<SpinPowers> ComputeSpinPowers(const SystemDescription& d,
           directivity = 2.0 * PistonDirectivity(k * radius[b.driver] * path.sinOffAxis);
         }
         // Referred to 1 m, with the delay beyond the reference distance.
-        sum[i] += drive * directivity * (distanceM / path.distance) *
-                  std::polar(1.0, -k * (path.distance - distanceM));
+        forms.At(p, i, branch) = drive * directivity * (distanceM / path.distance) *
+                                 std::polar(1.0, -k * (path.distance - distanceM));
       }
     }
-    for (int i = 0; i < kSpinDirectionCount; ++i) powers[p - 1][i] = std::norm(sum[i]);
+  }
+  return forms;
+}
+
+DirectionalForms CurveForms(const DirectionalForms& all, SpinCurve curve) {
+  const SpinPowers& w = SpinCurveWeights(curve);
+  std::vector<int> used;
+  for (int i = 0; i < all.directions; ++i) {
+    if (w[i] > 0.0) used.push_back(i);
+  }
+  DirectionalForms forms;
+  forms.points = all.points;
+  forms.directions = static_cast<int>(used.size());
+  forms.branches = all.branches;
+  for (int i : used) forms.weights.push_back(w[i]);
+  forms.coefficients.resize(
+      static_cast<size_t>(forms.points) * forms.directions * forms.branches);
+  for (int p = 1; p <= forms.points; ++p) {
+    for (int j = 0; j < forms.directions; ++j) {
+      for (int b = 0; b < forms.branches; ++b) forms.At(p, j, b) = all.At(p, used[j], b);
+    }
+  }
+  return forms;
+}
+
+std::vector<SpinPowers> ComputeSpinPowers(const SystemDescription& d,
+                                          const FrequencyGrid& grid,
+                                          const ResponseStore& results,
+                                          double distanceM) {
+  const DirectionalForms forms = ComputeSpinForms(d, grid, results, distanceM);
+  std::vector<SpinPowers> powers(static_cast<size_t>(forms.points));
+  std::vector<Cx> transfer(static_cast<size_t>(forms.branches), Cx(1.0, 0.0));
+  for (int p = 1; p <= forms.points; ++p) {
+    if (d.circuitPresent) {
+      int b = 0;
+      for (const SpkBranch& branch : d.branches) {
+        const Complex t = results.branchResponse[branch.number].filterResponse[p];
+        transfer[b++] = Cx(t.re, t.im);
+      }
+    }
+    for (int i = 0; i < kSpinDirectionCount; ++i) {
+      Cx sum{};
+      for (int b = 0; b < forms.branches; ++b) sum += forms.At(p, i, b) * transfer[b];
+      powers[p - 1][i] = std::norm(sum);
+    }
   }
   return powers;
 }

@@ -25,11 +25,23 @@
 #include "core/base/frequency_grid.h"
 #include "core/description/response_store.h"
 #include "core/description/system_description.h"
+#include "core/optimiser/circuit_objectives.h"
 #include "core/responses/cta2034_set.h"
 
 namespace zephon {
 
 inline constexpr double kSpinDistanceM = 2.0;
+
+// Each direction's pressure as a linear form of the branches' voltage
+// transfers (filter responses): everything of the sum above but the
+// crossover, for all 70 directions (weights 1).
+DirectionalForms ComputeSpinForms(const SystemDescription& description,
+                                  const FrequencyGrid& grid, const ResponseStore& results,
+                                  double distanceM = kSpinDistanceM);
+
+// The forms of curve's directions alone (those of nonzero weight), with the
+// curve's weights: the curve's |p|^2 is their weighted power sum.
+DirectionalForms CurveForms(const DirectionalForms& all, SpinCurve curve);
 
 // |p|^2 in the 70 directions for grid points 1..grid.count (entry p - 1),
 // in the unit of the drivers' on-axis pressures (10 log10 is the level in

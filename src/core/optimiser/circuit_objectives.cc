@@ -1,8 +1,11 @@
 #include "core/optimiser/circuit_objectives.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cmath>
+#include <complex>
+#include <utility>
 
 #include "core/base/complex_arithmetic.h"
 #include "core/base/units.h"
@@ -318,6 +321,82 @@ Evaluation EvaluateSpl(const ObjectiveContext& context, std::span<float> residua
   return evaluation;
 }
 
+Evaluation EvaluateDirectionalCurve(const ObjectiveContext& context,
+                                    const DirectionalForms& forms,
+                                    std::span<float> residual, DenseMatrix& jacobian,
+                                    float jacobianBound) {
+  using Cx = std::complex<double>;
+  const SystemDescription& description = context.description;
+  const ResponseStore& store = context.store;
+  CircuitSolver& solver = context.solver;
+  const int nf = context.grid.count;
+  const int nb = forms.branches;
+  assert(forms.points == nf && jacobian.Rows() >= nf);
+  assert(nb == static_cast<int>(description.branches.size()) && nb <= kMaxBranches);
+
+  std::array<Cx, kMaxBranches> across{};
+  std::array<Cx, kMaxBranches> combined{};
+  NodeVector adjoint;
+  Evaluation evaluation;
+  double squares = 0.0;
+  for (int k = 1; k <= nf; ++k) {
+    const float omega = context.grid.Omega(k);
+    if (SolveNetwork(solver, description, store, omega, k) == SolveStatus::Singular) {
+      ++evaluation.singularPoints;
+    }
+    int b = 0;
+    for (const SpkBranch& branch : description.branches) {
+      const Complex u = ComplexOp(solver.nodeVoltage[branch.node2], '-',
+                                  solver.nodeVoltage[branch.node1]);
+      across[b] = Cx(u.re, u.im);
+      combined[b++] = Cx{};
+    }
+    // The curve's power and, per branch, sum_d w_d conj(p_d) c_db.
+    double power = 0.0;
+    for (int d = 0; d < forms.directions; ++d) {
+      Cx pressure{};
+      for (b = 0; b < nb; ++b) pressure += forms.At(k, d, b) * across[b];
+      power += forms.weights[d] * std::norm(pressure);
+      const Cx weighted = forms.weights[d] * std::conj(pressure);
+      for (b = 0; b < nb; ++b) combined[b] += weighted * forms.At(k, d, b);
+    }
+    // The same guard as a pressure's: |z|^2 no smaller than 1E-34.
+    power = std::max(power, 1.0E-34);
+    const double level = std::log(power) * (0.5 * kDecibelsPerNeper);
+    const float w = context.weights.frequency[k];
+    residual[k] = static_cast<float>(w * (level - store.targetSpl[k]));
+    squares += static_cast<double>(residual[k]) * residual[k];
+    for (int j = 1; j <= jacobian.Columns(); ++j) jacobian(k, j) = 0.0f;
+    if (BeyondBound(squares, jacobianBound)) continue;
+
+    // One adjoint solve for the combined form; d(power) = 2 Re(combined . dV),
+    // so the level's slope is that of a "pressure" 1 whose |z|^2 is power.
+    for (int i = 0; i <= solver.nodeCount; ++i) adjoint[i] = {};
+    b = 0;
+    for (const SpkBranch& branch : description.branches) {
+      const Complex g{static_cast<float>(combined[b].real()),
+                      static_cast<float>(combined[b].imag())};
+      adjoint[branch.node2] = ComplexOp(adjoint[branch.node2], '-', g);
+      adjoint[branch.node1] = ComplexOp(adjoint[branch.node1], '+', g);
+      ++b;
+    }
+    if (solver.nodeCount > 1) SolveFactored(solver, std::span(&adjoint, 1));
+    ClearFixedNodes(adjoint);
+    const LevelSlope slope =
+        SlopeOf({1.0f, 0.0f}, static_cast<float>(power), static_cast<double>(w));
+    int j = 1;
+    for (const Component& c : description.components) {
+      if (!c.variable) continue;
+      const Complex q = Times(DerivativeOf(c, omega),
+                              AdjointProduct(adjoint, c.node1, c.node2, Across(solver, c)));
+      jacobian(k, j) = GuardedJacobianEntry(static_cast<float>(slope.Of(q)));
+      ++j;
+    }
+  }
+  evaluation.squares = static_cast<float>(squares);
+  return evaluation;
+}
+
 Evaluation EvaluateImpedance(const ObjectiveContext& context,
                              std::span<const float> impedanceWeight,
                              std::span<float> residual, DenseMatrix& jacobian,
@@ -439,6 +518,27 @@ float ImpedanceObjective::EvaluateTrial(std::span<float> residual, DenseMatrix& 
                                         float jacobianBound) {
   return Reported(
       EvaluateImpedance(context_, impedanceWeight_, residual, jacobian, jacobianBound));
+}
+
+DirectionalCurveObjective::DirectionalCurveObjective(SystemDescription& description,
+                                                     const FrequencyGrid& grid,
+                                                     const ResponseStore& store,
+                                                     std::span<const float> weighting,
+                                                     DirectionalForms forms)
+    : CircuitObjective(description, grid, store), forms_(std::move(forms)) {
+  context_.weights = WeightsForRun(description, weighting, grid.count);
+}
+
+float DirectionalCurveObjective::Evaluate(std::span<float> residual,
+                                          DenseMatrix& jacobian) {
+  return Reported(EvaluateDirectionalCurve(context_, forms_, residual, jacobian));
+}
+
+float DirectionalCurveObjective::EvaluateTrial(std::span<float> residual,
+                                               DenseMatrix& jacobian,
+                                               float jacobianBound) {
+  return Reported(
+      EvaluateDirectionalCurve(context_, forms_, residual, jacobian, jacobianBound));
 }
 
 }  // namespace zephon

@@ -5,7 +5,13 @@
 //     with several active points a point's residual is the root of the sum
 //     of the squared point residuals;
 //   - impedance: the input admittance level against the target impedance's
-//     admittance level, residual impedanceWeight[k] (20 log10|I| - target).
+//     admittance level, residual impedanceWeight[k] (20 log10|I| - target);
+//   - a directional curve: the level of a weighted power sum over directions,
+//     10 log10(sum_d w_d |p_d|^2), against the target SPL, residual
+//     w[k] (level - target), each p_d a linear form of the branches' voltages
+//     (DirectionalForms). Its derivative needs one adjoint solve per point,
+//     with the combined form sum_d w_d conj(p_d) c_d: the derivative of
+//     sum_d w_d |p_d|^2 is 2 Re(sum_d w_d conj(p_d) dp_d).
 //
 // At each frequency point SolveNetwork factors the nodal matrix once; one
 // more substitution with the same factors (the adjoint right-hand side)
@@ -22,6 +28,7 @@
 #ifndef ZEPHON_OPTIMISER_CIRCUIT_OBJECTIVES_H_
 #define ZEPHON_OPTIMISER_CIRCUIT_OBJECTIVES_H_
 
+#include <complex>
 #include <limits>
 #include <memory>
 #include <span>
@@ -68,6 +75,25 @@ struct Evaluation {
   int singularPoints = 0;  // frequency points where the network was singular
 };
 
+// Pressures in several directions as linear forms of the branches' voltage
+// transfers: at grid point p (1..points), direction d's pressure is
+// sum_b At(p, d, b) (V[node2] - V[node1]) of the b-th branch in the order of
+// description.branches, and the curve's power is sum_d weights[d] |p_d|^2.
+struct DirectionalForms {
+  int points = 0;
+  int directions = 0;
+  int branches = 0;
+  std::vector<double> weights;  // per direction
+  std::vector<std::complex<double>> coefficients;
+
+  std::complex<double>& At(int p, int d, int b) {
+    return coefficients[(static_cast<size_t>(p - 1) * directions + d) * branches + b];
+  }
+  const std::complex<double>& At(int p, int d, int b) const {
+    return coefficients[(static_cast<size_t>(p - 1) * directions + d) * branches + b];
+  }
+};
+
 // The guards that keep the logarithm finite: a part beyond 1E18 in magnitude
 // becomes 1E15 with its sign; a value with |z|^2 <= 1E-34 becomes (1E-17, 0).
 Complex GuardedLevelValue(Complex z, float& squaredMagnitude);
@@ -91,6 +117,13 @@ Evaluation EvaluateImpedance(
     std::span<float> residual, DenseMatrix& jacobian,
     float jacobianBound = std::numeric_limits<float>::infinity());
 
+// The directional curve's residuals and Jacobian; forms.points must be the
+// grid's count. Only the frequency weights of context.weights count.
+Evaluation EvaluateDirectionalCurve(
+    const ObjectiveContext& context, const DirectionalForms& forms,
+    std::span<float> residual, DenseMatrix& jacobian,
+    float jacobianBound = std::numeric_limits<float>::infinity());
+
 // The input admittance level 20 log10|I| (dB; with the 1 V source I is the
 // input admittance, so -level is the input impedance's level) at every grid
 // point into level[1..Nf], and its derivatives with respect to the
@@ -100,7 +133,7 @@ Evaluation EvaluateAdmittanceLevels(const ObjectiveContext& context,
                                     std::span<float> level, DenseMatrix& jacobian,
                                     float derivativesAbove);
 
-// The optimiser's view of the two objectives: both move the VARIABLE
+// The optimiser's view of the objectives: each moves the VARIABLE
 // components of one description and solve its network with a solver of
 // their own. An evaluation that met a singular network reports
 // kUnusableSquares, so the step is rejected.
@@ -139,6 +172,21 @@ class ImpedanceObjective : public CircuitObjective {
 
  private:
   std::vector<float> impedanceWeight_;
+};
+
+// The sound-pressure objective on a directional curve in place of the
+// observation points; weighting as for SplObjective.
+class DirectionalCurveObjective : public CircuitObjective {
+ public:
+  DirectionalCurveObjective(SystemDescription& description, const FrequencyGrid& grid,
+                            const ResponseStore& store, std::span<const float> weighting,
+                            DirectionalForms forms);
+  float Evaluate(std::span<float> residual, DenseMatrix& jacobian) override;
+  float EvaluateTrial(std::span<float> residual, DenseMatrix& jacobian,
+                      float jacobianBound) override;
+
+ private:
+  DirectionalForms forms_;
 };
 
 }  // namespace zephon

@@ -123,7 +123,7 @@ ConstrainedResult OptimiseConstrained(SystemDescription& description,
                                       const ConstrainedOptions& options,
                                       OptimiserProgress& progress) {
   ConstrainedProblem problem(description, grid, store, weighting, options.impedance,
-                             options.target);
+                             options.target, options.curve);
   const double targetSquares = static_cast<double>(options.target) * options.target;
   progress.ShowProgress(0.0f, 0.0f, options.target, -1);
   progress.RefreshStatus();

@@ -38,6 +38,7 @@
 #include "core/base/frequency_grid.h"
 #include "core/description/response_store.h"
 #include "core/description/system_description.h"
+#include "core/optimiser/circuit_objectives.h"
 #include "core/optimiser/optimiser.h"
 
 namespace zephon {
@@ -92,6 +93,9 @@ struct ConstrainedOptions {
   bool impedance = false;  // fit the target impedance instead of the SPL
   float target = 0.0f;     // allowed band error in the objective's dB
   int maxIterations = 32000;  // trials per start and penalty stage
+  // A sound-pressure run on this directional curve (circuit_objectives.h)
+  // in place of the observation points; null for the points.
+  const DirectionalForms* curve = nullptr;
 };
 
 // Runs from the description's values (inside their ranges) and leaves the

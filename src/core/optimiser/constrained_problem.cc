@@ -12,12 +12,13 @@ ConstrainedProblem::ConstrainedProblem(SystemDescription& description,
                                        const FrequencyGrid& grid,
                                        const ResponseStore& store,
                                        std::span<const float> weighting, bool impedance,
-                                       float target)
+                                       float target, const DirectionalForms* curve)
     : description_(description),
       grid_(grid),
       solver_(std::make_unique_for_overwrite<CircuitSolver>()),
       context_{description, grid, store, *solver_, {}},
       impedance_(impedance),
+      curve_(curve),
       targetSquares_(static_cast<double>(target) * target) {
   PrepareNetworkPattern(*solver_, description);
   const Constraints& constraints = description.constraints;
@@ -98,7 +99,9 @@ bool ConstrainedProblem::EvaluateHere(std::span<double> residual,
   const int n = variables;
   const Evaluation fit =
       impedance_ ? EvaluateImpedance(context_, impedanceWeight_, fit_, fitJacobian_)
-                 : EvaluateSpl(context_, fit_, fitJacobian_);
+      : curve_ != nullptr
+          ? EvaluateDirectionalCurve(context_, *curve_, fit_, fitJacobian_)
+          : EvaluateSpl(context_, fit_, fitJacobian_);
   if (fit.singularPoints > 0) return false;
   state_ = {};
   int row = 0;

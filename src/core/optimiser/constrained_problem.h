@@ -1,6 +1,7 @@
 // The residuals of a constrained run as the bounded solver sees them, in
 // double precision: first the fit's residuals at the grid points inside
-// BAND (the sound-pressure or impedance objective of circuit_objectives.h,
+// BAND (the sound-pressure, directional-curve or impedance objective of
+// circuit_objectives.h,
 // its weights normalised over the band), then, with a floor, one penalty
 // residual per grid point (constrained_optimiser.h says which and why).
 // The variables are ln(value / 1 ohm, farad or henry) of the VARIABLE
@@ -32,7 +33,7 @@ class ConstrainedProblem : public BoundedProblem {
  public:
   ConstrainedProblem(SystemDescription& description, const FrequencyGrid& grid,
                      const ResponseStore& store, std::span<const float> weighting,
-                     bool impedance, float target);
+                     bool impedance, float target, const DirectionalForms* curve = nullptr);
 
   // The box of the variables: the logarithms of the ranges.
   const std::vector<double>& Lower() const { return lower_; }
@@ -65,6 +66,7 @@ class ConstrainedProblem : public BoundedProblem {
   std::unique_ptr<CircuitSolver> solver_;
   ObjectiveContext context_;
   bool impedance_;
+  const DirectionalForms* curve_;  // a sound-pressure fit on this curve, or null
   double targetSquares_;
   std::vector<int> fitRows_;  // grid points inside BAND
   std::vector<float> impedanceWeight_;

@@ -88,6 +88,22 @@ FunctionHeadings HeadingsOf(const SystemDescription& description,
       h.line1 = text("Weighting  ", "Weighting");
       h.line2 = text("Response dB", "Response dB");
       break;
+    case FunctionKind::SpinCurve: {
+      // In the order of the set's curves (function_catalogue.h): the screen's
+      // two lines, then the words they stand for.
+      static constexpr const char* kLines[kSpinCurveFunctions][4] = {
+          {"On Axis    ", "SPL in dB  ", "On axis", "SPL in dB"},
+          {"Listening  ", "Window dB  ", "Listening window", "SPL in dB"},
+          {"Early Refl ", "SPL in dB  ", "Early reflections", "SPL in dB"},
+          {"Sound Power", "SPL in dB  ", "Sound power", "SPL in dB"},
+          {"Early Refl ", "DI in dB   ", "Early reflections", "DI in dB"},
+          {"Sound Power", "DI in dB   ", "Sound power", "DI in dB"},
+          {"Predicted  ", "In-Room dB ", "Predicted in-room", "SPL in dB"}};
+      const auto& lines = kLines[function.index];
+      h.line1 = text(lines[0], lines[2]);
+      h.line2 = text(lines[1], lines[3]);
+      break;
+    }
   }
   if (whole) {
     // A driver's description is kept as written, blanks and all.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <string>
 #include <vector>
 
@@ -227,6 +228,108 @@ TEST(CircuitObjectivesTest, SingularNetworkMakesTheEvaluationUnusable) {
   std::vector<float> r(3);
   DenseMatrix J(2, 2);
   EXPECT_EQ(objective.Evaluate(r, J), kUnusableSquares);
+}
+
+// The directional curve on forms of the three-way network's branches:
+// direction d of point k takes each branch's response at observation point
+// points[d], turned by a phase of its own, so that the directions differ in
+// phase as well as level.
+DirectionalForms FormsOf(const TestSystem& system, std::vector<int> points,
+                         std::vector<double> weights, double turn) {
+  DirectionalForms forms;
+  forms.points = system.grid.count;
+  forms.directions = static_cast<int>(points.size());
+  forms.branches = static_cast<int>(system.description.branches.size());
+  forms.weights = weights;
+  forms.coefficients.resize(static_cast<size_t>(forms.points) * forms.directions *
+                            forms.branches);
+  for (int k = 1; k <= forms.points; ++k) {
+    for (int d = 0; d < forms.directions; ++d) {
+      int b = 0;
+      for (const SpkBranch& branch : system.description.branches) {
+        const Complex h = system.store->branchResponse[branch.number]
+                              .driverResponse[k][points[static_cast<size_t>(d)]];
+        forms.At(k, d, b) = std::complex<double>(h.re, h.im) *
+                            std::polar(1.0, turn * d * (b + 1) * std::log(k + 1.0));
+        ++b;
+      }
+    }
+  }
+  return forms;
+}
+
+Evaluated EvaluateCurve(TestSystem& system, const DirectionalForms& forms) {
+  CircuitSolver solver;
+  RunWeights weights =
+      WeightsForRun(system.description, system.store->weighting, system.grid.count);
+  weights.frequency.assign(system.store->weighting.begin(),
+                           system.store->weighting.begin() + system.grid.count + 1);
+  const ObjectiveContext context{system.description, system.grid, *system.store, solver,
+                                 weights};
+  Evaluated out;
+  out.residual.assign(system.grid.count + 1, 0.0f);
+  out.jacobian.Resize(system.grid.count, system.description.variableCount);
+  out.evaluation = EvaluateDirectionalCurve(context, forms, out.residual, out.jacobian);
+  return out;
+}
+
+// A single direction of weight 1 whose form is observation point 2's is that
+// point: the same residuals and Jacobian as the sound pressure there, but
+// for the point's own weight (sqrt 2).
+TEST(DirectionalCurveTest, OneDirectionIsAnObservationPoint) {
+  auto system = ThreeWaySystem();
+  SetPoints(*system, {false, true, false});
+  const Evaluated spl = Evaluate(*system, Kind::Spl);
+  const Evaluated curve = EvaluateCurve(*system, FormsOf(*system, {2}, {1.0}, 0.0));
+  const double pointWeight = std::sqrt(2.0);
+  for (int k = 1; k <= system->grid.count; ++k) {
+    EXPECT_NEAR(curve.residual[k] * pointWeight, spl.residual[k], 1e-5) << k;
+    for (int j = 1; j <= system->description.variableCount; ++j) {
+      EXPECT_NEAR(curve.jacobian(k, j) * pointWeight, spl.jacobian(k, j),
+                  1e-5 + 1e-4 * std::fabs(spl.jacobian(k, j)))
+          << k << " " << j;
+    }
+  }
+}
+
+// Several directions in power, with their phases apart: one adjoint solve
+// with the combined form gives every column, as the differences of the
+// residuals show; the residual is the weighted level of the power sum.
+TEST(DirectionalCurveTest, JacobianMatchesCentralDifferences) {
+  auto system = ThreeWaySystem();
+  const DirectionalForms forms = FormsOf(*system, {1, 2, 3, 1}, {0.4, 0.3, 0.2, 0.1}, 0.9);
+  const Evaluated at = EvaluateCurve(*system, forms);
+  ASSERT_EQ(at.evaluation.singularPoints, 0);
+  const int n = system->description.variableCount;
+  std::vector<float> x(n + 1);
+  GetVariables(system->description, x);
+  const ResidualsAt residualsAt = [&](std::vector<float> xs) {
+    SetVariables(system->description, xs);
+    return EvaluateCurve(*system, forms).residual;
+  };
+  for (int j = 1; j <= n; ++j) {
+    SCOPED_TRACE(j);
+    ExpectColumnMatchesCentralDifferences(at.jacobian, j, x, residualsAt);
+  }
+  // The level of the power sum, from the network's own solution.
+  CircuitSolver solver;
+  const int k = 5;
+  SolveNetwork(solver, system->description, *system->store, system->grid.Omega(k), k);
+  double power = 0.0;
+  for (int d = 0; d < forms.directions; ++d) {
+    std::complex<double> p{};
+    int b = 0;
+    for (const SpkBranch& branch : system->description.branches) {
+      const Complex u = ComplexOp(solver.nodeVoltage[branch.node2], '-',
+                                  solver.nodeVoltage[branch.node1]);
+      p += forms.At(k, d, b++) * std::complex<double>(u.re, u.im);
+    }
+    power += forms.weights[static_cast<size_t>(d)] * std::norm(p);
+  }
+  EXPECT_NEAR(at.residual[k],
+              system->store->weighting[k] *
+                  (10.0 * std::log10(power) - system->store->targetSpl[k]),
+              1e-5);
 }
 
 TEST(CircuitVariablesTest, LogTransformAndClamps) {
