@@ -65,10 +65,7 @@ bool AnalyseFile(const AnalyseOptions& options, const std::string& file,
 }  // namespace
 
 int RunAnalyse(const AnalyseOptions& options) {
-  if (options.format != "text" && options.format != "csv" && options.format != "json") {
-    CommandError(kCommand, "--format must be text, csv or json");
-    return kExitFailure;
-  }
+  if (!FormatIsKnown(kCommand, options.format)) return kExitFailure;
   const std::vector<std::string>& files = options.files;
   const bool several = files.size() > 1;
   const bool toStandardOutput = options.out.empty() || options.out == "-";

@@ -112,6 +112,12 @@ bool ChooseCommandFunctions(std::string_view command, const Design& system,
   return false;
 }
 
+bool FormatIsKnown(std::string_view command, const std::string& format) {
+  if (format == "text" || format == "csv" || format == "json") return true;
+  CommandError(command, "--format must be text, csv or json");
+  return false;
+}
+
 bool OutputIsNotInput(std::string_view command, const std::string& file,
                       const std::string& out) {
   const DataFileName name = NameDataFile(file);

@@ -59,6 +59,10 @@ std::unique_ptr<Design> LoadForCommand(std::string_view command, const std::stri
 bool ChooseCommandFunctions(std::string_view command, const Design& system,
                             const std::string& list, FunctionChoice& choice);
 
+// False after a message when format is none of text, csv and json, the
+// forms every command that writes a table takes.
+bool FormatIsKnown(std::string_view command, const std::string& format);
+
 // False after a message when out names the data file itself (the same path,
 // or the same file through another name or a link): a table or picture
 // written there would replace the design, and rewriting it is what

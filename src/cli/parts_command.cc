@@ -112,10 +112,7 @@ std::string JsonList(const Design& design, const std::string& file, double volts
 }  // namespace
 
 int RunParts(const PartsOptions& options) {
-  if (options.format != "text" && options.format != "csv" && options.format != "json") {
-    CommandError(kCommand, "--format must be text, csv or json");
-    return kExitFailure;
-  }
+  if (!FormatIsKnown(kCommand, options.format)) return kExitFailure;
   if (options.drive && !(*options.drive > 0.0 && *options.drive <= 1.0E4)) {
     CommandError(kCommand, "--drive must be above 0 and at most 10000 volts");
     return kExitFailure;

@@ -56,10 +56,7 @@ std::string Json(const PreferenceRating& r, const std::string& file, double dist
 }  // namespace
 
 int RunScore(const ScoreOptions& options) {
-  if (options.format != "text" && options.format != "csv" && options.format != "json") {
-    CommandError(kCommand, "--format must be text, csv or json");
-    return kExitFailure;
-  }
+  if (!FormatIsKnown(kCommand, options.format)) return kExitFailure;
   if (!OutputIsNotInput(kCommand, options.file, options.out)) return kExitFailure;
   Settings settings;
   const auto system =

@@ -163,10 +163,7 @@ std::string JsonReport(const Design& design, const Report& r) {
 }  // namespace
 
 int RunTolerance(const ToleranceOptions& options) {
-  if (options.format != "text" && options.format != "csv" && options.format != "json") {
-    CommandError(kCommand, "--format must be text, csv or json");
-    return kExitFailure;
-  }
+  if (!FormatIsKnown(kCommand, options.format)) return kExitFailure;
   if (options.draws < 1 || options.draws > kMaxDraws) {
     CommandError(kCommand, "--draws must be from 1 to " + std::to_string(kMaxDraws));
     return kExitFailure;
