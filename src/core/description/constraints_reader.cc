@@ -16,17 +16,24 @@ std::vector<std::string> Tokens(const std::string& line) {
   return tokens;
 }
 
-// The line has exactly `count` tokens after its keyword, else an error.
-bool TokenCount(ReaderState& state, const std::vector<std::string>& tokens, size_t count) {
-  if (tokens.size() > count + 1) {
+// The line has least to most tokens after its keyword, else an error.
+bool TokenCount(ReaderState& state, const std::vector<std::string>& tokens, size_t least,
+                size_t most) {
+  if (tokens.size() > most + 1) {
     ReportError(state, "Too many tokens of data");
     return false;
   }
-  if (tokens.size() < count + 1) {
+  if (tokens.size() < least + 1) {
     ReportError(state, "Too few tokens of data");
     return false;
   }
   return true;
+}
+
+// The line has exactly `count` tokens after its keyword, else an error.
+bool TokenCount(ReaderState& state, const std::vector<std::string>& tokens,
+                size_t count) {
+  return TokenCount(state, tokens, count, count);
 }
 
 bool Number(ReaderState& state, const std::string& token, float& value) {
@@ -97,8 +104,8 @@ void ReadStarts(ReaderState& state, const std::vector<std::string>& tokens) {
   float starts = 0.0f;
   if (!TokenCount(state, tokens, 1) || !Number(state, tokens[1], starts)) return;
   if (!(starts >= 1.0f && starts <= kMaxStarts && starts == std::floor(starts))) {
-    ReportError(state, "STARTS must be a whole number from 1 to " +
-                           std::to_string(kMaxStarts));
+    ReportError(state,
+                "STARTS must be a whole number from 1 to " + std::to_string(kMaxStarts));
     return;
   }
   state.description.constraints.starts = static_cast<int>(starts);
@@ -107,14 +114,7 @@ void ReadStarts(ReaderState& state, const std::vector<std::string>& tokens) {
 // SERIES E12 for every kind, SERIES E24 RES for one; a later line wins for
 // the kinds it names.
 void ReadSeries(ReaderState& state, const std::vector<std::string>& tokens) {
-  if (tokens.size() < 2) {
-    ReportError(state, "Too few tokens of data");
-    return;
-  }
-  if (tokens.size() > 3) {
-    ReportError(state, "Too many tokens of data");
-    return;
-  }
+  if (!TokenCount(state, tokens, 1, 2)) return;
   ESeries series = ESeries::E6;
   if (!ParseESeries(tokens[1], series)) {
     ReportError(state, "SERIES needs E6, E12, E24, E48 or E96");
@@ -136,14 +136,7 @@ void ReadSeries(ReaderState& state, const std::vector<std::string>& tokens) {
 
 // DCR r [exponent]: the resistance of a 1 mH coil and how it scales.
 void ReadDcr(ReaderState& state, const std::vector<std::string>& tokens) {
-  if (tokens.size() < 2) {
-    ReportError(state, "Too few tokens of data");
-    return;
-  }
-  if (tokens.size() > 3) {
-    ReportError(state, "Too many tokens of data");
-    return;
-  }
+  if (!TokenCount(state, tokens, 1, 2)) return;
   float ohms = 0.0f, exponent = kDefaultDcrExponent;
   if (!Number(state, tokens[1], ohms)) return;
   if (tokens.size() == 3 && !Number(state, tokens[2], exponent)) return;

@@ -11,20 +11,6 @@ constexpr double kDegreesPerHertzSecond = 360.0;
 
 }  // namespace
 
-std::vector<double> UnwrappedPhases(std::span<const float> phases) {
-  std::vector<double> unwrapped;
-  unwrapped.reserve(phases.size());
-  for (float phase : phases) {
-    if (unwrapped.empty()) {
-      unwrapped.push_back(phase);
-      continue;
-    }
-    const double previous = unwrapped.back();
-    unwrapped.push_back(previous + std::remainder(phase - previous, 360.0));
-  }
-  return unwrapped;
-}
-
 double FlatteningDelay(std::span<const float> frequencies, std::span<const float> phases) {
   const size_t n = frequencies.size();
   if (n < 2 || phases.size() != n) return 0.0;

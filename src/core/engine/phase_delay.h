@@ -9,11 +9,9 @@
 #include <span>
 #include <vector>
 
-namespace zephon {
+#include "core/base/unwrapped_phase.h"
 
-// The phases without their jumps of 360 degrees: each differs from the one
-// before by at most 180 degrees, the first as given.
-std::vector<double> UnwrappedPhases(std::span<const float> phases);
+namespace zephon {
 
 // The delay whose removal leaves the phase flattest over the upper half of
 // the points (the points from the middle one up, at least the last two):

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/base/units.h"
+#include "core/base/unwrapped_phase.h"
 
 namespace zephon {
 namespace {
@@ -31,15 +32,7 @@ MeasuredResponse::MeasuredResponse(const MeasuredCurve& curve, MeasuredKind kind
                                           : curve.value[i];
   }
   if (!derivePhase && curve.phase.size() == n) {
-    // Each step is taken as the shortest turn, whatever range the file wraps
-    // its phase to.
-    phase_.resize(n);
-    phase_[0] = curve.phase[0];
-    for (size_t i = 1; i < n; ++i) {
-      double step = static_cast<double>(curve.phase[i]) - curve.phase[i - 1];
-      step -= 360.0 * std::nearbyint(step / 360.0);
-      phase_[i] = phase_[i - 1] + step;
-    }
+    phase_ = UnwrappedPhases(curve.phase);
     for (double& p : phase_) p *= kDegreesToRadians;
   }
   // The slopes of the outermost third of an octave, in the unit of level_
