@@ -52,7 +52,18 @@ ProcessResult RunZephon(const std::vector<std::string>& args, const ProcessSetup
     config = (scratch / "config").string();
     std::filesystem::create_directory(config);
   }
-  const std::string program = std::string(ZEPHON_BINARY_DIR) + "/zephon";
+  std::string program = std::string(ZEPHON_BINARY_DIR) + "/zephon";
+  const bool asUser = setup.user != 0 && geteuid() == 0;
+  if (asUser) {
+    // The build folder may lie where the user cannot reach (a checkout in a
+    // private temporary folder): the user runs a copy from the scratch
+    // folder, opened to all.
+    const std::string copy = (scratch / "zephon").string();
+    std::filesystem::copy_file(program, copy);
+    std::filesystem::permissions(scratch, std::filesystem::perms(0755));
+    std::filesystem::permissions(copy, std::filesystem::perms(0755));
+    program = copy;
+  }
   std::vector<std::string> words{program};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -75,9 +86,8 @@ ProcessResult RunZephon(const std::vector<std::string>& args, const ProcessSetup
       Redirect(outPath, 1, O_WRONLY | O_CREAT | O_TRUNC);
     }
     Redirect(errPath, 2, O_WRONLY | O_CREAT | O_TRUNC);
-    if (setup.user != 0 && geteuid() == 0 &&
-        (setgroups(0, nullptr) != 0 || setgid(setup.user) != 0 ||
-         setuid(setup.user) != 0))
+    if (asUser && (setgroups(0, nullptr) != 0 || setgid(setup.user) != 0 ||
+                   setuid(setup.user) != 0))
       _exit(127);
     setenv("ZEPHON_CONFIG_DIR", config.c_str(), 1);
     unsetenv("ZEPHON_PRINTER");
@@ -91,9 +101,9 @@ ProcessResult RunZephon(const std::vector<std::string>& args, const ProcessSetup
   int status = 0;
   rusage usage{};
   if (setup.timeoutSeconds > 0 || setup.meanwhile) {
-    const auto end = std::chrono::steady_clock::now() +
-                     std::chrono::seconds(setup.timeoutSeconds > 0 ? setup.timeoutSeconds
-                                                                  : 3600);
+    const auto end =
+        std::chrono::steady_clock::now() +
+        std::chrono::seconds(setup.timeoutSeconds > 0 ? setup.timeoutSeconds : 3600);
     bool done = !setup.meanwhile;
     while (wait4(child, &status, WNOHANG, &usage) == 0) {
       if (std::chrono::steady_clock::now() >= end) {
